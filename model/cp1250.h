@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Conversion between Unicode and the single-byte code page 1250 that every
+// text file of the suite uses. Characters the code page lacks become '?'.
+namespace Cp1250 {
+
+QString decode(const QByteArray &bytes);
+QByteArray encode(const QString &text);
+
+} // namespace Cp1250

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "model/apppaths.h"
+#include "model/documentstate.h"
+#include "model/documentui.h"
+#include "model/receivermemory.h"
+#include "model/tdata.h"
+#include "model/trxfnc.h"
+
+#include <QDateTime>
+
+// The file commands of the main window (New, Open, Save, Save as, Close, Open
+// backup, Import comments) with their questions and the document state they
+// move between. The window supplies the questions and refreshes via DocumentUi.
+class DataFileCommands final
+{
+public:
+    DataFileCommands(DocumentState &state, ReceiverMemory &memory, RecordList &records, TRxFnc &functions,
+                     const AppPaths &paths, DocumentUi &ui);
+
+    bool New();
+    bool Open();
+    bool Save();
+    bool SaveAs();
+    bool Close();
+    bool OpenBackup();
+    bool ImportComments();
+
+    // The reader (Otevri), the backup reader (OtevriBackup), the comment importer and the writer.
+    bool Otevri(const QString &path);
+    bool OtevriBackup(const QString &path);
+    bool importComments(const QString &path);
+    bool writeFile(const QString &path);
+    // Writes the backup of a download; returns the file name or empty on failure.
+    QString writeBackup(const QDateTime &when);
+
+private:
+    // Asks entry 84 or 97 about unsaved data; false when the user cancelled or saving failed.
+    bool settleUnsaved(int questionEntry, bool titledWithCaption);
+    bool loadAndApply(const QString &path, bool asBackup);
+    bool rebuildEmpty(const QString &typeId);
+
+    DocumentState &m_state;
+    ReceiverMemory &m_memory;
+    RecordList &m_records;
+    TRxFnc &m_functions;
+    const AppPaths &m_paths;
+    DocumentUi &m_ui;
+};

@@ -1,0 +1,251 @@
+#include "model/recordcodec.h"
+
+#include "model/cp1250.h"
+
+#include <array>
+
+namespace RecordCodec {
+
+namespace {
+
+constexpr std::array<char, 6> kFieldLetters = {'S', 'B', 'O', 'K', 'T', 'E'};
+constexpr int kMaxPosition = 99;
+
+int letterIndex(QChar letter)
+{
+    for (std::size_t i = 0; i < kFieldLetters.size(); ++i) {
+        if (letter == QLatin1Char(kFieldLetters[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+// Position of map group g (characters 2-3): 1..99, or 0 when not a two-digit number.
+int mapPosition(const QString &map, qsizetype group)
+{
+    const qsizetype at = 3 * group + 1;
+    if (at + 1 >= map.size())
+        return 0;
+    const QChar hi = map.at(at);
+    const QChar lo = map.at(at + 1);
+    if (!hi.isDigit() || !lo.isDigit() || hi.unicode() > '9' || lo.unicode() > '9')
+        return 0;
+    return (hi.unicode() - '0') * 10 + (lo.unicode() - '0');
+}
+
+// Length of each field: the highest position that the map gives for its letter.
+// False when a position is not a number.
+bool fieldLengths(const QString &map, std::array<int, 6> &lengths, bool failOnBadPosition)
+{
+    lengths.fill(0);
+    const qsizetype groups = map.size() / 3;
+    for (qsizetype g = 0; g < groups; ++g) {
+        const int field = letterIndex(map.at(3 * g));
+        const int p = mapPosition(map, g);
+        if (p == 0) {
+            if (failOnBadPosition)
+                return false;
+            continue;
+        }
+        if (field >= 0)
+            lengths[field] = std::max(lengths[field], p);
+    }
+    return true;
+}
+
+void resetComputerFields(TData &record)
+{
+    record.User1.clear();
+    record.User2.clear();
+    record.User3.clear();
+    record.User4.clear();
+    record.UserID = 0;
+    record.TxType = QStringLiteral("-");
+    record.CodePrefix = QStringLiteral("x0");
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+int userTextOffset(const QString &typeId)
+{
+    if (typeId == QStringLiteral("VR1BOX-K") || typeId == QStringLiteral("BOXIMP-K"))
+        return 0;
+    if (typeId == QStringLiteral("VR8BOX-K"))
+        return 1;
+    return -1;
+}
+
+QString hexText(const QString &hex)
+{
+    QByteArray bytes;
+    bytes.reserve(hex.size() / 2);
+    for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
+        const int hi = hexDigit(hex.at(i));
+        const int lo = hexDigit(hex.at(i + 1));
+        if (hi < 0 || lo < 0) {
+            bytes.append('\0'); // not hexadecimal: the character with code 0
+            continue;
+        }
+        const int code = hi * 16 + lo;
+        bytes.append(code == 0x00 || code == 0xFF ? ' ' : char(code));
+    }
+    QString text = Cp1250::decode(bytes);
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+        --end;
+    text.truncate(end);
+    return text;
+}
+
+void writeHexText(QString &textCode, int from, const QString &text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    const QByteArray bytes = Cp1250::encode(text);
+    qsizetype next = 0;
+    for (qsizetype i = from; i + 1 < textCode.size(); i += 2) {
+        const auto code = next < bytes.size() ? static_cast<unsigned char>(bytes.at(next++)) : 0;
+        textCode[i] = QLatin1Char(digits[code >> 4]);
+        textCode[i + 1] = QLatin1Char(digits[code & 0x0F]);
+    }
+}
+
+bool decode(TDevice &device, const QString &memData, RecordList &list)
+{
+    const int count = std::max(device.RecordCount, 0);
+    const qsizetype length = device.EmptyPattern.size();
+    std::array<int, 6> lengths{};
+    if (!fieldLengths(device.DecodeMap, lengths, true))
+        return false;
+
+    list.resize(count + 1);
+    device.UsedCount = count;
+    const qsizetype groups = std::min(device.DecodeMap.size() / 3, length);
+    for (int k = 1; k <= count; ++k) {
+        TData &record = list[k];
+        record.Position = k;
+        record.ListMark = 0;
+        record.Raw = memData.mid(qsizetype(k - 1) * length, length);
+        record.Empty = record.Raw == device.EmptyPattern || record.Raw == device.ErasedPattern;
+        const bool erased = record.Raw == device.ErasedPattern;
+        if (k == 1 && erased)
+            device.UsedCount = 0;
+        else if (k > 1 && erased && list.at(k - 1).Raw != device.ErasedPattern)
+            device.UsedCount = k - 1;
+
+        std::array<QString *, 6> fields = {&record.Code, &record.Button, &record.FunctionCode,
+                                           &record.Channels, &record.TimeCode, &record.TextCode};
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            *fields[f] = QString(lengths[f], QLatin1Char('0'));
+        for (qsizetype g = 0; g < groups && g < record.Raw.size(); ++g) {
+            const int field = letterIndex(device.DecodeMap.at(3 * g));
+            if (field >= 0)
+                (*fields[field])[mapPosition(device.DecodeMap, g) - 1] = record.Raw.at(g);
+        }
+
+        resetComputerFields(record);
+        const int offset = userTextOffset(device.TypeId);
+        if (offset >= 0)
+            record.User1 = hexText(record.TextCode.mid(offset));
+    }
+    return true;
+}
+
+void clearRecord(const TDevice &device, TData &record)
+{
+    record.Empty = true;
+    record.Raw = device.EmptyPattern;
+    for (QString *field : {&record.Code, &record.Button, &record.FunctionCode, &record.Channels, &record.TimeCode,
+                           &record.TextCode})
+        field->fill(QLatin1Char('0'));
+    resetComputerFields(record);
+}
+
+void newRecordList(TDevice &device, RecordList &list)
+{
+    std::array<int, 6> lengths{};
+    fieldLengths(device.DecodeMap, lengths, false);
+    const int count = std::max(device.RecordCount, 0);
+    list.resize(count + 1);
+    for (int k = 1; k <= count; ++k) {
+        TData &record = list[k];
+        record.ListMark = 0;
+        record.Position = k;
+        record.Empty = true;
+        record.Raw = device.EmptyPattern;
+        record.Code = QString(lengths[0], QLatin1Char('0'));
+        record.Button = QString(lengths[1], QLatin1Char('0'));
+        record.FunctionCode = QString(lengths[2], QLatin1Char('0'));
+        record.Channels = QString(lengths[3], QLatin1Char('0'));
+        record.TimeCode = QString(lengths[4], QLatin1Char('0'));
+        record.TextCode = QString(lengths[5], QLatin1Char('0'));
+        resetComputerFields(record);
+    }
+    device.UsedCount = count;
+}
+
+bool encode(TDevice &device, RecordList &list, QString &uploadData)
+{
+    const int count = std::max(device.RecordCount, 0);
+    if (list.size() < count + 1)
+        return false;
+    if (device.UsedCount > count)
+        device.UsedCount = count;
+
+    int kept = 0;
+    for (int k = 1; k <= device.UsedCount; ++k) {
+        if (list.at(k).Empty)
+            continue;
+        ++kept;
+        if (kept != k)
+            list[kept] = list.at(k);
+        list[kept].Position = kept;
+    }
+    device.UsedCount = device.EraseBlock == 2048 ? kept : count;
+    for (int k = kept + 1; k <= count; ++k) {
+        list[k].Position = k;
+        clearRecord(device, list[k]);
+    }
+
+    uploadData.clear();
+    uploadData.reserve(qsizetype(count) * device.EmptyPattern.size());
+    const int offset = userTextOffset(device.TypeId);
+    const QString &map = device.EncodeMap;
+    const qsizetype groups = map.size() / 3;
+    for (int k = 1; k <= count; ++k) {
+        if (k > device.UsedCount) {
+            uploadData += device.ErasedPattern;
+            continue;
+        }
+        TData &record = list[k];
+        if (offset >= 0)
+            writeHexText(record.TextCode, offset, record.User1);
+        QString built;
+        built.reserve(groups);
+        for (qsizetype g = 0; g < groups; ++g) {
+            const QString *field = record.field(map.at(3 * g));
+            const int p = mapPosition(map, g);
+            if (!field || p == 0 || p > field->size())
+                return false;
+            built += field->at(p - 1);
+        }
+        if (built.size() != record.Raw.size())
+            return false;
+        record.Raw = built;
+        uploadData += built;
+    }
+    return true;
+}
+
+} // namespace RecordCodec

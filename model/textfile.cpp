@@ -1,0 +1,71 @@
+#include "model/textfile.h"
+
+#include "model/cp1250.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace TextFile {
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    while (start < size) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? size : end + 1;
+        if (end < 0)
+            end = size;
+        qsizetype stop = end;
+        if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
+            --stop;
+        lines.append(text.mid(start, stop - start));
+        start = next;
+    }
+    return lines;
+}
+
+ReadResult read(const QString &path)
+{
+    ReadResult result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = ReadError::CannotOpen;
+        return result;
+    }
+    if (file.size() > kMaxFileSize) {
+        result.error = ReadError::TooLarge;
+        return result;
+    }
+    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    if (bytes.size() > kMaxFileSize) {
+        result.error = ReadError::TooLarge;
+        return result;
+    }
+    result.lines = splitLines(Cp1250::decode(bytes));
+    return result;
+}
+
+bool write(const QString &path, const QStringList &lines, QString *errorText)
+{
+    QByteArray bytes;
+    qsizetype total = 0;
+    for (const QString &line : lines)
+        total += line.size() + 2;
+    bytes.reserve(total);
+    for (const QString &line : lines) {
+        bytes += Cp1250::encode(line);
+        bytes += "\r\n";
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (errorText)
+            *errorText = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+} // namespace TextFile

@@ -1,0 +1,132 @@
+#include "protocol/memorydownload.h"
+
+#include "link/commandrecord.h"
+#include "link/messagequeue.h"
+#include "link/tkomunikace.h"
+#include "protocol/rxcommands.h"
+#include "protocol/trx.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kTransferError = 110;
+constexpr int kReadError = 118;
+constexpr int kDumpTries = 5;
+constexpr int kLineLength = 39;
+
+bool allFF(const QString &data, qsizetype from, qsizetype length)
+{
+    for (qsizetype i = from; i < from + length; ++i) {
+        if (data.at(i) != QLatin1Char('F') && data.at(i) != QLatin1Char('f'))
+            return false;
+    }
+    return true;
+}
+
+int percent(double done, double whole, int scale)
+{
+    if (whole <= 0)
+        return scale;
+    return qBound(0, int(std::lround(done * scale / whole)), scale);
+}
+
+} // namespace
+
+MemoryDownload::MemoryDownload(TRx &rx, const std::atomic<bool> &cancel, std::function<void(int)> progress)
+    : m_rx(rx)
+    , m_cancel(cancel)
+    , m_progress(std::move(progress))
+{
+}
+
+void MemoryDownload::failed()
+{
+    m_rx.messages().add(m_rx.joined(kTransferError, kReadError, QStringLiteral(" ")));
+}
+
+bool MemoryDownload::run()
+{
+    m_progress(0);
+    QString data;
+    const bool ok = m_rx.link().DumpRead ? dump(data) : blocks(data);
+    if (ok)
+        m_rx.MemData = data;
+    return ok;
+}
+
+bool MemoryDownload::blocks(QString &data)
+{
+    const TDevice &d = m_rx.Device;
+    const int recordBytes = int(d.EmptyPattern.size() / 2);
+    int a = d.MemStart;
+    int r = d.MemStart;
+    while (!m_cancel) {
+        const int n = d.MemEnd - a + 1 >= RxCommands::kBlockBytes ? RxCommands::kBlockBytes : d.MemEnd - a + 1;
+        QString hex;
+        if (!m_rx.ReadBlock(QLatin1Char('9'), a, n, hex)) {
+            if (!m_cancel)
+                failed();
+            return false;
+        }
+        data += hex;
+        const int dataEnd = d.MemStart + int(data.size() / 2);
+        // A record that ends exactly at the end of the data waits for the next block.
+        while (recordBytes > 0 && r + recordBytes < dataEnd) {
+            if (allFF(data, 2 * (r - d.MemStart), 2 * recordBytes)) {
+                data.truncate(2 * (r - d.MemStart));
+                data += QString(2 * (d.MemEnd - r + 1), QLatin1Char('F'));
+                m_progress(100);
+                return true;
+            }
+            r += recordBytes;
+        }
+        a += RxCommands::kBlockBytes;
+        m_progress(percent(a - d.MemStart, d.MemEnd - d.MemStart, 100));
+        if (a > d.MemEnd)
+            return true;
+    }
+    return false;
+}
+
+bool MemoryDownload::dumpPass(int pass, QString &text)
+{
+    const TDevice &d = m_rx.Device;
+    TKomunikace &link = m_rx.link();
+    int a = d.MemStart;
+    text.clear();
+    for (int attempt = 0; attempt < kDumpTries; ++attempt) {
+        if (m_cancel)
+            return false;
+        bool lineOk = link.PosliPrikaz(RxCommands::dumpRead(a, d.MemEnd));
+        while (lineOk && a <= d.MemEnd) {
+            if (m_cancel)
+                return false;
+            QString line;
+            lineOk = link.PrijemDat(kLineLength, line) && line.at(37) == QLatin1Char('\r') && line.at(38) == QLatin1Char('\n')
+                && line.left(4) == CommandRecord::hex(a, 4);
+            if (lineOk) {
+                text += line.mid(5, 32);
+                a += RxCommands::kBlockBytes;
+            }
+            m_progress(percent(a - d.MemStart, d.MemEnd - d.MemStart, 50) + (pass == 2 ? 50 : 0));
+        }
+        if (a > d.MemEnd) {
+            // Lines always carry 16 bytes; the memory may end inside the last one.
+            text.truncate(2 * (d.MemEnd - d.MemStart + 1));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MemoryDownload::dump(QString &data)
+{
+    QString second;
+    if (!dumpPass(1, data) || !dumpPass(2, second) || second != data) {
+        if (!m_cancel)
+            failed();
+        return false;
+    }
+    return true;
+}

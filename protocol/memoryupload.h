@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class TRx;
+
+// Writes TRx::UploadData into the receiver: erases the user memory block by
+// block, then writes 32-byte pieces from MemStart until the used records (plus
+// two) are covered; the unused tail stays erased.
+class MemoryUpload final
+{
+public:
+    // cancelPending: Cancel was pressed. stopAsked: ask whether to stop; false
+    // means go on (the caller has cleared the cancel by then).
+    MemoryUpload(TRx &rx, std::function<bool()> cancelPending, std::function<bool()> stopAsked,
+                 std::function<void(int)> progress);
+
+    bool run();
+
+private:
+    enum class Sent { Accepted, Refused, Stopped };
+    // Sends one record; a record cut short by Cancel is sent again when the
+    // answer is to go on (erasing or writing the same bytes twice is harmless).
+    Sent send(const QString &record);
+    // Asks when Cancel was pressed between records; true to stop.
+    bool stopBetweenRecords();
+    bool refused();
+
+    TRx &m_rx;
+    std::function<bool()> m_cancelPending;
+    std::function<bool()> m_stopAsked;
+    std::function<void(int)> m_progress;
+};

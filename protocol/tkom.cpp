@@ -1,0 +1,208 @@
+#include "protocol/tkom.h"
+
+#include "link/tkomunikace.h"
+#include "protocol/memorydownload.h"
+#include "protocol/memoryupload.h"
+#include "protocol/transferquestions.h"
+#include "protocol/trx.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+constexpr int kCancelQuestion = 98;
+
+} // namespace
+
+TKom::TKom(TRx &rx, QObject *parent)
+    : QObject(parent)
+    , m_rx(rx)
+{
+    m_thread.reset(QThread::create([this] { loop(); }));
+    m_thread->setObjectName(QStringLiteral("TKom"));
+    m_thread->start();
+}
+
+TKom::~TKom()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_quit = true;
+        m_state = Order::None;
+        m_changed.wakeAll();
+    }
+    // A transfer in progress ends at its next step without asking.
+    m_questions = nullptr;
+    RequestCancel();
+    m_rx.link().wakeWaiters();
+    m_thread->wait();
+    m_rx.link().Cancel = false;
+}
+
+TKom::Order TKom::State() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+void TKom::Start(Order order)
+{
+    QMutexLocker lock(&m_mutex);
+    if (order == Order::Download || order == Order::Upload)
+        m_cancel = false;
+    m_state = order;
+    m_idle = false;
+    m_changed.wakeAll();
+}
+
+void TKom::StopOnline()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_state == Order::Online)
+            m_state = Order::None;
+    }
+    m_rx.link().wakeWaiters();
+}
+
+bool TKom::WaitIdle(const QDeadlineTimer &deadline)
+{
+    QMutexLocker lock(&m_mutex);
+    while (!(m_idle && m_state == Order::None)) {
+        if (!m_idleChanged.wait(&m_mutex, deadline))
+            return m_idle && m_state == Order::None;
+    }
+    return true;
+}
+
+void TKom::clearState(Order ifState)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_state == ifState)
+        m_state = Order::None;
+}
+
+void TKom::RequestCancel()
+{
+    m_cancel = true;
+    // Ends the wait for the current echo at once, so Cancel is felt immediately.
+    QMutexLocker lock(&m_mutex);
+    if (m_transferRunning && !m_linkCancelSet) {
+        m_linkCancelSet = true;
+        m_rx.link().Cancel = true;
+    }
+}
+
+void TKom::beginTransfer()
+{
+    QMutexLocker lock(&m_mutex);
+    m_transferRunning = true;
+    if (m_cancel && !m_linkCancelSet) {
+        m_linkCancelSet = true;
+        m_rx.link().Cancel = true;
+    }
+}
+
+void TKom::endTransfer()
+{
+    QMutexLocker lock(&m_mutex);
+    m_transferRunning = false;
+    if (m_linkCancelSet) {
+        m_linkCancelSet = false;
+        m_rx.link().Cancel = false;
+    }
+}
+
+bool TKom::askStop()
+{
+    const bool stop = !m_questions || m_questions->askCancel(UserMessage::fromEntry(kCancelQuestion));
+    if (!stop) {
+        QMutexLocker lock(&m_mutex);
+        m_cancel = false;
+        if (m_linkCancelSet) {
+            m_linkCancelSet = false;
+            m_rx.link().Cancel = false;
+        }
+    }
+    return stop;
+}
+
+void TKom::setProgress(int percent)
+{
+    if (m_progress.exchange(percent) != percent)
+        Q_EMIT progressChanged(percent);
+}
+
+bool TKom::Download()
+{
+    beginTransfer();
+    MemoryDownload download(m_rx, m_cancel, [this](int p) { setProgress(p); });
+    const bool ok = download.run();
+    endTransfer();
+    return ok;
+}
+
+bool TKom::Upload()
+{
+    beginTransfer();
+    MemoryUpload upload(
+        m_rx, [this] { return m_cancel.load(); }, [this] { return askStop(); }, [this](int p) { setProgress(p); });
+    const bool ok = upload.run();
+    endTransfer();
+    return ok;
+}
+
+void TKom::ListenOnce()
+{
+    TKomunikace &link = m_rx.link();
+    quint8 b = 0;
+    if (!link.JeEcho(b))
+        return;
+    if (b == 'R' || b == 'U') {
+        if (b == 'U') {
+            QString ignored;
+            link.PrijemDat(9, ignored);
+        }
+        clearState(Order::Online);
+        link.StopKeepAlive();
+        Q_EMIT backToPolling();
+        return;
+    }
+    if (b == 'O') {
+        // The relay byte follows at once; without it the "O" is dropped.
+        quint8 relays = 0;
+        if (link.WaitForInput(QDeadlineTimer(link.charTimeoutMs())) && link.JeEcho(relays))
+            Q_EMIT relayStatesReceived(relays);
+    }
+}
+
+void TKom::loop()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_quit) {
+        const Order order = m_state;
+        if (order == Order::None) {
+            m_idle = true;
+            m_idleChanged.wakeAll();
+            m_changed.wait(&m_mutex);
+            continue;
+        }
+        m_idle = false;
+        lock.unlock();
+        if (order == Order::Download || order == Order::Upload) {
+            const bool ok = order == Order::Download ? Download() : Upload();
+            m_result = ok;
+            clearState(order);
+            Q_EMIT transferEnded(ok);
+        } else if (!m_rx.link().Connected()) {
+            clearState(Order::Online);
+            Q_EMIT backToPolling();
+        } else if (m_rx.link().WaitForInput(QDeadlineTimer(QDeadlineTimer::Forever)) && State() == Order::Online) {
+            ListenOnce();
+        }
+        lock.relock();
+    }
+    m_idle = true;
+    m_idleChanged.wakeAll();
+}

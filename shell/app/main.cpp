@@ -1,0 +1,39 @@
+// Entry of Tavrel: one instance per program folder name, then the main window.
+#include "model/apppaths.h"
+#include "shell/gui/tmainform.h"
+#include "shell/singleinstance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrel"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+
+    const QString exeDir = QApplication::applicationDirPath();
+    SingleInstance instance(exeDir, QDir::tempPath());
+    if (!instance.tryAcquire())
+        return 0;
+
+    QStringList arguments = QApplication::arguments().mid(1);
+    const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
+    // The demo keeps its settings and backups in a folder of its own that
+    // disappears at exit, and starts with the shipped sample file open.
+    QTemporaryDir demoDir;
+    AppPaths paths(exeDir);
+    if (demo) {
+        if (!demoDir.isValid())
+            return 1;
+        paths = AppPaths(exeDir, demoDir.path());
+        arguments.prepend(QDir(exeDir).filePath(QStringLiteral("Sample.tvd")));
+    }
+
+    TMainForm window(paths, arguments);
+    if (window.createFailed())
+        return 1;
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,128 @@
+#include "shell/gui/findcommands.h"
+
+#include "model/gui/messages.h"
+#include "shell/gui/maincontext.h"
+#include "shell/gui/recordviews.h"
+#include "shell/gui/tmainform.h"
+#include "shell/statusrefresh.h"
+#include "views/columnkind.h"
+#include "views/findsearch.h"
+#include "views/gui/recordgrid.h"
+#include "views/gui/tfindform.h"
+
+#include <QAbstractItemView>
+
+FindCommands::FindCommands(MainContext &context, RecordViews &views, TFindForm &findForm, TMainForm &window)
+    : m_context(context)
+    , m_views(views)
+    , m_findForm(findForm)
+    , m_window(window)
+{
+    m_grids[FindSearch::MemoryGrid] = views.MemGrid;
+    m_grids[FindSearch::FileGrid] = views.UserGrid;
+}
+
+void FindCommands::setGrid(int tab, QAbstractItemView *view)
+{
+    if (tab >= FindSearch::HistoryGrid && tab < FindSearch::GridCount)
+        m_grids[tab] = view;
+}
+
+QAbstractItemView *FindCommands::gridOf(int tab) const
+{
+    return tab >= 0 && tab < FindSearch::GridCount ? m_grids[tab] : nullptr;
+}
+
+QStringList FindCommands::columnList(int tab) const
+{
+    const auto t = [this](int entry) { return m_context.text(entry); };
+    QStringList list;
+    switch (tab) {
+    case StatusRefresh::MemoryPage: return {t(145), t(27), t(28)};
+    case StatusRefresh::UserPage: list = QStringList{t(145), t(27), t(28)}; break;
+    case StatusRefresh::HistoryPage: list = QStringList{t(145), t(216), t(28)}; break;
+    case StatusRefresh::BatteryPage: list = QStringList{t(145), t(168), t(28)}; break;
+    default: return {};
+    }
+    list << m_context.userLabelList();
+    return list;
+}
+
+QList<int> FindCommands::columnMap(int tab) const
+{
+    switch (tab) {
+    case StatusRefresh::MemoryPage: return {-1, 0, 1};
+    case StatusRefresh::UserPage: {
+        QList<int> map{-1};
+        for (const int kind : {ColumnKind::Position, ColumnKind::Serial, 7, 8, 9, 10, 11})
+            map << m_views.fileColumnOfKind(kind);
+        return map;
+    }
+    case StatusRefresh::HistoryPage: return {-1, 2, 0, 4, 5, 6, 7, 8};
+    case StatusRefresh::BatteryPage: return {-1, 2, 0, 3, 4, 5, 6, 7};
+    default: return {};
+    }
+}
+
+void FindCommands::MenuFindClick()
+{
+    m_findForm.setColumnList(columnList(m_window.activeTab()));
+    m_findForm.state().resetPositions();
+    if (m_findForm.exec() == QDialog::Accepted)
+        search();
+}
+
+void FindCommands::MenuFindNextClick()
+{
+    if (m_findForm.state().text.isEmpty())
+        MenuFindClick();
+    else
+        search();
+}
+
+bool FindCommands::search()
+{
+    const int tab = m_window.activeTab();
+    QAbstractItemView *view = gridOf(tab);
+    const QList<int> map = columnMap(tab);
+    FindSearch::State &state = m_findForm.state();
+    if (!view || !view->model() || map.isEmpty() || state.columnChoice < 0 || state.columnChoice >= map.size())
+        return false;
+    const int column = map.at(state.columnChoice);
+    // A user column that the layout hides cannot hold the text.
+    const bool searchable = state.columnChoice == 0 || column >= 0;
+    FindSearch::Position &position = state.positions[tab];
+    const std::optional<int> row =
+        searchable ? FindSearch::search(*view->model(), state.text, column, position) : std::nullopt;
+    if (!row) {
+        state.resetPositions();
+        Messages::information(&m_window, m_context.text(146));
+        return false;
+    }
+    const QModelIndex current = view->currentIndex();
+    const QModelIndex target = view->model()->index(*row - 1, current.isValid() ? current.column() : 0);
+    view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view->scrollTo(target);
+    return true;
+}
+
+bool FindCommands::findSerial(const QString &serial)
+{
+    if (m_context.state.Document.FileOpen)
+        m_window.showTab(StatusRefresh::UserPage);
+    else if (m_context.state.Document.LoggedIn)
+        m_window.showTab(StatusRefresh::MemoryPage);
+    else
+        return false;
+    FindSearch::State &state = m_findForm.state();
+    state.text = serial.mid(2, 5);
+    state.columnChoice = 2;
+    state.positions[FindSearch::MemoryGrid] = {};
+    state.positions[FindSearch::FileGrid] = {};
+    return search();
+}
+
+void FindCommands::resetFileViewPosition()
+{
+    m_findForm.state().positions[FindSearch::FileGrid] = {};
+}

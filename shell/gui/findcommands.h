@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <array>
+
+class QAbstractItemView;
+class RecordViews;
+class TFindForm;
+class TMainForm;
+struct MainContext;
+
+// Find and Find next on the grid of the active tab, and the search that the
+// battery view runs to jump to a transmitter's record.
+class FindCommands final
+{
+public:
+    FindCommands(MainContext &context, RecordViews &views, TFindForm &findForm, TMainForm &window);
+    Q_DISABLE_COPY_MOVE(FindCommands)
+
+    // The history and battery views register their grids when they exist.
+    void setGrid(int tab, QAbstractItemView *view);
+
+    void MenuFindClick();
+    void MenuFindNextClick();
+    // Searches the active tab's grid with the current search state; true on a hit.
+    bool search();
+    // Shows the file view (or the memory view while logged in without a file)
+    // and finds the record of a serial number from its first row; false when
+    // no record view is available or nothing was found.
+    bool findSerial(const QString &serial);
+    // A new sort order starts the file view's search at its first row again.
+    void resetFileViewPosition();
+
+private:
+    // Searched column of each entry of the column list, -1 for all columns.
+    QList<int> columnMap(int tab) const;
+    QStringList columnList(int tab) const;
+    QAbstractItemView *gridOf(int tab) const;
+
+    MainContext &m_context;
+    RecordViews &m_views;
+    TFindForm &m_findForm;
+    TMainForm &m_window;
+    std::array<QAbstractItemView *, 4> m_grids{};
+};

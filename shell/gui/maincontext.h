@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/apppaths.h"
+#include "model/receivermemory.h"
+#include "model/tdata.h"
+#include "model/trxfnc.h"
+#include "shell/gridconfig.h"
+#include "shell/mainwindowstate.h"
+#include "shell/settingsfile.h"
+#include "shell/tavrelsettings.h"
+#include "shell/userlabels.h"
+
+#include <QString>
+#include <QStringList>
+
+// Everything the parts of the main window share, owned once by TMainForm:
+// the language table, the settings, the state and the one record list.
+struct MainContext {
+    explicit MainContext(const AppPaths &appPaths)
+        : paths(appPaths)
+        , settingsFile(appPaths.settingsFile())
+    {
+    }
+
+    AppPaths paths;
+    SettingsFile settingsFile;
+    QString languageCode = QStringLiteral("US");
+    // Entry k is language entry k; every dialog refers to this one list.
+    QStringList texts;
+    // File name of the relay function definitions chosen for the language.
+    QString relayFunctionFileName = QStringLiteral("RxFncUS.def");
+    UserLabels labels;
+    UserLabels labelDefaults;
+    MainWindowState state;
+    ReceiverMemory memory;
+    RecordList records;
+    TRxFnc functions;
+    TavrelSettings settings;
+    GridConfig gridConfig;
+
+    QString text(int entry) const { return texts.value(entry); }
+    QStringList userLabelList() const { return QStringList(labels.begin(), labels.end()); }
+};

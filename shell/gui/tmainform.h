@@ -1,0 +1,130 @@
+#pragma once
+
+#include "shell/gui/maincontext.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class DataFileCommands;
+class FileCommandsUi;
+class FindCommands;
+class MainActions;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class RecordCommands;
+class RecordGrid;
+class RecordViews;
+class TEditForm;
+class TFindForm;
+class TInfoForm;
+class TNewForm;
+class TStatus;
+
+// The main window of Tavrel: its start-up and shut-down steps, the states
+// that the rest of the program reads, the status bar and the tabs with the
+// memory view and the file view.
+class TMainForm final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TMainForm)
+
+public:
+    // arguments: the command line after the program name.
+    TMainForm(const AppPaths &paths, const QStringList &arguments, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The language could not be loaded: the window must not be shown.
+    bool createFailed() const { return m_createFailed; }
+
+    MainContext &context() { return m_context; }
+    MainActions &actions() { return *m_actions; }
+    RecordViews &views() { return *m_views; }
+    DataFileCommands &files() { return *m_files; }
+    RecordCommands &recordCommands() { return *m_recordCommands; }
+    FindCommands &findCommands() { return *m_findCommands; }
+    TInfoForm *infoForm() const { return m_infoForm; }
+    TEditForm *editForm() const { return m_editForm; }
+    TNewForm *newForm() const { return m_newForm; }
+    TFindForm *findForm() const { return m_findForm; }
+    QTabWidget *pageControl() const { return m_pageControl; }
+    TStatus *statusThread() const { return m_status.get(); }
+    QTimer *TimeOutTimer = nullptr;
+
+    int activeTab() const;
+    void showTab(int tab);
+
+    // Loads the language file of code and puts its texts on the window.
+    bool LoadLanguage(const QString &code);
+
+    void refreshViews();
+    // Battery list, history and monitoring comments follow the record list.
+    void refreshRecordLists();
+    // Resumes the status refresher for one refresh.
+    void requestStatusRefresh();
+    // The main save of the settings file.
+    void saveSettings();
+    void saveMonitoring();
+    // Waits for the 300 ms pause while interface events go on.
+    void pause();
+
+    void EnableLinkCommands();
+    void DisableLinkCommands();
+    void EnableRecordCommands();
+    void DisableRecordCommands();
+    // One refresh of the status bar, tab marks and record commands.
+    void RefreshStatus();
+
+    void MenuVLXLoggerClick();
+    // Text of one status bar panel (0 to 4).
+    QString panelText(int panel) const;
+
+Q_SIGNALS:
+    // The record list changed: lists that copy record fields refresh their copies.
+    void recordListsChanged();
+    void monitoringSaveRequested();
+    // The logger tool needs the link: online mode must stop first.
+    void onlineStopRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void FormCreate(const QStringList &arguments);
+    void FormShow();
+    void FormActivate();
+    bool FormCloseQuery();
+    void FormClose();
+
+    void buildWindow();
+    void connectCommands();
+    void applyTexts();
+    bool definitionFilesPresent();
+    void applyWindowSettings();
+    void storeWindowSettings();
+    void captionFromProfiles();
+    void copySelection(RecordGrid *grid);
+
+    MainContext m_context;
+    bool m_createFailed = false;
+    bool m_formShown = false;
+    MainActions *m_actions = nullptr;
+    QTabWidget *m_pageControl = nullptr;
+    std::array<QWidget *, 6> m_pages{};
+    std::array<QLabel *, 5> m_panels{};
+    TInfoForm *m_infoForm = nullptr;
+    TEditForm *m_editForm = nullptr;
+    TNewForm *m_newForm = nullptr;
+    TFindForm *m_findForm = nullptr;
+    RecordViews *m_views = nullptr;
+    std::unique_ptr<FileCommandsUi> m_fileUi;
+    std::unique_ptr<DataFileCommands> m_files;
+    std::unique_ptr<RecordCommands> m_recordCommands;
+    std::unique_ptr<FindCommands> m_findCommands;
+    std::unique_ptr<TStatus> m_status;
+};

@@ -1,0 +1,14 @@
+#include "shell/linksettings.h"
+
+QString connectionText(int connectionType, int comNumber, int comSpeed, const QString &ipAddress,
+                       const QString &ipPort)
+{
+    if (connectionType == LinkSettings::Tcp)
+        return QStringLiteral("IP ") + ipAddress + QLatin1Char(':') + ipPort;
+    return QStringLiteral("COM ") + QString::number(comNumber) + QLatin1Char(':') + QString::number(comSpeed);
+}
+
+QString connectionText(const LinkSettings &link)
+{
+    return connectionText(link.ConnectionType, link.ComNumber, link.ComSpeed, link.IPAddress, link.IPPort);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "shell/gridconfig.h"
+#include "shell/tavrelsettings.h"
+#include "shell/userlabels.h"
+
+#include <QList>
+#include <QString>
+
+// The settings file "Tavrel.ini". Every operation reads the file when it starts
+// and, if it changes anything, writes it back before it returns; no handle is kept
+// open. A missing or unreadable file gives the defaults; a key of the wrong form
+// gives its default. Saves keep every other section and key of the file.
+class SettingsFile final
+{
+public:
+    // The record views whose column widths are stored apart from the main save.
+    enum class RecordGrid { UserMulti, UserSingle, MemMulti, MemSingle };
+
+    explicit SettingsFile(const QString &path);
+
+    QString path() const { return m_path; }
+
+    QString readLanguage() const;
+    UserLabels readUserLabels(const UserLabels &defaults) const;
+
+    TavrelSettings load() const;
+    // Labels equal to their language default are deleted from the file, so that they
+    // follow a later language change. LastFile is written only when currentFile is not
+    // empty. Returns false when the file could not be written.
+    bool save(const TavrelSettings &settings, const UserLabels &labels, const UserLabels &labelDefaults,
+              const QString &currentFile) const;
+
+    // Widths of the first columnCount columns; 64 where none is stored.
+    QList<int> readRecordGridWidths(RecordGrid grid, int columnCount) const;
+    bool saveRecordGridWidths(RecordGrid grid, const QList<int> &widths) const;
+
+    GridConfig loadGridConfig() const;
+    // Writes the column list of the given layout and all ten visibility keys.
+    bool saveGridConfig(const GridConfig &config, bool multi) const;
+
+    static QString recordGridSection(RecordGrid grid);
+
+private:
+    QString m_path;
+};

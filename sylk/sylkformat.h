@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+// The byte pieces of a SYLK spreadsheet file, independent of any file.
+namespace SylkFormat {
+
+// Size of the fixed header (ID record, 36 number formats, four default fonts).
+constexpr std::size_t kHeaderSize = 972;
+
+// Number format indexes used by the cell records.
+constexpr int kFormatGeneral = 0;
+constexpr int kFormatDateTime = 27;
+
+QByteArray header();
+
+// Lines between the font records and the cell records.
+QByteArray fixedLines();
+
+// A number as one digit, ".", 14 digits, "E", sign and at least three exponent
+// digits, whatever the locale. Empty for NaN and infinities, which SYLK cannot hold.
+QByteArray numberText(double value);
+
+// A cell text in code page 1250, quoted, with ";" doubled, line breaks as
+// ESC " :" and trailing blanks, control characters and line breaks removed.
+QByteArray quotedText(const QString &text);
+
+} // namespace SylkFormat

@@ -1,0 +1,216 @@
+#include "model/datafile.h"
+#include "model/datafilecommands.h"
+#include "model/recordcodec.h"
+#include "model/textfile.h"
+#include "support/testpaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Answers the commands' questions from a script and records what they asked.
+class ScriptedUi final : public DocumentUi
+{
+public:
+    QList<Answer> answers;
+    QStringList openFiles;
+    QStringList saveFiles;
+    std::optional<QString> receiverType;
+    QList<int> asked;
+    QList<UserMessage> errors;
+    int refreshes = 0;
+    QString lastOpenStartDir;
+
+    Answer askYesNoCancel(const UserMessage &question, bool) override { return next(question); }
+    Answer askYesNoDefaultNo(const UserMessage &question) override { return next(question); }
+    void showError(const UserMessage &message) override { errors.append(message); }
+    QString chooseOpenFile(const QString &startDir) override
+    {
+        lastOpenStartDir = startDir;
+        return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+    }
+    QString chooseSaveFile(const QString &) override { return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst(); }
+    std::optional<QString> chooseReceiverType(const QList<TRxArray> &) override { return receiverType; }
+    void refreshViews() override { ++refreshes; }
+    void refreshRecordLists() override {}
+    void showFileView() override {}
+    void showMemoryView() override {}
+    void storeFileViewWidths() override {}
+    void loadFileViewWidths() override {}
+    void saveSettings() override {}
+    void saveMonitoring() override {}
+
+private:
+    Answer next(const UserMessage &question)
+    {
+        asked.append(question.entry);
+        return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
+    }
+};
+
+} // namespace
+
+// The file commands: questions about unsaved data, state changes and failures that change nothing.
+class TestDataFileCommands final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    AppPaths m_paths;
+    DocumentState m_state;
+    ReceiverMemory m_memory;
+    RecordList m_records;
+    TRxFnc m_functions;
+    ScriptedUi m_ui;
+
+    QString sample() const { return m_paths.dataFile(QStringLiteral("Sample.tvd")); }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_paths = AppPaths(TestPaths::dataDir(), m_dir.path());
+        m_state = DocumentState();
+        m_memory = ReceiverMemory();
+        m_records.clear();
+        m_functions = TRxFnc(m_paths.dataFile(QStringLiteral("RxFncUS.def")));
+        m_ui = ScriptedUi();
+    }
+
+    void newFileForChosenType()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        m_ui.receiverType = std::nullopt;
+        QVERIFY(!commands.New());
+        QVERIFY(!m_state.FileOpen);
+        m_ui.receiverType = QStringLiteral("RK4-M");
+        QVERIFY(commands.New());
+        QVERIFY(m_state.FileOpen);
+        QCOMPARE(m_memory.Device.TypeId, QStringLiteral("RK4-M"));
+        QCOMPARE(m_memory.Device.RecordCount, m_functions.RecordCount);
+        QCOMPARE(m_records.size(), m_functions.RecordCount + 1);
+        QVERIFY(m_records.at(1).Empty);
+    }
+
+    void openFailureChangesNothing()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        QVERIFY(commands.Otevri(sample()));
+        const RecordList before = m_records;
+        const QString damaged = m_dir.filePath(QStringLiteral("damaged.tvd"));
+        QVERIFY(TextFile::write(damaged, {QStringLiteral("RK8-M"), QStringLiteral("256"), QStringLiteral("0123")}));
+        m_ui.openFiles = {damaged};
+        QVERIFY(!commands.Open());
+        QCOMPARE(m_ui.errors.last().entry, 81);
+        QCOMPARE(m_state.CurrentFile, sample());
+        QCOMPARE(m_records, before);
+        QVERIFY(m_state.FileSaved);
+    }
+
+    void unsavedQuestions_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("savedFirst");
+        QTest::newRow("cancel") << int(DocumentUi::Answer::Cancel) << false << false;
+        QTest::newRow("no") << int(DocumentUi::Answer::No) << true << false;
+        QTest::newRow("yes") << int(DocumentUi::Answer::Yes) << true << true;
+    }
+
+    void unsavedQuestions()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, opened);
+        QFETCH(bool, savedFirst);
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        const QString mine = m_dir.filePath(QStringLiteral("mine.tvd"));
+        QFile::remove(mine);
+        QVERIFY(QFile::copy(sample(), mine));
+        QVERIFY(commands.Otevri(mine));
+        m_records[1].User1 = QStringLiteral("edited");
+        m_state.FileSaved = false;
+        m_ui.answers = {DocumentUi::Answer(answer)};
+        m_ui.openFiles = {sample()};
+        QCOMPARE(commands.Open(), opened);
+        QCOMPARE(m_ui.asked, QList<int>{97});
+        const auto reread = DataFile::read(mine, m_paths.rxDef(), false, TDevice());
+        QCOMPARE(reread.records.at(1).User1 == QStringLiteral("edited"), savedFirst);
+        QCOMPARE(m_state.CurrentFile, opened ? sample() : mine);
+    }
+
+    void saveWithoutNameAsksForOne()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        m_ui.receiverType = QStringLiteral("RK8-M");
+        QVERIFY(commands.New());
+        m_state.FileSaved = false;
+        const QString target = m_dir.filePath(QStringLiteral("new.tvd"));
+        m_ui.saveFiles = {target};
+        QVERIFY(commands.Save());
+        QVERIFY(m_state.FileSaved);
+        QCOMPARE(m_state.CurrentFile, target);
+        QVERIFY(DataFile::read(target, m_paths.rxDef(), false, TDevice()).ok);
+    }
+
+    void backupGetsCommentsOfCurrentFile()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        QVERIFY(commands.Otevri(sample()));
+        const RecordList commented = m_records;
+        // A backup holds the same memory without any comments.
+        RecordList bare = m_records;
+        for (qsizetype k = 1; k < bare.size(); ++k) {
+            bare[k].User1.clear();
+            bare[k].User2.clear();
+            bare[k].UserID = 0;
+            bare[k].TxType = QStringLiteral("-");
+            bare[k].CodePrefix = QStringLiteral("x0");
+        }
+        QDir().mkpath(m_paths.backupDir());
+        ReceiverMemory memory = m_memory;
+        const QString backup = DataFile::backupFileName(m_paths.backupDir(), memory.Device.TypeId, QDateTime::currentDateTime());
+        QVERIFY(DataFile::writeBackup(backup, memory, bare).ok);
+
+        m_ui.openFiles = {backup};
+        QVERIFY(commands.OpenBackup());
+        QCOMPARE(m_ui.lastOpenStartDir, m_paths.backupDir());
+        QVERIFY(!m_state.FileSaved);
+        QCOMPARE(m_state.CurrentFile, sample());
+        QCOMPARE(m_records.at(1).User1, commented.at(1).User1);
+        QCOMPARE(m_records.at(1).TxType, commented.at(1).TxType);
+    }
+
+    void closeAsksAndEmpties()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        QVERIFY(commands.Otevri(sample()));
+        m_state.FileSaved = false;
+        m_ui.answers = {DocumentUi::Answer::Cancel};
+        QVERIFY(!commands.Close());
+        QVERIFY(m_state.FileOpen);
+        m_ui.answers = {DocumentUi::Answer::No};
+        QVERIFY(commands.Close());
+        QVERIFY(!m_state.FileOpen);
+        QVERIFY(m_state.CurrentFile.isEmpty());
+        QCOMPARE(m_ui.asked, (QList<int>{84, 84}));
+    }
+
+    void importAsksFirst()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        QVERIFY(commands.Otevri(sample()));
+        m_ui.answers = {DocumentUi::Answer::No};
+        m_ui.openFiles = {sample()};
+        QVERIFY(!commands.ImportComments());
+        QCOMPARE(m_ui.openFiles.size(), 1);
+        m_ui.answers = {DocumentUi::Answer::Yes};
+        QVERIFY(commands.ImportComments());
+        QCOMPARE(m_ui.asked, (QList<int>{96, 96}));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDataFileCommands)
+#include "tst_datafilecommands.moc"

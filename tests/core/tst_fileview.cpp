@@ -1,0 +1,183 @@
+#include "model/trxfnc.h"
+#include "views/columnkind.h"
+#include "views/fileviewlayout.h"
+#include "views/fileviewsort.h"
+#include "views/recordcells.h"
+
+#include <QTest>
+
+// File view: column layout moves, show and hide, row order and red rows.
+class TestFileView final : public QObject
+{
+    Q_OBJECT
+
+private:
+    static TRxFnc maskFunctions()
+    {
+        TRxFnc fnc;
+        fnc.FunctionList = {QStringLiteral("Pulse"), QStringLiteral("Toggle"), QStringLiteral("Timed")};
+        fnc.TimedFunction = 2;
+        fnc.DecoderKeys = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
+        fnc.DecoderNames = fnc.FunctionList;
+        return fnc;
+    }
+
+    static TData record(int position, const QString &code, const QString &txType, const QString &function = QStringLiteral("01"))
+    {
+        TData r;
+        r.Position = position;
+        r.Empty = false;
+        r.Code = code;
+        r.Button = QStringLiteral("1");
+        r.FunctionCode = function;
+        r.Channels = QStringLiteral("01");
+        r.TimeCode = QStringLiteral("0000");
+        r.TxType = txType;
+        r.CodePrefix = QStringLiteral("C%1").arg(position);
+        return r;
+    }
+
+private Q_SLOTS:
+    void moveKeepsSortColumn_data()
+    {
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("sort column moved left") << 5 << 5 << 2 << 2;
+        QTest::newRow("column moved past it") << 4 << 2 << 5 << 3;
+        QTest::newRow("column moved before it") << 3 << 6 << 1 << 4;
+        QTest::newRow("unrelated") << 8 << 2 << 5 << 8;
+    }
+
+    void moveKeepsSortColumn()
+    {
+        QFETCH(int, sortColumn);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, expected);
+        FileViewLayout layout = FileViewLayout::defaultSingle();
+        layout.sortColumn = sortColumn;
+        const int sortedKind = layout.kindAt(sortColumn);
+        const int movedKind = layout.kindAt(from);
+        layout.moveColumn(from, to);
+        QCOMPARE(layout.sortColumn, expected);
+        QCOMPARE(layout.kindAt(to), movedKind);
+        QCOMPARE(layout.kindAt(layout.sortColumn), sortedKind);
+    }
+
+    void hideAndShowUserColumns()
+    {
+        FileViewLayout layout = FileViewLayout::defaultSingle();
+        QCOMPARE(layout.shownCount(), 12);
+        layout.hideUserColumn(ColumnKind::UserID);
+        QCOMPARE(layout.shownCount(), 11);
+        QCOMPARE(layout.kindAt(10), ColumnKind::Time);
+        QCOMPARE(layout.kindAt(11), ColumnKind::UserID);
+        layout.hideUserColumn(ColumnKind::UserID); // already hidden: nothing happens
+        QCOMPARE(layout.shownCount(), 11);
+        layout.showUserColumn(ColumnKind::UserID);
+        QCOMPARE(layout.shownCount(), 12);
+        QCOMPARE(layout.kindAt(11), ColumnKind::UserID);
+        QCOMPARE(FileViewLayout::shownColumnCount(0, 4), 11);
+        QCOMPARE(FileViewLayout::shownColumnCount(8, 5), 25);
+    }
+
+    void storedLists()
+    {
+        const FileViewLayout multi = FileViewLayout::defaultMulti();
+        QCOMPARE(multi.toStored().size(), 61);
+        QCOMPARE(multi.kindAt(9), 21);
+        QCOMPARE(multi.kindAt(10), 41);
+        QCOMPARE(multi.kindAt(46), 59);
+        QCOMPARE(multi.kindAt(47), ColumnKind::None);
+        const FileViewLayout partial = FileViewLayout::fromStored({2, 1, 99});
+        QCOMPARE(partial.kindAt(1), ColumnKind::BadToken);
+        QCOMPARE(partial.kindAt(2), ColumnKind::None);
+    }
+
+    void rowOrder_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QList<int>>("positions");
+        // Codes: 1 → 001F0, 2 → 000A1, 4 → 0ZZZZ (not hex), 5 → 000A1; 3 is empty.
+        QTest::newRow("serial as hex ascending") << ColumnKind::Serial << true << QList<int>{4, 2, 5, 1};
+        QTest::newRow("serial descending keeps memory order") << ColumnKind::Serial << false << QList<int>{1, 2, 5, 4};
+        QTest::newRow("type ascending") << ColumnKind::TxType << true << QList<int>{2, 4, 1, 5};
+        QTest::newRow("type descending, equal in memory order") << ColumnKind::TxType << false << QList<int>{1, 5, 4, 2};
+        QTest::newRow("position descending") << ColumnKind::Position << false << QList<int>{5, 4, 2, 1};
+    }
+
+    void rowOrder()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, ascending);
+        QFETCH(QList<int>, positions);
+        RecordList list(6);
+        list[1] = record(1, QStringLiteral("001F0"), QStringLiteral("Keyfob"));
+        list[2] = record(2, QStringLiteral("000A1"), QStringLiteral("Alpha"));
+        list[3].Position = 3;
+        list[4] = record(4, QStringLiteral("0ZZZZ"), QStringLiteral("Beta"));
+        list[5] = record(5, QStringLiteral("000A1"), QStringLiteral("Keyfob"));
+        const TRxFnc fnc = maskFunctions();
+        const RecordCells cells(fnc, QStringLiteral("RK8-M"), 8);
+        QCOMPARE(FileViewSort::rowOrder(list, cells, kind, ascending), positions);
+    }
+
+    void cellsAndRedRows()
+    {
+        const TRxFnc fnc = maskFunctions();
+        const RecordCells cells(fnc, QStringLiteral("RK8-M"), 8);
+        TData timed = record(1, QStringLiteral("12345"), QStringLiteral("Keyfob"), QStringLiteral("03"));
+        timed.TimeCode = QStringLiteral("0019");
+        QCOMPARE(cells.fileCell(timed, ColumnKind::Time), QStringLiteral("0:02,500"));
+        QCOMPARE(cells.fileCell(timed, ColumnKind::Serial), QStringLiteral("C112345"));
+        QCOMPARE(cells.memoryCell(timed, 5), QStringLiteral("0:02,500"));
+        const QList<int> shown = FileViewLayout::defaultSingle().kinds().mid(0, 12);
+        QVERIFY(!cells.fileRowIncomplete(timed, shown));
+        QVERIFY(!cells.memoryRowIncomplete(timed));
+
+        TData noButton = timed;
+        noButton.Button = QStringLiteral("0");
+        QVERIFY(cells.fileRowIncomplete(noButton, shown));
+        QVERIFY(cells.memoryRowIncomplete(noButton));
+
+        TData noRelay = timed;
+        noRelay.Channels = QStringLiteral("00");
+        QVERIFY(cells.fileRowIncomplete(noRelay, shown));
+        QVERIFY(cells.memoryRowIncomplete(noRelay));
+        // A hidden column does not colour the row.
+        QVERIFY(!cells.fileRowIncomplete(noRelay, {ColumnKind::Position, ColumnKind::Serial}));
+
+        TData unknown = timed;
+        unknown.FunctionCode = QStringLiteral("09");
+        QCOMPARE(cells.fileCell(unknown, ColumnKind::Function), QStringLiteral("?"));
+        QCOMPARE(cells.fileCell(unknown, ColumnKind::Time), QStringLiteral("-"));
+        QVERIFY(cells.fileRowIncomplete(unknown, shown));
+    }
+
+    void perRelayMemoryColumns()
+    {
+        TRxFnc fnc = maskFunctions();
+        fnc.SingleRelay = 2;
+        const RecordCells cells(fnc, QStringLiteral("VR1BOX-K"), 2);
+        QCOMPARE(cells.memoryColumnCount(), 3 + 4 + 1);
+        TData r = record(1, QStringLiteral("12345"), QStringLiteral("Keyfob"), QStringLiteral("03"));
+        r.TimeCode = QStringLiteral("00010002");
+        r.User1 = QStringLiteral("Gate");
+        QCOMPARE(cells.memoryCell(r, 3), QStringLiteral("Timed"));
+        QCOMPARE(cells.memoryCell(r, 6), QStringLiteral("0:00,200"));
+        QCOMPARE(cells.memoryCell(r, 7), QStringLiteral("Gate"));
+        QCOMPARE(cells.fileCell(r, ColumnKind::RelayTimeBase + 2), QStringLiteral("0:00,200"));
+        QCOMPARE(cells.fileCell(r, ColumnKind::RelayFunctionBase + 3), QString());
+        QStringList texts(310);
+        texts[31] = QStringLiteral("F");
+        texts[32] = QStringLiteral("T");
+        QCOMPARE(RecordCells::fileHeader(ColumnKind::RelayTimeBase + 2, texts, {}), QStringLiteral("T2"));
+        QCOMPARE(cells.memoryHeaders(texts, {QStringLiteral("ID"), QStringLiteral("Name")}).last(), QStringLiteral("Name"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestFileView)
+#include "tst_fileview.moc"

@@ -1,0 +1,572 @@
+#include "model/cp1250.h"
+#include "shell/iniprofile.h"
+#include "shell/settingsfile.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+const UserLabels kEnglishLabels = {QStringLiteral("User ID"), QStringLiteral("User 1"), QStringLiteral("User 2"),
+                                   QStringLiteral("User 3"), QStringLiteral("User 4")};
+const UserLabels kCzechLabels = {QStringLiteral("Číslo"), QStringLiteral("Uživatel 1"), QStringLiteral("Uživatel 2"),
+                                 QStringLiteral("Uživatel 3"), QStringLiteral("Uživatel 4")};
+
+TConnection profile(const QString &name, int port)
+{
+    TConnection p;
+    p.Name = name;
+    p.Link.ComNumber = port;
+    p.Title = connectionText(p.Link);
+    return p;
+}
+
+QList<TConnection> defaultProfileOnly()
+{
+    TConnection current;
+    current.Name = QStringLiteral("Default");
+    current.Title = QStringLiteral("COM 1:9600");
+    return {current};
+}
+
+// A value of every key that differs from its default.
+TavrelSettings everyKeyChanged()
+{
+    TavrelSettings s;
+    s.Language = QStringLiteral("CZ");
+    s.Link = {LinkSettings::Tcp, QStringLiteral("10.1.2.3"), QStringLiteral("5000"), 4, 19200, true};
+    s.MonitorFont = QStringLiteral("Arial");
+    s.Welcome = false;
+    s.Login = true;
+    s.Backup = false;
+    s.FindLast = true;
+    s.Beep = true;
+    s.SoundCard = true;
+    s.SoundSpeaker = false;
+    s.SortColSingle = 3;
+    s.SortColMulti = 4;
+    s.SortUpSingle = false;
+    s.SortUpMulti = false;
+    s.Download = true;
+    s.Online = true;
+    s.Monitor = true;
+    s.OpenDataFile = true;
+    s.OpenMonitorFile = true;
+    s.OpenDataPath = QStringLiteral("C:\\Data\\byt č. 5.tvd");
+    s.OpenMonitorPath = QStringLiteral("C:\\Data\\hlídání.mon");
+    s.BatteryMonitorLevel = 1;
+    s.BatteryMonitorSortCol = 2;
+    s.BatteryMonitorSortUp = false;
+    s.HistoryMonitorLevel = 4;
+    s.HistoryLength = 500;
+    s.MonitorSortCol = 5;
+    s.MonitorSortUp = false;
+    s.PageControl = 2;
+    s.LastMonitorFile = QStringLiteral("/tmp/last.mon");
+
+    TConnection current;
+    current.Name = QStringLiteral("Default");
+    current.Link = s.Link;
+    current.Title = connectionText(s.Link);
+    TConnection tcp;
+    tcp.Name = QStringLiteral("Sklad");
+    tcp.Link = {LinkSettings::Tcp, QStringLiteral("127.0.0.1"), QStringLiteral("10001"), 1, 9600, false};
+    tcp.Title = connectionText(tcp.Link);
+    tcp.DataFile = QStringLiteral("sklad.tvd");
+    tcp.MonitorFile = QStringLiteral("sklad.mon");
+    tcp.GoDownload = true;
+    tcp.GoOnline = true;
+    tcp.GoMonitor = true;
+    s.Connections = {current, tcp, profile(QStringLiteral("Dílna"), 12)};
+
+    s.Grids.BatteryGrid = {1, 2, 3, 4, 5, 6, 7, 8};
+    s.Grids.HistoryGrid = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    s.Grids.MonitorGrid = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    s.Grids.ActiveGrid = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+    s.Grids.DeactiveGrid = {21, 22, 23, 24, 25, 26, 27, 28, 29};
+    s.Grids.MessageGrid = {31, 32, 33, 34, 35, 36, 37, 38, 39};
+    s.Grids.ActiveHeight = 200;
+    s.Grids.DeactiveHeight = 90;
+    s.Window = {800, 600, 10, 20, WindowSettings::Normal};
+    return s;
+}
+
+} // namespace
+
+class TestSettingsFile final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void defaultsWithoutFile();
+    void unreadableFileGivesDefaults();
+    void roundTripOfEveryKey();
+    void valueOfWrongForm_data();
+    void valueOfWrongForm();
+    void keysIgnoreCase();
+    void profileListEnds_data();
+    void profileListEnds();
+    void deletedProfilesAreErased();
+    void connectionText_data();
+    void connectionText();
+    void labelsWrittenOnlyWhenNotDefault();
+    void lastFileNeedsCurrentFile();
+    void windowState_data();
+    void windowState();
+    void recordGridWidths();
+    void columnList_data();
+    void columnList();
+    void columnLayout_data();
+    void columnLayout();
+    void gridConfigRoundTrip();
+    void keepsForeignLinesAndDoesNotQuote();
+    void profileEditing();
+
+private:
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("Tavrel.ini")); }
+    void writeIni(const QString &text);
+    QByteArray iniBytes() const;
+    QStringList iniLines() const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSettingsFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSettingsFile::writeIni(const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(Cp1250::encode(crlf));
+}
+
+QByteArray TestSettingsFile::iniBytes() const
+{
+    QFile file(iniPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TestSettingsFile::iniLines() const
+{
+    QString text = Cp1250::decode(iniBytes());
+    if (text.endsWith(QStringLiteral("\r\n")))
+        text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+void TestSettingsFile::defaultsWithoutFile()
+{
+    const SettingsFile settings(iniPath());
+    const TavrelSettings s = settings.load();
+
+    QCOMPARE(s.Link.ConnectionType, 0);
+    QCOMPARE(s.Link.ComNumber, 1);
+    QCOMPARE(s.Link.ComSpeed, 9600);
+    QCOMPARE(s.Link.IPAddress, QStringLiteral("192.168.1.1"));
+    QCOMPARE(s.Link.IPPort, QStringLiteral("10001"));
+    QVERIFY(s.Welcome);
+    QVERIFY(s.Backup);
+    QVERIFY(s.SoundSpeaker);
+    QVERIFY(!s.SoundCard);
+    QCOMPARE(s.Language, QStringLiteral("US"));
+    QCOMPARE(s.MonitorFont, QStringLiteral("Tahoma"));
+    QCOMPARE(s.HistoryLength, 100);
+    QCOMPARE(s.BatteryMonitorLevel, 3);
+    QCOMPARE(s.Connections, defaultProfileOnly());
+    QCOMPARE(s.Grids.MessageGrid, QList<int>({32, 64, 200, 100, 64, 64, 64, 64, 64}));
+    QCOMPARE(s.Grids.BatteryGrid, QList<int>(8, 64));
+    QCOMPARE(s.Grids.ActiveHeight, 125);
+    QCOMPARE(s.Window, WindowSettings({710, 550, 150, 190, WindowSettings::Normal}));
+
+    QCOMPARE(settings.readLanguage(), QStringLiteral("US"));
+    QCOMPARE(settings.readUserLabels(kEnglishLabels), kEnglishLabels);
+    QCOMPARE(settings.readRecordGridWidths(SettingsFile::RecordGrid::UserMulti, 25), QList<int>(25, 64));
+    const GridConfig grid = settings.loadGridConfig();
+    QCOMPARE(grid.UserSingle.toText().left(30), QStringLiteral("12,7,8,9,10,11,0,1,2,3,4,5,6,1"));
+    QCOMPARE(grid.visibleUserFields(false), 5);
+    QVERIFY(!QFile::exists(iniPath())); // reading creates nothing
+}
+
+void TestSettingsFile::unreadableFileGivesDefaults()
+{
+    // Far too large to be a settings file, and binary.
+    QFile file(iniPath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray block = QByteArray("[Setup]\r\nComNumber=7\r\n") + QByteArray(64 * 1024, '\0');
+    for (int i = 0; i < 20; ++i)
+        file.write(block);
+    file.close();
+    QCOMPARE(SettingsFile(iniPath()).load().Link.ComNumber, 1);
+}
+
+void TestSettingsFile::roundTripOfEveryKey()
+{
+    const SettingsFile settings(iniPath());
+    const TavrelSettings written = everyKeyChanged();
+    QVERIFY(settings.save(written, kEnglishLabels, kEnglishLabels, QStringLiteral("C:\\Data\\now.tvd")));
+
+    TavrelSettings expected = written;
+    expected.LastFile = QStringLiteral("C:\\Data\\now.tvd");
+    const TavrelSettings read = settings.load();
+    QCOMPARE(read.Link, expected.Link);
+    QCOMPARE(read.Connections, expected.Connections);
+    QCOMPARE(read.Grids, expected.Grids);
+    QCOMPARE(read.Window, expected.Window);
+    QVERIFY(read == expected);
+
+    // Booleans are stored as 1 and 0, every line ends in CR LF, the text is code page 1250.
+    const QByteArray bytes = iniBytes();
+    QVERIFY(bytes.contains("\r\nWelcome=0\r\n"));
+    QVERIFY(bytes.contains("\r\nLogin=1\r\n"));
+    QVERIFY(bytes.contains("OpenDataPath=C:\\Data\\byt \xE8. 5.tvd\r\n"));
+    QCOMPARE(bytes.count("\n"), bytes.count("\r\n"));
+}
+
+void TestSettingsFile::valueOfWrongForm_data()
+{
+    using Read = std::function<QString(const TavrelSettings &)>;
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<Read>("read");
+    QTest::addColumn<QString>("expected");
+
+    const auto number = [](int TavrelSettings::*member) {
+        return Read([member](const TavrelSettings &s) { return QString::number(s.*member); });
+    };
+    const auto flag = [](bool TavrelSettings::*member) {
+        return Read([member](const TavrelSettings &s) { return QString::number(s.*member ? 1 : 0); });
+    };
+    const Read comNumber = [](const TavrelSettings &s) { return QString::number(s.Link.ComNumber); };
+    const Read type = [](const TavrelSettings &s) { return QString::number(s.Link.ConnectionType); };
+    const Read ipPort = [](const TavrelSettings &s) { return s.Link.IPPort; };
+    const Read state = [](const TavrelSettings &s) { return QString::number(s.Window.State); };
+    const Read width = [](const TavrelSettings &s) { return QString::number(s.Window.Width); };
+    const Read column = [](const TavrelSettings &s) { return QString::number(s.Grids.MessageGrid.at(2)); };
+
+    QTest::newRow("integer with letters") << "[Setup]\nComNumber=12abc" << comNumber << "1";
+    QTest::newRow("integer empty") << "[Setup]\nComNumber=" << comNumber << "1";
+    QTest::newRow("integer with blanks") << "[Setup]\nComNumber= 12 " << comNumber << "12";
+    QTest::newRow("integer too large") << "[Setup]\nComNumber=99999999999" << comNumber << "1";
+    QTest::newRow("boolean 2 is true") << "[Setup]\nLogin=2" << flag(&TavrelSettings::Login) << "1";
+    QTest::newRow("boolean word") << "[Setup]\nWelcome=no" << flag(&TavrelSettings::Welcome) << "1";
+    QTest::newRow("boolean 0") << "[Setup]\nBackup=0" << flag(&TavrelSettings::Backup) << "0";
+    QTest::newRow("direct control tab") << "[Setup]\nPageControl=5" << number(&TavrelSettings::PageControl) << "0";
+    QTest::newRow("history tab") << "[Setup]\nPageControl=2" << number(&TavrelSettings::PageControl) << "2";
+    QTest::newRow("no such tab") << "[Setup]\nPageControl=17" << number(&TavrelSettings::PageControl) << "0";
+    QTest::newRow("battery range") << "[Setup]\nBatteryMonitorLevel=5" << number(&TavrelSettings::BatteryMonitorLevel)
+                                   << "3";
+    QTest::newRow("history length 0") << "[Setup]\nHistoryLength=0" << number(&TavrelSettings::HistoryLength)
+                                      << "100";
+    QTest::newRow("negative sort column") << "[Setup]\nSortColSingle=-1" << number(&TavrelSettings::SortColSingle)
+                                          << "0";
+    QTest::newRow("unknown link type") << "[Setup]\nConnectionType=2" << type << "0";
+    QTest::newRow("port is text") << "[Setup]\nIPPort= 5000x" << ipPort << " 5000x";
+    QTest::newRow("window state 3") << "[Window]\nState=3" << state << "0";
+    QTest::newRow("window state maximised") << "[Window]\nState=1" << state << "1";
+    QTest::newRow("window width 0") << "[Window]\nWidth=0" << width << "710";
+    QTest::newRow("negative column width") << "[MessageGrid]\nCol3=-4" << column << "200";
+    QTest::newRow("key before any section") << "ComNumber=5\n[Setup]" << comNumber << "1";
+}
+
+void TestSettingsFile::valueOfWrongForm()
+{
+    using Read = std::function<QString(const TavrelSettings &)>;
+    QFETCH(QString, file);
+    QFETCH(Read, read);
+    QFETCH(QString, expected);
+    writeIni(file);
+    QCOMPARE(read(SettingsFile(iniPath()).load()), expected);
+}
+
+void TestSettingsFile::keysIgnoreCase()
+{
+    writeIni(QStringLiteral("[setup]\ncomnumber=7\nWELCOME=0\n[CONNECTION1]\nname=Dvůr\n"));
+    const SettingsFile settings(iniPath());
+    TavrelSettings s = settings.load();
+    QCOMPARE(s.Link.ComNumber, 7);
+    QVERIFY(!s.Welcome);
+    QCOMPARE(s.Connections.size(), 2);
+    QCOMPARE(s.Connections.at(1).Name, QStringLiteral("Dvůr"));
+
+    // A save changes the lines it finds instead of adding a second section or key.
+    s.Link.ComNumber = 8;
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    const QStringList lines = iniLines();
+    QVERIFY(lines.contains(QStringLiteral("comnumber=8")));
+    QVERIFY(!lines.contains(QStringLiteral("ComNumber=8")));
+    QCOMPARE(lines.filter(QStringLiteral("[setup]"), Qt::CaseInsensitive).size(), 1);
+    QCOMPARE(lines.filter(QStringLiteral("[connection1]"), Qt::CaseInsensitive).size(), 1);
+}
+
+void TestSettingsFile::profileListEnds_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("Free ends the list") << "[Connection1]\nName=A\n[Connection2]\nName=Free\n[Connection3]\nName=C"
+                                        << QStringList{QStringLiteral("Default"), QStringLiteral("A")};
+    QTest::newRow("gap ends the list") << "[Connection1]\nName=A\n[Connection3]\nName=C"
+                                       << QStringList{QStringLiteral("Default"), QStringLiteral("A")};
+    QTest::newRow("section without name") << "[Connection1]\nTitle=COM 1:9600"
+                                          << QStringList{QStringLiteral("Default")};
+    QTest::newRow("free is case sensitive") << "[Connection1]\nName=free"
+                                            << QStringList{QStringLiteral("Default"), QStringLiteral("free")};
+}
+
+void TestSettingsFile::profileListEnds()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    writeIni(file);
+    QStringList read;
+    for (const TConnection &p : SettingsFile(iniPath()).load().Connections)
+        read.append(p.Name);
+    QCOMPARE(read, names);
+}
+
+void TestSettingsFile::deletedProfilesAreErased()
+{
+    // Connection5 stands behind a gap: erasing stops at the first missing section.
+    writeIni(QStringLiteral("[Connection5]\nName=Far\n"));
+    const SettingsFile settings(iniPath());
+    TavrelSettings s;
+    s.Connections = defaultProfileOnly();
+    s.Connections << profile(QStringLiteral("A"), 2) << profile(QStringLiteral("B"), 3) << profile(QStringLiteral("C"), 4);
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    QCOMPARE(settings.load().Connections.size(), 4);
+
+    s.Connections.removeLast();
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    const QStringList lines = iniLines();
+    QVERIFY(lines.contains(QStringLiteral("[Connection1]")));
+    QVERIFY(lines.contains(QStringLiteral("[Connection2]")));
+    QVERIFY(!lines.contains(QStringLiteral("[Connection3]")));
+    QVERIFY(!lines.contains(QStringLiteral("Name=C")));
+    QVERIFY(lines.contains(QStringLiteral("[Connection5]")));
+    QCOMPARE(settings.load().Connections, s.Connections);
+
+    // With no saved profile at all every numbered section up to the gap goes.
+    s.Connections = defaultProfileOnly();
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    QCOMPARE(iniLines().filter(QStringLiteral("[Connection")), QStringList{QStringLiteral("[Connection5]")});
+}
+
+void TestSettingsFile::connectionText_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("serial") << 0 << "COM 12:19200";
+    QTest::newRow("tcp") << 1 << "IP 10.1.2.3:5000";
+}
+
+void TestSettingsFile::connectionText()
+{
+    QFETCH(int, type);
+    QFETCH(QString, expected);
+    QCOMPARE(::connectionText(type, 12, 19200, QStringLiteral("10.1.2.3"), QStringLiteral("5000")), expected);
+
+    // Profile 0 takes its title from the link keys of Setup.
+    writeIni(QStringLiteral("[Setup]\nConnectionType=%1\nComNumber=12\nComSpeed=19200\nIPAddress=10.1.2.3\nIPPort=5000")
+                 .arg(type));
+    QCOMPARE(SettingsFile(iniPath()).load().Connections.first().Title, expected);
+}
+
+void TestSettingsFile::labelsWrittenOnlyWhenNotDefault()
+{
+    writeIni(QStringLiteral("[Setup]\nUserID=Old custom\n"));
+    const SettingsFile settings(iniPath());
+    UserLabels labels = kEnglishLabels;
+    labels[2] = QStringLiteral("Místnost");
+    QVERIFY(settings.save(TavrelSettings(), labels, kEnglishLabels, QString()));
+
+    const QStringList lines = iniLines();
+    QVERIFY(lines.contains(QStringLiteral("User2=Místnost")));
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^User(ID|1|3|4)="))), QStringList());
+
+    // Labels that were never changed follow the language.
+    UserLabels expected = kCzechLabels;
+    expected[2] = QStringLiteral("Místnost");
+    QCOMPARE(settings.readUserLabels(kCzechLabels), expected);
+}
+
+void TestSettingsFile::lastFileNeedsCurrentFile()
+{
+    writeIni(QStringLiteral("[Setup]\nLastFile=old.tvd\n"));
+    const SettingsFile settings(iniPath());
+    QVERIFY(settings.save(TavrelSettings(), kEnglishLabels, kEnglishLabels, QString()));
+    QCOMPARE(settings.load().LastFile, QStringLiteral("old.tvd"));
+    QVERIFY(settings.save(TavrelSettings(), kEnglishLabels, kEnglishLabels, QStringLiteral("new.tvd")));
+    QCOMPARE(settings.load().LastFile, QStringLiteral("new.tvd"));
+}
+
+void TestSettingsFile::windowState_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<WindowSettings>("expected");
+    // The file holds 300x200 at 1,2 before the save of an 800x600 window at 10,20.
+    QTest::newRow("normal") << int(WindowSettings::Normal)
+                            << WindowSettings{800, 600, 10, 20, WindowSettings::Normal};
+    QTest::newRow("maximised keeps the normal size") << int(WindowSettings::Maximised)
+                                                     << WindowSettings{300, 200, 1, 2, WindowSettings::Maximised};
+    QTest::newRow("minimised keeps the normal size") << int(WindowSettings::Minimised)
+                                                     << WindowSettings{300, 200, 1, 2, WindowSettings::Minimised};
+}
+
+void TestSettingsFile::windowState()
+{
+    QFETCH(int, state);
+    QFETCH(WindowSettings, expected);
+    writeIni(QStringLiteral("[Window]\nWidth=300\nHeight=200\nTop=1\nLeft=2\nState=0\n"));
+    const SettingsFile settings(iniPath());
+    TavrelSettings s;
+    s.Window = {800, 600, 10, 20, state};
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    QCOMPARE(settings.load().Window, expected);
+}
+
+void TestSettingsFile::recordGridWidths()
+{
+    const SettingsFile settings(iniPath());
+    using G = SettingsFile::RecordGrid;
+    QVERIFY(settings.saveRecordGridWidths(G::UserSingle, {10, 20, 30}));
+    QVERIFY(settings.saveRecordGridWidths(G::MemMulti, {40}));
+    QCOMPARE(settings.readRecordGridWidths(G::UserSingle, 5), QList<int>({10, 20, 30, 64, 64}));
+    QCOMPARE(settings.readRecordGridWidths(G::UserMulti, 2), QList<int>({64, 64}));
+    QCOMPARE(settings.readRecordGridWidths(G::MemMulti, 1), QList<int>({40}));
+    QCOMPARE(settings.readRecordGridWidths(G::MemSingle, 1), QList<int>({64}));
+    const QStringList lines = iniLines();
+    QVERIFY(lines.contains(QStringLiteral("[UserGrid_Single]")));
+    QVERIFY(lines.contains(QStringLiteral("[MemGrid_Multi]")));
+    QVERIFY(lines.contains(QStringLiteral("Col3=30")));
+}
+
+void TestSettingsFile::columnList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::newRow("last token without comma is lost") << "1,2,3" << QList<int>{1, 2};
+    QTest::newRow("every token closed") << "1,2,3," << QList<int>{1, 2, 3};
+    QTest::newRow("empty") << "" << QList<int>{};
+    QTest::newRow("bad tokens read as 99") << "5,x,,7.5,7," << QList<int>{5, 99, 99, 99, 7};
+    QTest::newRow("blanks around numbers") << " 4 ,5," << QList<int>{4, 5};
+}
+
+void TestSettingsFile::columnList()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<int>, numbers);
+    QCOMPARE(parseColumnList(text), numbers);
+}
+
+void TestSettingsFile::columnLayout_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("firstKinds");
+
+    QTest::newRow("missing slots filled with 100") << "1,2,3" << 1 << QList<int>{2, 100, 100};
+    QTest::newRow("kinds that name no column") << "4,12,20,61,-1,99,100,60,0," << 4
+                                               << QList<int>{99, 99, 99, 99, 99, 100, 60, 0, 100};
+    QTest::newRow("empty") << "" << 0 << QList<int>{100};
+
+    QString tooMany = QStringLiteral("70,");
+    for (int i = 0; i < 70; ++i)
+        tooMany += QStringLiteral("0,");
+    QTest::newRow("only 60 slots") << tooMany << 70 << QList<int>(60, 0);
+}
+
+void TestSettingsFile::columnLayout()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QFETCH(QList<int>, firstKinds);
+    const ColumnLayout layout = ColumnLayout::fromText(text);
+    QCOMPARE(layout.Count, count);
+    QCOMPARE(QList<int>(layout.Kinds.begin(), layout.Kinds.begin() + firstKinds.size()), firstKinds);
+
+    // Written back: the count and 60 kinds, each closed by ",".
+    const QString written = layout.toText();
+    QCOMPARE(written.count(QLatin1Char(',')), 61);
+    QVERIFY(written.endsWith(QLatin1Char(',')));
+    QCOMPARE(ColumnLayout::fromText(written), layout);
+}
+
+void TestSettingsFile::gridConfigRoundTrip()
+{
+    const SettingsFile settings(iniPath());
+    GridConfig config;
+    config.UserMulti = ColumnLayout::fromText(QStringLiteral("10,8,9,10,11,0,1,2,3,21,41,7,"));
+    config.UserSingle = ColumnLayout::fromText(QStringLiteral("11,0,1,"));
+    config.MultiVisible = {false, true, true, true, true};
+    config.SingleVisible = {true, false, false, true, true};
+    QVERIFY(settings.saveGridConfig(config, true));
+
+    const QStringList lines = iniLines();
+    QVERIFY(lines.contains(QStringLiteral("[Grid_Config]")));
+    QCOMPARE(lines.filter(QStringLiteral("User_Single=")), QStringList()); // only the layout in use
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^User(Single|Multi)(ID|[1-4])Visible=[01]$"))).size(), 10);
+    QVERIFY(lines.contains(QStringLiteral("UserMultiIDVisible=0")));
+
+    GridConfig expected = config;
+    expected.UserSingle = GridConfig().UserSingle;
+    const GridConfig read = settings.loadGridConfig();
+    QCOMPARE(read, expected);
+    QCOMPARE(read.visibleUserFields(true), 4);
+    QCOMPARE(read.visibleUserFields(false), 3);
+}
+
+void TestSettingsFile::keepsForeignLinesAndDoesNotQuote()
+{
+    writeIni(QStringLiteral("; written by hand\n[Other]\nKey=\"quoted\"\n\n[Setup]\nFoo=bar\nComNumber=3\n\n"
+                            "[Tail]\nlone line\nX=1\n"));
+    const SettingsFile settings(iniPath());
+    TavrelSettings s = settings.load();
+    QCOMPARE(s.Link.ComNumber, 3);
+    s.OpenDataPath = QStringLiteral(" C:\\a \"b\"; c=d\\ž.tvd ");
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+
+    const QStringList lines = iniLines();
+    QCOMPARE(lines.mid(0, 7), QStringList({QStringLiteral("; written by hand"), QStringLiteral("[Other]"),
+                                           QStringLiteral("Key=\"quoted\""), QString(), QStringLiteral("[Setup]"),
+                                           QStringLiteral("Foo=bar"), QStringLiteral("ComNumber=3")}));
+    QVERIFY(lines.contains(QStringLiteral("OpenDataPath= C:\\a \"b\"; c=d\\ž.tvd ")));
+    const qsizetype tail = lines.indexOf(QStringLiteral("[Tail]"));
+    QVERIFY(tail > 0);
+    QCOMPARE(lines.mid(tail, 3), QStringList({QStringLiteral("[Tail]"), QStringLiteral("lone line"),
+                                              QStringLiteral("X=1")}));
+    // New Setup keys stay in their section, before the blank line that separates it.
+    QCOMPARE(lines.at(tail - 1), QString());
+    QVERIFY(lines.at(tail - 2).contains(QLatin1Char('=')));
+    QCOMPARE(settings.load().OpenDataPath, s.OpenDataPath);
+}
+
+void TestSettingsFile::profileEditing()
+{
+    IniProfile ini = IniProfile::fromLines({QStringLiteral("[A]"), QStringLiteral("k=1"), QStringLiteral("[a]"),
+                                            QStringLiteral("k=2"), QStringLiteral("j=3")});
+    // The first section and the first key of a name are the ones that count.
+    QCOMPARE(ini.readString(QStringLiteral("a"), QStringLiteral("K"), QString()), QStringLiteral("1"));
+    QVERIFY(!ini.hasKey(QStringLiteral("A"), QStringLiteral("j")));
+
+    ini.writeString(QStringLiteral("New"), QStringLiteral("v"), QStringLiteral("line\r\nbreak"));
+    ini.writeInteger(QStringLiteral("A"), QStringLiteral("n"), -4);
+    QCOMPARE(ini.lines(), QStringList({QStringLiteral("[A]"), QStringLiteral("k=1"), QStringLiteral("n=-4"),
+                                       QStringLiteral("[a]"), QStringLiteral("k=2"), QStringLiteral("j=3"),
+                                       QStringLiteral("[New]"), QStringLiteral("v=line  break")}));
+
+    ini.deleteKey(QStringLiteral("A"), QStringLiteral("K"));
+    QVERIFY(!ini.hasKey(QStringLiteral("A"), QStringLiteral("k")));
+    ini.eraseSection(QStringLiteral("a"));
+    QCOMPARE(ini.lines(), QStringList({QStringLiteral("[New]"), QStringLiteral("v=line  break")}));
+}
+
+QTEST_APPLESS_MAIN(TestSettingsFile)
+#include "tst_settingsfile.moc"

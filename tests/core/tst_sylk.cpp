@@ -1,0 +1,328 @@
+#include "sylk/sylkerror.h"
+#include "sylk/sylkformat.h"
+#include "sylk/tfreeexcels.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <clocale>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// What every file holds around its cell records with the writer's creation settings.
+const QByteArray kFontAndFixedLines =
+    "P;ECourier New CE;M200;L9\r\nF;P0;DG0G8;M255\r\nB;Y1;X1;D0 0 0 0\r\nO;D;V0;K47;G100 0.001\r\n";
+
+QByteArray expectedFile(const QByteArray &cells)
+{
+    return SylkFormat::header() + kFontAndFixedLines + cells + "E\r\n";
+}
+
+enum CellKind { Text, Number, DateTime };
+
+} // namespace
+
+class TestSylk final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void header();
+    void emptyWriter();
+    void cell_data();
+    void cell();
+    void numberIgnoresLocale();
+    void dateTimeValue();
+    void positionZeroIsRefused_data();
+    void positionZeroIsRefused();
+    void replacesExistingFiles();
+    void cellsKeepWriteOrder();
+    void destructorFinishes();
+    void cannotCreateTemporary();
+    void cannotWriteTarget();
+    void temporaryName_data();
+    void temporaryName();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestSylk::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSylk::header()
+{
+    const QByteArray h = SylkFormat::header();
+    QCOMPARE(h.size(), 972);
+    const QList<QByteArray> lines = h.split('\n');
+    // 1 ID line, 36 formats, 4 default fonts and the empty piece after the last line end.
+    QCOMPARE(lines.size(), 42);
+    for (qsizetype i = 0; i < lines.size() - 1; ++i)
+        QVERIFY2(lines.at(i).endsWith('\r'), lines.at(i).constData());
+    QCOMPARE(lines.at(0), QByteArray("ID;PWXL;N;E\r"));
+    QCOMPARE(lines.at(1), QByteArray("P;PGeneral\r"));
+    // The formats with escape bytes and inner quotes are the easy ones to get wrong.
+    QCOMPARE(lines.at(1 + 5), QByteArray("P;P#,##0\\ _K_\x1b" "NAe;;\\-#,##0\\ _K_\x1b" "NAe\r"));
+    QCOMPARE(lines.at(1 + 9), QByteArray("P;P#,##0\\ \"$\";;\\-#,##0\\ \"$\"\r"));
+    QCOMPARE(lines.at(1 + 17), QByteArray("P;P#\" \"?/?\r"));
+    QCOMPARE(lines.at(1 + 27), QByteArray("P;Pd/m/yyyy\\ h:mm\r"));
+    QCOMPARE(lines.at(1 + 35),
+             QByteArray("P;P_-* #,##0.00\\ _K_\x1b" "NAe_-;;\\-* #,##0.00\\ _K_\x1b" "NAe_-;;_-* \"-\"??\\ _K_\x1b"
+                        "NAe_-;;_-@_-\r"));
+    for (int i = 37; i < 41; ++i)
+        QCOMPARE(lines.at(i), QByteArray("P;FArial CE;M200\r"));
+    QCOMPARE(SylkFormat::fixedLines().size(), 58);
+}
+
+void TestSylk::emptyWriter()
+{
+    const QString target = path(QStringLiteral("empty.xls"));
+    TFreeExcelS writer(target);
+    QVERIFY(QFile::exists(path(QStringLiteral("empty.$$$"))));
+    QVERIFY(!QFile::exists(target));
+    writer.finish();
+    QCOMPARE(readAll(target), expectedFile({}));
+    QVERIFY(!QFile::exists(path(QStringLiteral("empty.$$$"))));
+}
+
+void TestSylk::cell_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto text = [](const char *name, const QString &t, const QByteArray &content) {
+        QTest::newRow(name) << int(Text) << 1 << 1 << t << 0.0
+                            << "F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K" + content + "\r\n";
+    };
+    text("semicolon doubled", QStringLiteral("a;b"), "\"a;;b\"");
+    text("line break kept", QStringLiteral("a\r\nb"), "\"a\x1b :b\"");
+    text("trailing break and blanks", QStringLiteral("a \r\n  \r\n \t"), "\"a\"");
+    text("trailing breaks after blanks", QStringLiteral("x\r\n\r\n"), "\"x\"");
+    text("inner blanks kept", QStringLiteral(" a  b"), "\" a  b\"");
+    text("empty", QString(), "\"\"");
+    text("only blanks", QStringLiteral("   "), "\"\"");
+    text("quotes unchanged", QStringLiteral("say \"hi\""), "\"say \"hi\"\"");
+    text("code page 1250", QStringLiteral("Žluťoučký kůň"), "\"\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\"");
+    text("lone line feed", QStringLiteral("a\nb"), "\"a\x1b :b\"");
+
+    QTest::newRow("position in both lines") << int(Text) << 3 << 2 << QStringLiteral("t") << 0.0
+                                            << QByteArray("F;P0;FG0R;SM5;Y3;X2 \r\nC;Y3;X2;K\"t\"\r\n");
+
+    const auto number = [](const char *name, double value, const QByteArray &content) {
+        QTest::newRow(name) << int(Number) << 2 << 7 << QString() << value
+                            << "F;P0;FG0R;SM5;Y2;X7 \r\nC;Y2;X7;K" + content + "\r\n";
+    };
+    number("five", 5.0, "5.00000000000000E+000");
+    number("negative quarter", -0.25, "-2.50000000000000E-001");
+    number("zero", 0.0, "0.00000000000000E+000");
+    number("sixteen digits rounded", 1234567890123456.0, "1.23456789012346E+015");
+    number("three exponent digits", 1e300, "1.00000000000000E+300");
+    number("small", 1.5e-7, "1.50000000000000E-007");
+
+    QTest::newRow("date-time") << int(DateTime) << 1 << 4 << QString() << 45292.5
+                               << QByteArray("F;P27;FG0R;SM5;Y1;X4 \r\nC;Y1;X4;K4.52925000000000E+004\r\n");
+}
+
+void TestSylk::cell()
+{
+    QFETCH(int, kind);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QFETCH(QByteArray, expected);
+
+    const QString target = path(QStringLiteral("cell.xls"));
+    {
+        TFreeExcelS writer(target);
+        if (kind == Text)
+            writer.WriteText(row, column, text);
+        else if (kind == Number)
+            writer.WriteNumber(row, column, number);
+        else
+            writer.WriteDateTime(row, column, number);
+        writer.finish();
+    }
+    QCOMPARE(readAll(target), expectedFile(expected));
+}
+
+void TestSylk::numberIgnoresLocale()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    std::setlocale(LC_ALL, "cs_CZ.UTF-8"); // may be missing; QLocale above still applies
+    const QByteArray text = SylkFormat::numberText(1.5);
+    std::setlocale(LC_ALL, "C");
+    QLocale::setDefault(saved);
+    QCOMPARE(text, QByteArray("1.50000000000000E+000"));
+}
+
+void TestSylk::dateTimeValue()
+{
+    QCOMPARE(TFreeExcelS::dateTimeValue(QDateTime(QDate(2024, 1, 1), QTime(12, 0))), 45292.5);
+    QCOMPARE(TFreeExcelS::dateTimeValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    QCOMPARE(TFreeExcelS::dateTimeValue(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
+}
+
+void TestSylk::positionZeroIsRefused_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::newRow("text row 0") << int(Text) << 0 << 1;
+    QTest::newRow("text column 0") << int(Text) << 1 << 0;
+    QTest::newRow("number row 0") << int(Number) << 0 << 5;
+    QTest::newRow("number column negative") << int(Number) << 5 << -1;
+    QTest::newRow("date-time both 0") << int(DateTime) << 0 << 0;
+}
+
+void TestSylk::positionZeroIsRefused()
+{
+    QFETCH(int, kind);
+    QFETCH(int, row);
+    QFETCH(int, column);
+
+    const QString target = path(QStringLiteral("zero.xls"));
+    const QString temp = path(QStringLiteral("zero.$$$"));
+    TFreeExcelS writer(target);
+    writer.WriteText(1, 1, QStringLiteral("before"));
+    const QByteArray tempBefore = readAll(temp);
+    try {
+        if (kind == Text)
+            writer.WriteText(row, column, QStringLiteral("x"));
+        else if (kind == Number)
+            writer.WriteNumber(row, column, 1.0);
+        else
+            writer.WriteDateTime(row, column, 1.0);
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Hodnoty (X,Y) nesmějí dosáhnout hodnotu 0"));
+    }
+    QCOMPARE(readAll(temp), tempBefore);
+
+    writer.WriteText(2, 1, QStringLiteral("after"));
+    writer.finish();
+    QCOMPARE(readAll(target),
+             expectedFile("F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K\"before\"\r\n"
+                          "F;P0;FG0R;SM5;Y2;X1 \r\nC;Y2;X1;K\"after\"\r\n"));
+}
+
+void TestSylk::replacesExistingFiles()
+{
+    const QString target = path(QStringLiteral("old.xls"));
+    const QString temp = path(QStringLiteral("old.$$$"));
+    writeFile(target, QByteArray(5000, 'T'));
+    writeFile(temp, QByteArray(5000, 'S'));
+
+    TFreeExcelS writer(target);
+    QCOMPARE(readAll(temp), SylkFormat::header());
+    QCOMPARE(readAll(target), QByteArray(5000, 'T'));
+    writer.WriteNumber(1, 1, 5.0);
+    writer.finish();
+
+    QCOMPARE(readAll(target), expectedFile("F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K5.00000000000000E+000\r\n"));
+    QVERIFY(!QFile::exists(temp));
+}
+
+void TestSylk::cellsKeepWriteOrder()
+{
+    const QString target = path(QStringLiteral("order.xls"));
+    TFreeExcelS writer(target);
+    writer.WriteText(2, 2, QStringLiteral("b"));
+    writer.WriteText(1, 1, QStringLiteral("a"));
+    writer.finish();
+    writer.finish(); // a second finish changes nothing
+    QCOMPARE(readAll(target),
+             expectedFile("F;P0;FG0R;SM5;Y2;X2 \r\nC;Y2;X2;K\"b\"\r\n"
+                          "F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K\"a\"\r\n"));
+}
+
+void TestSylk::destructorFinishes()
+{
+    const QString target = path(QStringLiteral("scope.xls"));
+    {
+        TFreeExcelS writer(target);
+        writer.WriteText(1, 1, QStringLiteral("a"));
+    }
+    QCOMPARE(readAll(target), expectedFile("F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K\"a\"\r\n"));
+    QVERIFY(!QFile::exists(path(QStringLiteral("scope.$$$"))));
+}
+
+void TestSylk::cannotCreateTemporary()
+{
+    const QString target = path(QStringLiteral("missing/out.xls"));
+    const QString prefix = QStringLiteral("Soubor \"%1\" nelze vytvořit - chyba:\r\n").arg(path(QStringLiteral("missing/out.$$$")));
+    try {
+        TFreeExcelS writer(target);
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+        QVERIFY(e.message().size() > prefix.size()); // the cause follows
+    }
+}
+
+void TestSylk::cannotWriteTarget()
+{
+    // A folder in the target's place cannot be replaced by a file.
+    const QString target = path(QStringLiteral("folder.xls"));
+    QVERIFY(QDir().mkpath(target));
+    TFreeExcelS writer(target);
+    writer.WriteText(1, 1, QStringLiteral("a"));
+    const QString prefix = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n").arg(target);
+    try {
+        writer.finish();
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(path(QStringLiteral("folder.$$$"))));
+    QVERIFY(QFileInfo(target).isDir());
+}
+
+void TestSylk::temporaryName_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("temporary");
+    QTest::newRow("extension replaced") << QStringLiteral("/d/out.xls") << QStringLiteral("/d/out.$$$");
+    QTest::newRow("last extension only") << QStringLiteral("/d/out.tar.xls") << QStringLiteral("/d/out.tar.$$$");
+    QTest::newRow("no extension") << QStringLiteral("/d/out") << QStringLiteral("/d/out.$$$");
+    QTest::newRow("dot in folder only") << QStringLiteral("/d.x/out") << QStringLiteral("/d.x/out.$$$");
+    QTest::newRow("target named like the scratch file") << QStringLiteral("/d/out.$$$")
+                                                        << QStringLiteral("/d/out.$$$.$$$");
+}
+
+void TestSylk::temporaryName()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, temporary);
+    QCOMPARE(TFreeExcelS::temporaryNameFor(target), temporary);
+}
+
+QTEST_APPLESS_MAIN(TestSylk)
+#include "tst_sylk.moc"

@@ -1,0 +1,105 @@
+#include "views/gui/recordgrid.h"
+
+#include "views/gui/griddelegate.h"
+#include "views/gui/gridheader.h"
+#include "views/recordtablemodel.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+constexpr int kRowHeight = 20;
+
+} // namespace
+
+RecordGrid::RecordGrid(RecordTableModel *model, bool movableColumns, QWidget *parent)
+    : QTableView(parent)
+    , m_model(model)
+    , m_header(new GridHeader(this))
+{
+    setHorizontalHeader(m_header);
+    setModel(model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setShowGrid(true);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setDefaultSectionSize(64);
+    m_header->setStretchLastSection(false);
+    m_header->setSectionsMovable(movableColumns);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) {
+        Q_EMIT headerClicked(m_header->visualIndex(logical));
+    });
+    // The column order lives in the file view layout: a drag is undone in the
+    // header at once and reported, and the owner rebuilds the columns.
+    connect(m_header, &QHeaderView::sectionMoved, this, [this](int, int from, int to) {
+        if (m_undoingMove)
+            return;
+        m_undoingMove = true;
+        m_header->moveSection(to, from);
+        m_undoingMove = false;
+        Q_EMIT columnMoved(from, to);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid() && m_model->positionAt(index.row()) > 0)
+            Q_EMIT rowDoubleClicked(index.row());
+    });
+}
+
+QList<int> RecordGrid::selectedRows() const
+{
+    QList<int> rows;
+    if (!selectionModel())
+        return rows;
+    const QModelIndexList indexes = selectionModel()->selectedRows();
+    for (const QModelIndex &index : indexes) {
+        if (m_model->positionAt(index.row()) > 0)
+            rows.append(index.row());
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void RecordGrid::selectRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex current = currentIndex();
+    const int column = current.isValid() ? current.column() : 0;
+    const QModelIndex target = m_model->index(row, std::min(column, std::max(m_model->columnCount() - 1, 0)));
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(target);
+}
+
+int RecordGrid::currentPosition() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? m_model->positionAt(current.row()) : 0;
+}
+
+QList<int> RecordGrid::columnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        widths.append(columnWidth(c));
+    return widths;
+}
+
+void RecordGrid::setColumnWidths(const QList<int> &widths)
+{
+    for (int c = 0; c < m_model->columnCount() && c < widths.size(); ++c) {
+        if (widths.at(c) > 0)
+            setColumnWidth(c, widths.at(c));
+    }
+}

@@ -1,0 +1,169 @@
+#include "views/recordcells.h"
+
+#include "model/recordcodec.h"
+#include "views/columnkind.h"
+
+namespace {
+
+bool marksIncomplete(const QString &text)
+{
+    return text == QStringLiteral("-") || text == QStringLiteral("?");
+}
+
+} // namespace
+
+RecordCells::RecordCells(const TRxFnc &functions, const QString &typeId, int relayCount)
+    : m_functions(functions)
+    , m_typeId(typeId)
+    , m_relayCount(std::clamp(relayCount, 0, ColumnKind::MaxRelays))
+{
+}
+
+QString RecordCells::fileCell(const TData &record, int kind) const
+{
+    using namespace ColumnKind;
+    switch (kind) {
+    case Position: return QString::number(record.Position);
+    case Serial: return record.serialNumber();
+    case TxType: return record.TxType;
+    case Button: return record.Button;
+    case Function: return m_functions.functionName(record);
+    case Relays: return TRxFnc::relayList(record.Channels);
+    case Time:
+        return m_functions.isTimedFunction(m_functions.functionName(record)) ? m_functions.timeText(record)
+                                                                              : QStringLiteral("-");
+    case UserID: return QString::number(record.UserID);
+    case User1: return record.User1;
+    case User1 + 1: return record.User2;
+    case User1 + 2: return record.User3;
+    case User4: return record.User4;
+    default: break;
+    }
+    if (isRelayFunction(kind)) {
+        const int relay = kind - RelayFunctionBase;
+        return relay <= m_relayCount ? m_functions.functionNameOfRelay(record, relay) : QString();
+    }
+    if (isRelayTime(kind)) {
+        const int relay = kind - RelayTimeBase;
+        if (relay > m_relayCount)
+            return QString();
+        return m_functions.isTimedFunction(m_functions.functionNameOfRelay(record, relay))
+            ? m_functions.timeTextOfRelay(record, relay)
+            : QStringLiteral("-");
+    }
+    return QString();
+}
+
+QString RecordCells::fileHeader(int kind, const QStringList &texts, const QStringList &userLabels)
+{
+    using namespace ColumnKind;
+    const auto text = [&texts](int entry) { return texts.value(entry); };
+    switch (kind) {
+    case Position: return text(27);
+    case Serial: return text(28);
+    case TxType: return text(54);
+    case Button: return text(29);
+    case Function: return text(150);
+    case Relays: return text(151);
+    case Time: return text(152);
+    default: break;
+    }
+    if (isUserKind(kind))
+        return userLabels.value(kind - UserID);
+    if (isRelayFunction(kind))
+        return text(31) + QString::number(kind - RelayFunctionBase);
+    if (isRelayTime(kind))
+        return text(32) + QString::number(kind - RelayTimeBase);
+    return QString();
+}
+
+bool RecordCells::fileRowIncomplete(const TData &record, const QList<int> &shownKinds) const
+{
+    for (const int kind : shownKinds) {
+        if (kind == ColumnKind::Button) {
+            if (record.Button == QStringLiteral("0"))
+                return true;
+        } else if (kind == ColumnKind::Function || kind == ColumnKind::Relays || ColumnKind::isRelayFunction(kind)) {
+            if (marksIncomplete(fileCell(record, kind)))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool RecordCells::hasUserColumn() const
+{
+    if (m_functions.perRelay())
+        return RecordCodec::userTextOffset(m_typeId) >= 0;
+    return m_typeId == QStringLiteral("VR8BOX-K");
+}
+
+int RecordCells::memoryColumnCount() const
+{
+    const int fixed = m_functions.perRelay() ? 3 + 2 * m_relayCount : 6;
+    return fixed + (hasUserColumn() ? 1 : 0);
+}
+
+QStringList RecordCells::memoryHeaders(const QStringList &texts, const QStringList &userLabels) const
+{
+    QStringList headers = {texts.value(27), texts.value(28), texts.value(29)};
+    if (m_functions.perRelay()) {
+        for (int j = 1; j <= m_relayCount; ++j) {
+            headers << texts.value(31) + QString::number(j);
+            headers << texts.value(32) + QString::number(j);
+        }
+    } else {
+        headers << texts.value(150) << texts.value(151) << texts.value(152);
+    }
+    if (hasUserColumn())
+        headers << userLabels.value(1);
+    return headers;
+}
+
+QString RecordCells::memoryCell(const TData &record, int column) const
+{
+    switch (column) {
+    case 0: return QString::number(record.Position);
+    case 1: return record.serialNumber();
+    case 2: return record.Button;
+    default: break;
+    }
+    const int userColumn = memoryColumnCount() - 1;
+    if (hasUserColumn() && column == userColumn) {
+        // The per-relay VR8BOX-K keeps its text in the receiver but does not show it here.
+        if (m_functions.perRelay() && m_typeId == QStringLiteral("VR8BOX-K"))
+            return QString();
+        return record.User1;
+    }
+    if (!m_functions.perRelay()) {
+        switch (column) {
+        case 3: return m_functions.functionName(record);
+        case 4: return TRxFnc::relayList(record.Channels);
+        case 5:
+            return m_functions.isTimedFunction(m_functions.functionName(record)) ? m_functions.timeText(record)
+                                                                                  : QStringLiteral("-");
+        default: return QString();
+        }
+    }
+    const int relay = (column - 3) / 2 + 1;
+    if (relay > m_relayCount)
+        return QString();
+    const QString function = m_functions.functionNameOfRelay(record, relay);
+    if ((column - 3) % 2 == 0)
+        return function;
+    return m_functions.isTimedFunction(function) ? m_functions.timeTextOfRelay(record, relay) : QStringLiteral("-");
+}
+
+bool RecordCells::memoryRowIncomplete(const TData &record) const
+{
+    if (record.Button == QStringLiteral("0"))
+        return true;
+    if (!m_functions.perRelay())
+        return marksIncomplete(memoryCell(record, 3)) || marksIncomplete(memoryCell(record, 4));
+    const int columns = memoryColumnCount();
+    for (int column = 3; column < columns; column += 2) {
+        if (marksIncomplete(memoryCell(record, column)))
+            return true;
+    }
+    return false;
+}
