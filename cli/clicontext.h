@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/apppaths.h"
+#include "shell/userlabels.h"
 
 #include <QStringList>
 
@@ -10,6 +11,7 @@ struct CliContext {
     QString languageCode;
     QStringList texts; // language table; messages on stderr come from here
     QString relayFunctionFile; // full path of the relay function file of the language
+    UserLabels userLabels;     // labels of the user fields (settings or language defaults)
 };
 
 // Exit codes of tavrel-cli.

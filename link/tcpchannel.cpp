@@ -93,6 +93,7 @@ TcpChannel::ConnectResult TcpChannel::connectTo(const QString &host, quint16 por
     close();
     m_buffer.clear();
     m_skip = 0;
+    m_rawNext = false;
     m_lost = false;
     m_lostError = 0;
     sockaddr_in address{};
@@ -179,7 +180,7 @@ TcpChannel::Head TcpChannel::classifyHead(int &frameLength) const
     quint8 b0 = 0;
     if (!m_buffer.peek(0, b0))
         return Head::Empty;
-    if (m_skip > 0 || !m_passThrough || isText(b0))
+    if (m_skip > 0 || !m_passThrough || m_rawNext || isText(b0))
         return Head::Byte;
     quint8 h[4] = {b0, 0, 0, 0};
     for (int i = 1; i < 4; ++i) {
@@ -249,10 +250,8 @@ ByteChannel::Read TcpChannel::readByte(quint8 &b, const QDeadlineTimer &deadline
         int length = 0;
         switch (classifyHead(length)) {
         case Head::Byte:
-            if (m_skip == 0) {
-                m_buffer.takeFirst(b);
+            if (m_skip == 0 && deliver(b))
                 return Read::Byte;
-            }
             skipOne();
             break;
         case Head::Frame:
@@ -272,6 +271,14 @@ ByteChannel::Read TcpChannel::readByte(quint8 &b, const QDeadlineTimer &deadline
     }
 }
 
+bool TcpChannel::deliver(quint8 &b)
+{
+    if (!m_buffer.takeFirst(b))
+        return false;
+    m_rawNext = b == 'O';
+    return true;
+}
+
 bool TcpChannel::takeByte(quint8 &b)
 {
     fillNow();
@@ -279,7 +286,7 @@ bool TcpChannel::takeByte(quint8 &b)
         int length = 0;
         const Head head = classifyHead(length);
         if (head == Head::Byte && m_skip == 0)
-            return m_buffer.takeFirst(b);
+            return deliver(b);
         if (!skipOne())
             return false;
     }
@@ -342,6 +349,7 @@ void TcpChannel::purgeIn()
 {
     m_buffer.clear();
     m_skip = 0;
+    m_rawNext = false;
     // What waits in the socket arrived before this moment as well.
     char chunk[TBuff::kSize];
     while (m_fd >= 0 && !m_lost) {

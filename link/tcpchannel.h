@@ -57,6 +57,7 @@ private:
     void markLost(int error);
     // One step over skipped bytes; true when a byte was consumed.
     bool skipOne();
+    bool deliver(quint8 &b);
 
     CancelFlag &m_cancel;
     int m_fd = -1;
@@ -64,6 +65,7 @@ private:
     QMutex m_writeMutex;
     bool m_passThrough = false;
     int m_skip = 0; // bytes of a device frame still to drop
+    bool m_rawNext = false; // the byte after "O" is the receiver's binary relay state
     std::atomic<bool> m_lost{false};
     std::atomic<int> m_lostError{0};
 };

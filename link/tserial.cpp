@@ -35,6 +35,14 @@ int openExclusive(const QString &path)
     return fd;
 }
 
+// Clears the exclusive mode again: it outlives the descriptor while another
+// one (a terminal's other user) keeps the device open.
+void closeExclusive(int fd)
+{
+    ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
+}
+
 bool isLossErrno(int e)
 {
     return e == EIO || e == ENXIO || e == ENODEV || e == EBADF;
@@ -69,7 +77,7 @@ TSerial::TSerial(int number, int speed)
         ok = ::tcsetattr(m_fd, TCSANOW, &tio) == 0 && TtySpeed::apply(m_fd, speed);
     }
     if (!ok) {
-        ::close(m_fd);
+        closeExclusive(m_fd);
         m_fd = -1;
         throw TSerialException(failure);
     }
@@ -79,7 +87,7 @@ TSerial::TSerial(int number, int speed)
 TSerial::~TSerial()
 {
     if (m_fd >= 0)
-        ::close(m_fd);
+        closeExclusive(m_fd);
 }
 
 bool TSerial::fill()
@@ -96,8 +104,14 @@ bool TSerial::fill()
         m_pending.append(chunk, n);
         return true;
     }
-    if (n < 0 && isLossErrno(errno))
+    if (n < 0 && isLossErrno(errno)) {
         m_lost = true;
+    } else if (n == 0) {
+        // A raw terminal reads 0 both when nothing waits and after a hang-up.
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            m_lost = true;
+    }
     return false;
 }
 
@@ -240,6 +254,6 @@ bool PortExists(int number)
     const int fd = openExclusive(SerialPortMap::devicePath(number));
     if (fd < 0)
         return false;
-    ::close(fd);
+    closeExclusive(fd);
     return true;
 }

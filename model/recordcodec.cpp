@@ -129,35 +129,53 @@ bool decode(TDevice &device, const QString &memData, RecordList &list)
     if (!fieldLengths(device.DecodeMap, lengths, true))
         return false;
 
+    // Where each record character goes, worked out once for the whole image.
+    struct Target {
+        int field;
+        int index;
+    };
+    QList<Target> targets;
+    const qsizetype groups = std::min(device.DecodeMap.size() / 3, length);
+    targets.reserve(groups);
+    for (qsizetype g = 0; g < groups; ++g)
+        targets.append({letterIndex(device.DecodeMap.at(3 * g)), mapPosition(device.DecodeMap, g) - 1});
+    std::array<QString, 6> zeroFields;
+    for (std::size_t f = 0; f < zeroFields.size(); ++f)
+        zeroFields[f] = QString(lengths[f], QLatin1Char('0'));
+    const int textOffset = userTextOffset(device.TypeId);
+
     list.resize(count + 1);
     device.UsedCount = count;
-    const qsizetype groups = std::min(device.DecodeMap.size() / 3, length);
+    bool previousErased = false;
     for (int k = 1; k <= count; ++k) {
         TData &record = list[k];
         record.Position = k;
         record.ListMark = 0;
         record.Raw = memData.mid(qsizetype(k - 1) * length, length);
-        record.Empty = record.Raw == device.EmptyPattern || record.Raw == device.ErasedPattern;
         const bool erased = record.Raw == device.ErasedPattern;
-        if (k == 1 && erased)
-            device.UsedCount = 0;
-        else if (k > 1 && erased && list.at(k - 1).Raw != device.ErasedPattern)
+        record.Empty = erased || record.Raw == device.EmptyPattern;
+        if (erased && (k == 1 || !previousErased))
             device.UsedCount = k - 1;
+        previousErased = erased;
 
+        std::array<QChar *, 6> out{};
         std::array<QString *, 6> fields = {&record.Code, &record.Button, &record.FunctionCode,
                                            &record.Channels, &record.TimeCode, &record.TextCode};
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            *fields[f] = QString(lengths[f], QLatin1Char('0'));
-        for (qsizetype g = 0; g < groups && g < record.Raw.size(); ++g) {
-            const int field = letterIndex(device.DecodeMap.at(3 * g));
-            if (field >= 0)
-                (*fields[field])[mapPosition(device.DecodeMap, g) - 1] = record.Raw.at(g);
+        for (std::size_t f = 0; f < fields.size(); ++f) {
+            *fields[f] = zeroFields[f];
+            out[f] = fields[f]->data(); // detaches: each record owns its fields
+        }
+        const QChar *raw = record.Raw.constData();
+        const qsizetype available = std::min(groups, record.Raw.size());
+        for (qsizetype g = 0; g < available; ++g) {
+            const Target &t = targets.at(g);
+            if (t.field >= 0)
+                out[t.field][t.index] = raw[g];
         }
 
         resetComputerFields(record);
-        const int offset = userTextOffset(device.TypeId);
-        if (offset >= 0)
-            record.User1 = hexText(record.TextCode.mid(offset));
+        if (textOffset >= 0)
+            record.User1 = hexText(record.TextCode.mid(textOffset));
     }
     return true;
 }

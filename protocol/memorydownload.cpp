@@ -89,33 +89,51 @@ bool MemoryDownload::blocks(QString &data)
     return false;
 }
 
+bool MemoryDownload::readLine(int a, QString &digits)
+{
+    TKomunikace &link = m_rx.link();
+    const int n = qMin(RxCommands::kBlockBytes, m_rx.Device.MemEnd - a + 1);
+    const int length = 2 * n + 7;
+    QString line;
+    if (!link.PrijemDat(length, line))
+        return false;
+    // The last line of a memory that is no multiple of 16 bytes may come short
+    // or full; take either.
+    if (n < RxCommands::kBlockBytes && line.mid(2 * n + 5, 2) != QStringLiteral("\r\n")) {
+        QString rest;
+        if (!link.PrijemDat(kLineLength - length, rest))
+            return false;
+        line += rest;
+    }
+    const int end = line.size() == kLineLength ? kLineLength - 2 : 2 * n + 5;
+    if (line.mid(end, 2) != QStringLiteral("\r\n") || line.left(4) != CommandRecord::hex(a, 4))
+        return false;
+    digits = line.mid(5, 2 * n);
+    return true;
+}
+
 bool MemoryDownload::dumpPass(int pass, QString &text)
 {
     const TDevice &d = m_rx.Device;
-    TKomunikace &link = m_rx.link();
     int a = d.MemStart;
     text.clear();
     for (int attempt = 0; attempt < kDumpTries; ++attempt) {
         if (m_cancel)
             return false;
-        bool lineOk = link.PosliPrikaz(RxCommands::dumpRead(a, d.MemEnd));
+        bool lineOk = m_rx.link().PosliPrikaz(RxCommands::dumpRead(a, d.MemEnd));
         while (lineOk && a <= d.MemEnd) {
             if (m_cancel)
                 return false;
-            QString line;
-            lineOk = link.PrijemDat(kLineLength, line) && line.at(37) == QLatin1Char('\r') && line.at(38) == QLatin1Char('\n')
-                && line.left(4) == CommandRecord::hex(a, 4);
+            QString digits;
+            lineOk = readLine(a, digits);
             if (lineOk) {
-                text += line.mid(5, 32);
+                text += digits;
                 a += RxCommands::kBlockBytes;
             }
             m_progress(percent(a - d.MemStart, d.MemEnd - d.MemStart, 50) + (pass == 2 ? 50 : 0));
         }
-        if (a > d.MemEnd) {
-            // Lines always carry 16 bytes; the memory may end inside the last one.
-            text.truncate(2 * (d.MemEnd - d.MemStart + 1));
+        if (a > d.MemEnd)
             return true;
-        }
     }
     return false;
 }

@@ -24,6 +24,8 @@ private:
     bool dump(QString &data);
     // One pass of up to 5 tries; each try resumes at the first line not yet read.
     bool dumpPass(int pass, QString &text);
+    // One 39-character line for address a; its data digits.
+    bool readLine(int a, QString &digits);
     void failed();
 
     TRx &m_rx;

@@ -37,7 +37,6 @@ TKom::~TKom()
     RequestCancel();
     m_rx.link().wakeWaiters();
     m_thread->wait();
-    m_rx.link().Cancel = false;
 }
 
 TKom::Order TKom::State() const
@@ -116,7 +115,8 @@ void TKom::endTransfer()
 
 bool TKom::askStop()
 {
-    const bool stop = !m_questions || m_questions->askCancel(UserMessage::fromEntry(kCancelQuestion));
+    TransferQuestions *questions = m_questions.load();
+    const bool stop = !questions || questions->askCancel(UserMessage::fromEntry(kCancelQuestion));
     if (!stop) {
         QMutexLocker lock(&m_mutex);
         m_cancel = false;

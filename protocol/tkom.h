@@ -68,7 +68,7 @@ private:
     void endTransfer();
 
     TRx &m_rx;
-    TransferQuestions *m_questions = nullptr;
+    std::atomic<TransferQuestions *> m_questions{nullptr};
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
     QWaitCondition m_idleChanged;

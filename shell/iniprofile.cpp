@@ -6,9 +6,11 @@
 
 namespace {
 
+// A line feed would end the value and start a new line of its own; a CR alone does
+// not, so that every value read from a file is written back unchanged.
 QString withoutLineBreaks(QString value)
 {
-    value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    value.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     value.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return value;
 }
@@ -165,7 +167,11 @@ void IniProfile::writeString(const QString &section, const QString &key, const Q
     while (at > 0 && isBlank(target.lines.at(at - 1).text))
         --at;
     target.lines.insert(at, Line{key + QLatin1Char('=') + clean, key, clean});
-    reindexKeys(target);
+    for (qsizetype &index : target.keyIndex) {
+        if (index >= at)
+            ++index;
+    }
+    target.keyIndex.insert(fold(key), at);
 }
 
 void IniProfile::writeInteger(const QString &section, const QString &key, int value)

@@ -33,7 +33,7 @@ public:
     bool readBool(const QString &section, const QString &key, bool fallback) const;
 
     // Replaces the first line of the key, or adds it after the last key of the
-    // section, or adds the section at the end. Line breaks in the value become blanks.
+    // section, or adds the section at the end. A line break in the value becomes a blank.
     void writeString(const QString &section, const QString &key, const QString &value);
     void writeInteger(const QString &section, const QString &key, int value);
     void writeBool(const QString &section, const QString &key, bool value);

@@ -7,6 +7,7 @@
 #include "sim/simstats.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -30,7 +31,8 @@ class SimReceiverState;
 // are refused outside the user records; 04 erases EraseBlock bytes to FF.
 //
 // Thread-safe: a transport thread drives the line while a test injects
-// events, faults or looks at the memory.
+// events, faults or looks at the memory. A receiver has one serial line:
+// serve it through one transport at a time.
 class SimReceiver final
 {
 public:
@@ -89,6 +91,9 @@ public:
 
     SimStats stats() const;
     void resetStats();
+    // The records with a valid checksum received since the last call, without
+    // their checksum, oldest first (the latest 4096 at most).
+    QList<QByteArray> takeRecordLog();
 
 private:
     std::unique_ptr<SimReceiverState> d;

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -63,9 +64,8 @@ void TMainForm::buildWindow()
     for (int i = 0; i < 5; ++i) {
         m_panels[i] = new QLabel(this);
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // The widths are the least each panel takes; a longer text widens it.
         m_panels[i]->setMinimumWidth(widths[i]);
-        if (i < 4)
-            m_panels[i]->setFixedWidth(widths[i]);
         m_panels[i]->setFrameShape(QFrame::StyledPanel);
         m_panels[i]->setFrameShadow(QFrame::Sunken);
         statusBar()->addWidget(m_panels[i], i == 4 ? 1 : 0);
@@ -266,6 +266,13 @@ void TMainForm::FormClose()
 void TMainForm::applyWindowSettings()
 {
     const WindowSettings &window = m_context.settings.Window;
+    if (!m_context.settings.Window.Width || !QFileInfo::exists(m_context.settingsFile.path())) {
+        // First start: wide enough for the file view's columns, within the screen.
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        resize(std::min(980, screen.width() * 9 / 10), std::min(640, screen.height() * 9 / 10));
+        move(screen.center() - rect().center());
+        return;
+    }
     if (window.Width > 0 && window.Height > 0) {
         resize(window.Width, window.Height);
         move(window.Left, window.Top);

@@ -2,6 +2,7 @@
 #include "shell/gui/tmainform.h"
 
 #include "model/datafilecommands.h"
+#include "model/gui/messages.h"
 #include "model/gui/teditform.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QEventLoop>
 #include <QLabel>
 #include <QProcess>

@@ -1,6 +1,5 @@
 #include "shell/gui/tstatus.h"
 
-#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -40,7 +39,7 @@ void TStatus::requestStop()
 bool TStatus::acquireUnlessStopped(QSemaphore &semaphore)
 {
     while (!m_stop.load()) {
-        if (semaphore.tryAcquire(1, QDeadlineTimer(kStopCheck)))
+        if (semaphore.tryAcquire(1, int(kStopCheck.count())))
             return true;
     }
     return false;

@@ -39,7 +39,7 @@ void TestLastTx::decode_data()
     QTest::addColumn<bool>("empty");
 
     //                            button|serial |resv|temp|bt|pos |rl|resv
-    QTest::newRow("ordinary") << QStringLiteral("4C01234500000000000003050000000") + QStringLiteral("0")
+    QTest::newRow("ordinary") << QStringLiteral("4C012345" "0000" "0000" "00" "0305" "00" "00000000")
                               << QStringLiteral("C012345") << QStringLiteral("4") << false << 0x0305 << 0 << 0 << false;
     QTest::newRow("all fields") << QStringLiteral("2A00ABCD1234" "53B4" "01" "FFFF" "A5" "DEADBEEF")
                                 << QStringLiteral("A00ABCD") << QStringLiteral("2") << true << 0xFFFF << 0x53B4 << 0xA5

@@ -560,12 +560,12 @@ void TestSettingsFile::profileEditing()
     ini.writeInteger(QStringLiteral("A"), QStringLiteral("n"), -4);
     QCOMPARE(ini.lines(), QStringList({QStringLiteral("[A]"), QStringLiteral("k=1"), QStringLiteral("n=-4"),
                                        QStringLiteral("[a]"), QStringLiteral("k=2"), QStringLiteral("j=3"),
-                                       QStringLiteral("[New]"), QStringLiteral("v=line  break")}));
+                                       QStringLiteral("[New]"), QStringLiteral("v=line break")}));
 
     ini.deleteKey(QStringLiteral("A"), QStringLiteral("K"));
     QVERIFY(!ini.hasKey(QStringLiteral("A"), QStringLiteral("k")));
     ini.eraseSection(QStringLiteral("a"));
-    QCOMPARE(ini.lines(), QStringList({QStringLiteral("[New]"), QStringLiteral("v=line  break")}));
+    QCOMPARE(ini.lines(), QStringList({QStringLiteral("[New]"), QStringLiteral("v=line break")}));
 }
 
 QTEST_APPLESS_MAIN(TestSettingsFile)

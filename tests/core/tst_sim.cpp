@@ -1,3 +1,4 @@
+#include "sim/simconsole.h"
 #include "sim/simmanualclock.h"
 #include "sim/simreceiver.h"
 #include "sim/simrecord.h"
@@ -63,6 +64,9 @@ private Q_SLOTS:
     void faults();
     void disconnectCutsReply();
     void badLineAddressCountsLines();
+    void console_data();
+    void console();
+    void consoleArmsFaults();
 
 private:
     SimManualClock *m_clock = nullptr;
@@ -140,56 +144,54 @@ void TestSim::identificationBlock()
 void TestSim::records_data()
 {
     QTest::addColumn<QByteArray>("record");
+    QTest::addColumn<int>("echoed"); // characters of the record echoed; -1 = all
     QTest::addColumn<QByteArray>("status");
     QTest::addColumn<int>("checkAddress");
     QTest::addColumn<QByteArray>("checkBytes");
 
-    const QByteArray ones = QByteArray(32, '\x11');
     QTest::newRow("write 32") << rec(":20100000" "1111111111111111111111111111111111111111111111111111111111111111")
-                              << QByteArray(".\r\n") << 0x1000 << ones;
-    QTest::newRow("write short last piece") << rec(":0213FE00ABCD") << QByteArray(".\r\n") << 0x13FE
+                              << -1 << QByteArray(".\r\n") << 0x1000 << QByteArray(32, '\x11');
+    QTest::newRow("write short last piece") << rec(":0213FE00ABCD") << -1 << QByteArray(".\r\n") << 0x13FE
                                             << QByteArray("\xAB\xCD");
-    QTest::newRow("write past MemEnd refused") << rec(":0213FF00ABCD") << QByteArray("X\r\n") << 0x13FF
+    QTest::newRow("write past MemEnd refused") << rec(":0213FF00ABCD") << -1 << QByteArray("X\r\n") << 0x13FF
                                                << QByteArray("\xFF");
-    QTest::newRow("write below MemStart refused") << rec(":010F0000AB") << QByteArray("X\r\n") << 0x0F00
+    QTest::newRow("write below MemStart refused") << rec(":010F0000AB") << -1 << QByteArray("X\r\n") << 0x0F00
                                                   << QByteArray("\x10");
-    QTest::newRow("erase") << rec(":030000040110F0") << QByteArray(".\r\n") << 0x10F0 << QByteArray(16, '\xFF');
-    QTest::newRow("erase outside memory refused") << rec(":03000004010F00") << QByteArray("X\r\n") << 0x0F00
+    QTest::newRow("erase") << rec(":03000004011100") << -1 << QByteArray(".\r\n") << 0x1100
+                           << QByteArray(256, '\xFF');
+    QTest::newRow("erase outside memory refused") << rec(":03000004010F00") << -1 << QByteArray("X\r\n") << 0x0F00
                                                   << QByteArray("\x10");
-    QTest::newRow("erase without 01 refused") << rec(":030000040210F0") << QByteArray("X\r\n") << 0 << QByteArray();
-    QTest::newRow("bad checksum") << QByteArray(":0100000000FE") << QByteArray("X\r\n") << 0 << QByteArray();
-    QTest::newRow("unknown type") << rec(":0100000300") << QByteArray("X\r\n") << 0 << QByteArray();
-    QTest::newRow("lower-case digit") << QByteArray(":0a") << QByteArray("X\r\n") << 0 << QByteArray();
-    QTest::newRow("read end before start") << rec(":0500000710000FFF00") << QByteArray("X\r\n") << 0 << QByteArray();
-    QTest::newRow("relay on") << rec(":0600000B050100001000") << QByteArray(".\r\nO\x05") << 0x0F3B
+    QTest::newRow("erase without 01 refused") << rec(":03000004021100") << -1 << QByteArray("X\r\n") << 0x1100
+                                              << QByteArray("\x10");
+    QTest::newRow("bad checksum") << QByteArray(":0100000000FE") << -1 << QByteArray("X\r\n") << 0 << QByteArray();
+    QTest::newRow("unknown type") << rec(":0100000300") << -1 << QByteArray("X\r\n") << 0 << QByteArray();
+    QTest::newRow("lower-case digit") << QByteArray(":0a") << 2 << QByteArray("X\r\n") << 0 << QByteArray();
+    QTest::newRow("read end before start") << rec(":0500000710000FFF00") << -1 << QByteArray("X\r\n") << 0
+                                           << QByteArray();
+    QTest::newRow("relay on") << rec(":0600000B050100001000") << -1 << QByteArray(".\r\nO\x05") << 0x0F3B
                               << QByteArray("\x05");
-    QTest::newRow("relay bad action") << rec(":0600000B050400001000") << QByteArray("X\r\n") << 0x0F3B
+    QTest::newRow("relay bad action") << rec(":0600000B050400001000") << -1 << QByteArray("X\r\n") << 0x0F3B
                                       << QByteArray("\0", 1);
 }
 
 void TestSim::records()
 {
     QFETCH(QByteArray, record);
+    QFETCH(int, echoed);
+    QFETCH(QByteArray, status);
     QFETCH(int, checkAddress);
     QFETCH(QByteArray, checkBytes);
-    m_rx->setMemory(0x1000, QByteArray(0x400, '\x10'));
-    m_rx->setMemory(0x13FE, QByteArray(2, '\xFF'));
-    m_rx->setMemory(0x13FF, QByteArray(1, '\xFF'));
+    m_rx->setMemory(0x1100, QByteArray(0x2FE, '\x10'));
     const QByteArray reply = m_rx->feed(record);
-    const qsizetype echoed = reply.size() - QByteArray(QTest::currentDataTag()).size(); // unused guard
-    Q_UNUSED(echoed)
-    QFETCH(QByteArray, status);
     // Every byte of the record comes back before the status.
-    QVERIFY2(reply.startsWith(record.left(reply.size() - status.size())), reply.constData());
-    QVERIFY2(reply.endsWith(status), reply.constData());
-    QCOMPARE(reply.size(), record.size() + status.size());
+    QCOMPARE(reply, record.left(echoed < 0 ? record.size() : echoed) + status);
     if (!checkBytes.isEmpty())
         QCOMPARE(m_rx->memory(checkAddress, int(checkBytes.size())), checkBytes);
 }
 
 void TestSim::flashWriteNeedsErase()
 {
-    m_rx->setMemory(0x1000, QByteArray(16, '\x0F'));
+    m_rx->setMemory(0x1000, QByteArray(0x200, '\x0F'));
     m_rx->feed(rec(":01100000F0"));
     QCOMPARE(m_rx->memory(0x1000, 1), QByteArray(1, '\0'));
     m_rx->feed(rec(":0300000401100" "0"));
@@ -370,6 +372,47 @@ void TestSim::badLineAddressCountsLines()
     m_rx->setFault(SimFault::ShortDataLine, 1, 2);
     const QByteArray shortReply = m_rx->feed(r).mid(r.size());
     QCOMPARE(shortReply.size(), 2 * 39 + 19);
+}
+
+void TestSim::console_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QByteArray>("eventBlock");
+    QTest::addColumn<QByteArray>("output");
+    const QByteArray idle = "000000000000000000FFFF0000000000";
+    QTest::newRow("event") << QStringLiteral("event c012345 3 low temp=0x3E80 pos=4 relays=81") << QStringLiteral("ok")
+                           << QByteArray("3C01234500003E800100048100000000") << QByteArray("R");
+    QTest::newRow("quiet event") << QStringLiteral("event B000001 0 quiet") << QStringLiteral("ok")
+                                 << QByteArray("0B000001" "0000" "0000" "00" "FFFF" "00" "00000000") << QByteArray();
+    QTest::newRow("relays") << QStringLiteral("relays 5") << QStringLiteral("ok")
+                            << QByteArray("0000000000000000" "00FFFF05" "00000000") << QByteArray("O\x05");
+    QTest::newRow("short serial") << QStringLiteral("event 12345 1") << QStringLiteral("error:") << idle << QByteArray();
+    QTest::newRow("bad button") << QStringLiteral("event C012345 G") << QStringLiteral("error:") << idle << QByteArray();
+    QTest::newRow("unknown word") << QStringLiteral("event C012345 1 loud") << QStringLiteral("error:") << idle
+                                  << QByteArray();
+    QTest::newRow("unknown fault") << QStringLiteral("fault gremlins") << QStringLiteral("error:") << idle
+                                   << QByteArray();
+    QTest::newRow("unknown command") << QStringLiteral("reboot") << QStringLiteral("error:") << idle << QByteArray();
+    QTest::newRow("blank") << QStringLiteral("   ") << QString() << idle << QByteArray();
+}
+
+void TestSim::console()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, answer);
+    const QString got = SimConsole::apply(line, *m_rx);
+    QVERIFY2(answer.isEmpty() ? got.isEmpty() : got.startsWith(answer), qPrintable(got));
+    QTEST(m_rx->eventBlock().toHex().toUpper(), "eventBlock");
+    QTEST(m_rx->takeOutput(), "output");
+}
+
+void TestSim::consoleArmsFaults()
+{
+    QCOMPARE(SimConsole::apply(QStringLiteral("fault refuse 1 1"), *m_rx), QStringLiteral("ok"));
+    QVERIFY(m_rx->feed(rec(":01100000AB")).endsWith(".\r\n"));
+    QVERIFY(m_rx->feed(rec(":01100100AB")).endsWith("X\r\n"));
+    QVERIFY(SimConsole::apply(QStringLiteral("stats"), *m_rx).contains(QStringLiteral("refused 1")));
 }
 
 QTEST_APPLESS_MAIN(TestSim)

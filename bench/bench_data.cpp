@@ -1,0 +1,152 @@
+// Figures for the data core with a full memory of the longest record type:
+// open, save, decode, encode, file view ordering per column kind and the
+// spreadsheet export of the file view, at N and 2N records to show the growth.
+
+#include "model/datafile.h"
+#include "model/recordcodec.h"
+#include "model/rxdefinitions.h"
+#include "model/trxfnc.h"
+#include "shell/gridexport.h"
+#include "sylk/tfreeexcels.h"
+#include "views/columnkind.h"
+#include "views/fileviewlayout.h"
+#include "views/fileviewsort.h"
+#include "views/recordcells.h"
+#include "views/recordtablemodel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kDataDir = QStringLiteral(TAVREL_DATA_DIR);
+
+// Median wall time of a few runs, in milliseconds.
+double measure(const std::function<void()> &work, int runs = 5)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.append(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// The type with the longest record in Rx.def.
+QString longestType()
+{
+    QString best;
+    qsizetype length = 0;
+    for (const TRxArray &type : RxDefinitions::readTypeList(kDataDir + QStringLiteral("/Rx.def")).types) {
+        TDevice device;
+        if (RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), type.TypeId, device).ok()
+            && device.EmptyPattern.size() > length) {
+            length = device.EmptyPattern.size();
+            best = type.TypeId;
+        }
+    }
+    return best;
+}
+
+struct Figures {
+    double open = 0, save = 0, decode = 0, encode = 0, exportXls = 0;
+    QList<std::pair<int, double>> sorts;
+};
+
+Figures run(const QString &typeId, int count, const QString &dir)
+{
+    Figures f;
+    ReceiverMemory memory;
+    RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), typeId, memory.Device);
+    memory.Device.RecordCount = count;
+    TRxFnc functions(kDataDir + QStringLiteral("/RxFncUS.def"));
+    functions.load(typeId);
+
+    RecordList list;
+    RecordCodec::newRecordList(memory.Device, list);
+    for (int k = 1; k <= count; ++k) {
+        TData &r = list[k];
+        r.Empty = false;
+        r.Code = QStringLiteral("%1").arg((k * 7919) % 0xFFFFF, 5, 16, QLatin1Char('0')).toUpper();
+        r.Button = QString::number(k % 9 + 1);
+        if (!r.FunctionCode.isEmpty())
+            r.FunctionCode.back() = QLatin1Char('1' + k % 3);
+        for (int i = 0; i < r.TimeCode.size(); ++i)
+            r.TimeCode[i] = QLatin1Char("0123456789ABCDEF"[(k + i) % 16]);
+        r.User1 = QStringLiteral("Gate %1").arg(k % 500);
+        r.User2 = QStringLiteral("Apartment %1, floor %2").arg(k).arg(k % 12);
+        r.User3 = QStringLiteral("Čermák Žofie");
+        r.UserID = k;
+        r.TxType = QStringLiteral("Keyfob %1 buttons").arg(k % 4 + 1);
+        r.CodePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
+    }
+    const QString file = dir + QStringLiteral("/bench.tvd");
+    f.save = measure([&] { DataFile::write(file, memory, list); });
+
+    DataFile::ReadResult read;
+    f.open = measure([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, TDevice()); });
+    if (!read.ok) {
+        std::fprintf(stderr, "reading the benchmark file failed\n");
+        return f;
+    }
+    RecordList decoded;
+    f.decode = measure([&] { RecordCodec::decode(read.memory.Device, read.memory.MemData, decoded); });
+    QString upload;
+    f.encode = measure([&] { RecordCodec::encode(read.memory.Device, decoded, upload); });
+
+    const auto cells = std::make_shared<const RecordCells>(functions, typeId, memory.Device.RelayCount);
+    for (const int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 21, 41}) {
+        f.sorts.append({kind, measure([&] { FileViewSort::rowOrder(decoded, *cells, kind, kind % 2 == 0); })});
+    }
+
+    const FileViewLayout layout = functions.perRelay() ? FileViewLayout::defaultMulti() : FileViewLayout::defaultSingle();
+    const QList<int> kinds = layout.kinds().mid(0, FileViewLayout::shownColumnCount(functions.SingleRelay, 5));
+    QStringList headers;
+    for (const int kind : kinds)
+        headers.append(RecordCells::fileHeader(kind, QStringList(310, QStringLiteral("T")), {}));
+    RecordTableModel view(RecordTableModel::Kind::File, decoded);
+    view.fillFile(cells, kinds, headers, 1, true);
+    f.exportXls = measure([&] {
+        TFreeExcelS writer(dir + QStringLiteral("/bench.xls"));
+        GridExport::writeRecordView(writer, view);
+        writer.finish();
+    }, 3);
+    return f;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString typeId = longestType();
+    const int full = 9999;
+    const int half = 4999;
+    std::printf("record type %s, median of 5 runs (export: 3), milliseconds\n", qPrintable(typeId));
+    const Figures a = run(typeId, half, dir.path());
+    const Figures b = run(typeId, full, dir.path());
+    std::printf("%-28s %10s %10s %8s\n", "operation", "4999 rec", "9999 rec", "ratio");
+    const auto row = [](const char *name, double x, double y) {
+        std::printf("%-28s %10.2f %10.2f %8.2f\n", name, x, y, x > 0 ? y / x : 0.0);
+    };
+    row("open (read + decode)", a.open, b.open);
+    row("save (encode + write)", a.save, b.save);
+    row("decode", a.decode, b.decode);
+    row("encode", a.encode, b.encode);
+    for (qsizetype i = 0; i < a.sorts.size(); ++i) {
+        const QByteArray name = "file view order, kind " + QByteArray::number(a.sorts.at(i).first);
+        row(name.constData(), a.sorts.at(i).second, b.sorts.at(i).second);
+    }
+    row("SYLK export of file view", a.exportXls, b.exportXls);
+    return 0;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "online/tlasttx.h"
+
+#include <QJsonObject>
+
+class LinkSession;
+
+// The events subcommand: online mode on the command line.
+namespace LinkEvents {
+
+// One polled event as the online panel would show it.
+QJsonObject toJson(const TLastTx &event);
+
+// Waits for the receiver's announcements and prints one line per poll, until
+// count events were printed or the seconds have passed (negative: no limit).
+int run(LinkSession &session, int count, double seconds);
+
+} // namespace LinkEvents

@@ -1,0 +1,66 @@
+#include "cli/linksession.h"
+
+#include "cli/clioutput.h"
+#include "link/linkerror.h"
+
+namespace {
+
+constexpr int kPasswordTooLong = 133;
+constexpr int kWrongPassword = 134;
+constexpr int kMaxPassword = 16;
+
+} // namespace
+
+LinkSession::LinkSession(const CliContext &context)
+    : m_context(context)
+    , m_rx(m_link, context.paths)
+{
+    m_rx.setTexts(context.texts);
+}
+
+LinkSession::~LinkSession()
+{
+    m_rx.DeInit();
+}
+
+int LinkSession::login(const LinkOptions &options)
+{
+    options.apply(m_link);
+    if (!m_rx.Init())
+        return failed();
+    const QString &expected = m_rx.Device.Password;
+    if (expected.isEmpty())
+        return CliExit::Success;
+    const QString given = options.password.value_or(QString());
+    if (given.size() > kMaxPassword) {
+        print(UserMessage::fromEntry(kPasswordTooLong));
+        return CliExit::Refused;
+    }
+    if (given != expected) {
+        print(UserMessage::fromEntry(kWrongPassword));
+        return CliExit::Refused;
+    }
+    return CliExit::Success;
+}
+
+void LinkSession::print(const UserMessage &message) const
+{
+    QString text = message.text(m_context.texts);
+    if (text.isEmpty())
+        text = QStringLiteral("message %1").arg(message.entry);
+    Cli::printError(text);
+}
+
+void LinkSession::printMessages()
+{
+    const QList<UserMessage> messages = m_link.Messages.take();
+    for (const UserMessage &m : messages)
+        print(m);
+}
+
+int LinkSession::failed()
+{
+    printMessages();
+    const int error = m_link.LastError();
+    return error == LinkError::Refused || error == LinkError::Busy ? CliExit::Refused : CliExit::LinkFailure;
+}

@@ -1,0 +1,74 @@
+// tavrel-cli: the work of the Tavrel window from a shell.
+
+#include "cli/clicontext.h"
+#include "cli/clioutput.h"
+#include "cli/linkcommands.h"
+#include "cli/offlinecommands.h"
+#include "shell/languagetable.h"
+#include "shell/settingsfile.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const QString kSynopsis = QStringLiteral(
+    "COMMAND ...\n"
+    "  show FILE.tvd                     records of a data file as JSON\n"
+    "  export FILE.tvd -o OUT.xls        the file view as a spreadsheet\n"
+    "  identify | download -o OUT.tvd [--comments FILE.tvd] | upload -i IN.tvd\n"
+    "  password --new TEXT | events [--count N] [--seconds S]\n"
+    "  relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]\n"
+    "link options: --tcp HOST:PORT | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
+
+// Takes "--name VALUE" out of args wherever it stands; false when VALUE is missing.
+bool takeOption(QStringList &args, const QString &name, QString &value)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at < 0)
+        return true;
+    if (at + 1 >= args.size())
+        return false;
+    value = args.at(at + 1);
+    args.remove(at, 2);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+
+    QString dir = QCoreApplication::applicationDirPath();
+    QString language;
+    if (!takeOption(args, QStringLiteral("--dir"), dir) || !takeOption(args, QStringLiteral("--lang"), language)
+        || args.isEmpty())
+        return Cli::usage(kSynopsis);
+
+    CliContext context;
+    context.paths = AppPaths(dir);
+    if (language.isEmpty())
+        language = SettingsFile(context.paths.settingsFile()).readLanguage();
+    LanguageTable table(context.paths);
+    LanguageTable::LoadResult loaded = table.LoadLanguage(language);
+    if (!loaded.ok && language != QStringLiteral("US")) {
+        Cli::printError(loaded.error.text({}));
+        loaded = table.LoadLanguage(QStringLiteral("US"));
+    }
+    if (!loaded.ok) {
+        Cli::printError(loaded.error.text({}));
+        return CliExit::FileError;
+    }
+    context.languageCode = table.code();
+    context.texts = table.texts();
+    context.relayFunctionFile = table.relayFunctionFile();
+    context.userLabels = table.userLabels();
+
+    const QString command = args.takeFirst();
+    if (OfflineCommands::handles(command))
+        return OfflineCommands::run(command, args, context);
+    if (LinkCommands::handles(command))
+        return LinkCommands::run(command, args, context);
+    return Cli::usage(kSynopsis);
+}

@@ -1,0 +1,564 @@
+#include "model/datafile.h"
+#include "model/recordcodec.h"
+#include "shell/languagetable.h"
+#include "sim/simdatafileimage.h"
+#include "sim/simpresets.h"
+#include "sim/simpty.h"
+#include "sim/simreceiver.h"
+#include "sim/simrecord.h"
+#include "sim/simtcpserver.h"
+#include "support/testpaths.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+QProcessEnvironment cliEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return env;
+}
+
+void startCli(QProcess &p, const QStringList &args)
+{
+    p.setProcessEnvironment(cliEnvironment());
+    p.start(QDir(TestPaths::dataDir()).filePath(QStringLiteral("tavrel-cli")),
+            QStringList{QStringLiteral("--dir"), TestPaths::dataDir(), QStringLiteral("--lang"), QStringLiteral("US")}
+                + args);
+}
+
+Run cli(const QStringList &args, int timeoutMs = 60000)
+{
+    QProcess p;
+    startCli(p, args);
+    Run r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString languageText(int entry)
+{
+    LanguageTable table{AppPaths(TestPaths::dataDir())};
+    table.LoadLanguage(QStringLiteral("US"));
+    return table.text(entry);
+}
+
+SimPreset preset(const QString &typeId)
+{
+    const std::optional<SimPreset> p = SimPresets::find(TestPaths::dataDir(), typeId);
+    return p ? *p : SimPreset{};
+}
+
+QString sampleFile()
+{
+    return QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.tvd"));
+}
+
+// A receiver on loopback TCP with the link options that reach it.
+struct Rig {
+    explicit Rig(const SimPreset &p) : rx(p), server(rx, kLoopback, 0) {}
+    QStringList link() const
+    {
+        return {QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(server.port())};
+    }
+    SimReceiver rx;
+    SimTcpServer server;
+};
+
+QString imageOf(const QString &path)
+{
+    const DataFile::ReadResult f = DataFile::read(path, AppPaths(TestPaths::dataDir()).rxDef(), false, TDevice{});
+    return f.ok ? f.memory.MemData : QStringLiteral("unreadable");
+}
+
+} // namespace
+
+class TestCliLink final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void identify_data();
+    void identify();
+    void usageErrors_data();
+    void usageErrors();
+    void linkFailures();
+    void download();
+    void downloadSerialModes_data();
+    void downloadSerialModes();
+    void downloadThroughLogger();
+    void downloadThroughFaults();
+    void downloadWithComments();
+    void downloadCutShortWritesNothing();
+    void uploadRoundTrip();
+    void uploadRefusals();
+    void passwordChangeAndLogin();
+    void passwordRefused();
+    void events();
+    void eventsTimeLimit();
+    void eventsLinkLost();
+    void relay_data();
+    void relay();
+    void relayRefused();
+
+private:
+    QTemporaryDir m_tmp;
+};
+
+void TestCliLink::initTestCase()
+{
+    QVERIFY(QFile::exists(QDir(TestPaths::dataDir()).filePath(QStringLiteral("tavrel-cli"))));
+    QVERIFY(!SimPresets::load(TestPaths::dataDir()).isEmpty());
+}
+
+void TestCliLink::identify_data()
+{
+    QTest::addColumn<QString>("typeId");
+    for (const SimPreset &p : SimPresets::load(TestPaths::dataDir()))
+        QTest::newRow(qPrintable(p.typeId)) << p.typeId;
+}
+
+void TestCliLink::identify()
+{
+    QFETCH(QString, typeId);
+    const SimPreset p = preset(typeId);
+    Rig rig(p);
+    const Run r = cli(QStringList{QStringLiteral("identify")} + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    const QJsonObject o = QJsonDocument::fromJson(r.out).object();
+    QCOMPARE(o.value(QStringLiteral("typeId")).toString(), p.typeId);
+    QCOMPARE(o.value(QStringLiteral("name")).toString(), p.name);
+    QCOMPARE(o.value(QStringLiteral("memStart")).toInt(), p.memStart);
+    QCOMPARE(o.value(QStringLiteral("memEnd")).toInt(), p.memEnd());
+    QCOMPARE(o.value(QStringLiteral("eventAddr")).toInt(), p.eventAddr);
+    QCOMPARE(o.value(QStringLiteral("typeIdAddr")).toInt(), p.typeIdAddr);
+    QCOMPARE(o.value(QStringLiteral("passwordAddr")).toInt(), p.passwordAddr);
+    QCOMPARE(o.value(QStringLiteral("recordCount")).toInt(), p.recordCount);
+    QCOMPARE(o.value(QStringLiteral("relayCount")).toInt(), p.relayCount);
+    QCOMPARE(o.value(QStringLiteral("eraseBlock")).toInt(), p.eraseBlock);
+    QCOMPARE(o.value(QStringLiteral("hasPassword")), QJsonValue(false));
+}
+
+void TestCliLink::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("args");
+    const QString tcp = QStringLiteral("127.0.0.1:1");
+    QTest::newRow("no link") << QStringList{QStringLiteral("identify")};
+    QTest::newRow("both links") << QStringList{QStringLiteral("identify"), QStringLiteral("--tcp"), tcp,
+                                               QStringLiteral("--serial"), QStringLiteral("/dev/null")};
+    QTest::newRow("bad port") << QStringList{QStringLiteral("identify"), QStringLiteral("--tcp"),
+                                             QStringLiteral("127.0.0.1:x")};
+    QTest::newRow("speed on tcp") << QStringList{QStringLiteral("identify"), QStringLiteral("--tcp"), tcp,
+                                                 QStringLiteral("--speed"), QStringLiteral("19200")};
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("identify"), QStringLiteral("--tcp"), tcp,
+                                                   QStringLiteral("--fast")};
+    QTest::newRow("download without -o") << QStringList{QStringLiteral("download"), QStringLiteral("--tcp"), tcp};
+    QTest::newRow("upload without -i") << QStringList{QStringLiteral("upload"), QStringLiteral("--tcp"), tcp};
+    QTest::newRow("password without --new") << QStringList{QStringLiteral("password"), QStringLiteral("--tcp"), tcp};
+    QTest::newRow("password too long") << QStringList{QStringLiteral("password"), QStringLiteral("--tcp"), tcp,
+                                                      QStringLiteral("--new"), QStringLiteral("12345678901234567")};
+    QTest::newRow("count not a number") << QStringList{QStringLiteral("events"), QStringLiteral("--tcp"), tcp,
+                                                       QStringLiteral("--count"), QStringLiteral("many")};
+    QTest::newRow("relay 9") << QStringList{QStringLiteral("relay"), QStringLiteral("--tcp"), tcp,
+                                            QStringLiteral("--on"), QStringLiteral("9")};
+    QTest::newRow("relay on and off") << QStringList{QStringLiteral("relay"), QStringLiteral("--tcp"), tcp,
+                                                     QStringLiteral("--on"), QStringLiteral("1,2"),
+                                                     QStringLiteral("--off"), QStringLiteral("2")};
+    QTest::newRow("bad time") << QStringList{QStringLiteral("relay"), QStringLiteral("--tcp"), tcp,
+                                             QStringLiteral("--pulse"), QStringLiteral("1"), QStringLiteral("--time"),
+                                             QStringLiteral("-3")};
+}
+
+void TestCliLink::usageErrors()
+{
+    QFETCH(QStringList, args);
+    // Port 1 on loopback: were anything sent, the run would fail with 2, not 1.
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!r.err.isEmpty());
+    QVERIFY(r.out.isEmpty());
+}
+
+void TestCliLink::linkFailures()
+{
+    // Nothing listens: the connection is refused.
+    quint16 freePort = 0;
+    {
+        SimReceiver rx(preset(QStringLiteral("RK8-M")));
+        SimTcpServer probe(rx, kLoopback, 0);
+        freePort = probe.port();
+    }
+    Run r = cli({QStringLiteral("identify"), QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(freePort)});
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!r.err.isEmpty());
+
+    // A receiver whose type Rx.def does not know.
+    SimPreset unknown;
+    unknown.typeId = QStringLiteral("NOSUCH");
+    Rig rig(unknown);
+    r = cli(QStringList{QStringLiteral("identify")} + rig.link());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(), languageText(90));
+
+    // A relay number the receiver does not have.
+    Rig single(preset(QStringLiteral("VR1BOX-K")));
+    r = cli(QStringList{QStringLiteral("relay"), QStringLiteral("--on"), QStringLiteral("2")} + single.link());
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(single.rx.stats().relayRecords, 0);
+}
+
+void TestCliLink::download()
+{
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    QVERIFY2(sample.error.isEmpty(), qPrintable(sample.error));
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memStart, sample.bytes);
+    const QString out = m_tmp.filePath(QStringLiteral("download.tvd"));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(imageOf(out), imageOf(sampleFile()));
+}
+
+void TestCliLink::downloadSerialModes_data()
+{
+    QTest::addColumn<bool>("dumpRead");
+    QTest::newRow("wake-up") << false;
+    QTest::newRow("dump-read") << true;
+}
+
+void TestCliLink::downloadSerialModes()
+{
+    QFETCH(bool, dumpRead);
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    SimReceiver rx(preset(sample.typeId));
+    rx.setMemory(rx.preset().memStart, sample.bytes);
+    SimPty pty(rx);
+    QVERIFY(pty.isOpen());
+    const QString out = m_tmp.filePath(QStringLiteral("serial.tvd"));
+    QStringList args{QStringLiteral("download"), QStringLiteral("-o"), out, QStringLiteral("--serial"), pty.slavePath()};
+    if (dumpRead)
+        args << QStringLiteral("--dump-read");
+    const Run r = cli(args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(imageOf(out), imageOf(sampleFile()));
+}
+
+void TestCliLink::downloadThroughLogger()
+{
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    SimReceiver rx(preset(sample.typeId));
+    rx.setMemory(rx.preset().memStart, sample.bytes);
+    SimTcpServer logger(rx, kLoopback, 0, SimTcpServer::Mode::Logger);
+    // Frames of the device's own land between the replies.
+    logger.setDeviceFrameEvery(3);
+    const QString out = m_tmp.filePath(QStringLiteral("logger.tvd"));
+    const Run r = cli({QStringLiteral("download"), QStringLiteral("-o"), out, QStringLiteral("--tcp"),
+                       QStringLiteral("127.0.0.1:%1").arg(logger.port()), QStringLiteral("--logger")});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(imageOf(out), imageOf(sampleFile()));
+}
+
+void TestCliLink::downloadThroughFaults()
+{
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memStart, sample.bytes);
+    rig.rx.setFault(SimFault::Noise, -1);
+    rig.rx.setFault(SimFault::CorruptEcho, 1, 6);
+    rig.rx.setFault(SimFault::BadLineAddress, 1, 9);
+    rig.rx.setFault(SimFault::DropEcho, 1, 12);
+    const QString out = m_tmp.filePath(QStringLiteral("faults.tvd"));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(imageOf(out), imageOf(sampleFile()));
+}
+
+void TestCliLink::downloadWithComments()
+{
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memStart, sample.bytes);
+    const QString out = m_tmp.filePath(QStringLiteral("comments.tvd"));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out, QStringLiteral("--comments"),
+                                  sampleFile()}
+                      + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    const QString rxDef = AppPaths(TestPaths::dataDir()).rxDef();
+    const DataFile::ReadResult got = DataFile::read(out, rxDef, false, TDevice{});
+    const DataFile::ReadResult want = DataFile::read(sampleFile(), rxDef, false, TDevice{});
+    QVERIFY(got.ok && want.ok);
+    int withComment = 0;
+    for (qsizetype k = 1; k < want.records.size() && k < got.records.size(); ++k) {
+        QCOMPARE(got.records.at(k).User1, want.records.at(k).User1);
+        QCOMPARE(got.records.at(k).UserID, want.records.at(k).UserID);
+        withComment += want.records.at(k).User1.isEmpty() ? 0 : 1;
+    }
+    QVERIFY(withComment > 0);
+
+    const Run missing = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"),
+                                        m_tmp.filePath(QStringLiteral("never.tvd")), QStringLiteral("--comments"),
+                                        m_tmp.filePath(QStringLiteral("absent.tvd"))}
+                            + rig.link());
+    QCOMPARE(missing.exitCode, 4);
+    QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.tvd"))));
+}
+
+void TestCliLink::downloadCutShortWritesNothing()
+{
+    Rig rig(preset(QStringLiteral("VR8BOX-K")));
+    rig.rx.setMemory(rig.rx.preset().memStart, QByteArray(rig.rx.preset().memorySize(), '\x12'));
+    rig.rx.setFault(SimFault::Disconnect, 1, 20);
+    const QString out = m_tmp.filePath(QStringLiteral("cut.tvd"));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY(!QFile::exists(out));
+
+    const Run dir = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"),
+                                    m_tmp.filePath(QStringLiteral("no/such/dir/x.tvd"))}
+                        + rig.link());
+    QCOMPARE(dir.exitCode, 4);
+}
+
+void TestCliLink::uploadRoundTrip()
+{
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memStart, QByteArray(rig.rx.preset().memorySize(), '\0'));
+    const Run up = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), sampleFile()} + rig.link());
+    QCOMPARE(up.exitCode, 0);
+    QVERIFY(rig.rx.stats().erases > 0);
+
+    const QString back = m_tmp.filePath(QStringLiteral("back.tvd"));
+    const Run down = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), back} + rig.link());
+    QCOMPARE(down.exitCode, 0);
+    const QString rxDef = AppPaths(TestPaths::dataDir()).rxDef();
+    const DataFile::ReadResult got = DataFile::read(back, rxDef, false, TDevice{});
+    DataFile::ReadResult want = DataFile::read(sampleFile(), rxDef, false, TDevice{});
+    QVERIFY(got.ok && want.ok);
+    QString image;
+    QVERIFY(RecordCodec::encode(want.memory.Device, want.records, image));
+    // What the receiver holds is the encoded file, up to the erased tail.
+    const QString held = got.memory.MemData;
+    const qsizetype used = qsizetype(want.memory.Device.UsedCount) * want.memory.Device.recordLength();
+    QVERIFY(used > 0);
+    QCOMPARE(held.left(used), image.left(used));
+}
+
+void TestCliLink::uploadRefusals()
+{
+    Rig rig(preset(QStringLiteral("VR1BOX-K")));
+    // A file of another receiver type.
+    Run r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), sampleFile()} + rig.link());
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(rig.rx.stats().erases, 0);
+    r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), m_tmp.filePath(QStringLiteral("none.tvd"))}
+            + rig.link());
+    QCOMPARE(r.exitCode, 4);
+
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig same(preset(sample.typeId));
+    same.rx.setFault(SimFault::RefuseWrite, -1);
+    r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), sampleFile()} + same.link());
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(!r.err.isEmpty());
+}
+
+void TestCliLink::passwordChangeAndLogin()
+{
+    Rig rig(preset(QStringLiteral("RK4-P")));
+    Run r = cli(QStringList{QStringLiteral("password"), QStringLiteral("--new"), QStringLiteral("Tajne1")} + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(rig.rx.password(), QStringLiteral("Tajne1"));
+
+    r = cli(QStringList{QStringLiteral("identify")} + rig.link());
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(), languageText(134));
+    r = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--password"), QStringLiteral("tajne1")} + rig.link());
+    QCOMPARE(r.exitCode, 3);
+    r = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--password"), QStringLiteral("Tajne1")} + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("hasPassword")), QJsonValue(true));
+
+    // Changing it needs the old one; the empty password clears it.
+    r = cli(QStringList{QStringLiteral("password"), QStringLiteral("--new"), QString()} + rig.link());
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(rig.rx.password(), QStringLiteral("Tajne1"));
+    r = cli(QStringList{QStringLiteral("password"), QStringLiteral("--new"), QString(), QStringLiteral("--password"),
+                        QStringLiteral("Tajne1")}
+            + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(rig.rx.password(), QString());
+}
+
+void TestCliLink::passwordRefused()
+{
+    Rig rig(preset(QStringLiteral("RK4-P")));
+    rig.rx.setFault(SimFault::RefuseWrite, -1);
+    const Run r = cli(QStringList{QStringLiteral("password"), QStringLiteral("--new"), QStringLiteral("abc")} + rig.link());
+    QCOMPARE(r.exitCode, 3);
+    QVERIFY(!r.err.isEmpty());
+    QCOMPARE(rig.rx.password(), QString());
+}
+
+void TestCliLink::events()
+{
+    struct Case {
+        SimEvent event;
+        QByteArray json;
+    };
+    auto event = [](const char *serial, int button, bool low, int temp, int pos, int relays, SimAnnounce a) {
+        SimEvent e;
+        e.serial = QString::fromLatin1(serial);
+        e.button = button;
+        e.lowBattery = low;
+        e.temperatureRaw = temp;
+        e.memPos = pos;
+        e.relays = quint8(relays);
+        e.announce = a;
+        return e;
+    };
+    const QList<Case> cases{
+        {event("C012345", 3, true, 0, 4, 0x01, SimAnnounce::R),
+         R"({"serial":"C012345","button":"3","buttonText":"3","lowBatt":true,"lowBattShown":true,"memPos":5,)"
+         R"("temperature":null,"relays":1,"empty":false})"},
+        {event("A00BEEF", 0xF, false, 0, 0xFFFF, 0x81, SimAnnounce::U9),
+         R"({"serial":"A00BEEF","button":"F","buttonText":"Ini","lowBatt":false,"lowBattShown":false,"memPos":"-",)"
+         R"("temperature":null,"relays":129,"empty":false})"},
+        {event("B000001", 0, true, 0x53B4, 0xFFFF, 0, SimAnnounce::R),
+         R"({"serial":"B000001","button":"0","buttonText":"0","lowBatt":true,"lowBattShown":false,"memPos":"-",)"
+         "\"temperature\":\"23.1 \xC2\xB0" R"(C","relays":0,"empty":false})"},
+        {event("0000000", 0, false, 0, 0xFFFF, 0x02, SimAnnounce::R),
+         R"({"serial":"0000000","button":"0","buttonText":"0","lowBatt":false,"lowBattShown":false,"memPos":"-",)"
+         R"("temperature":null,"relays":2,"empty":true})"},
+    };
+    Rig rig(preset(QStringLiteral("RK8-M")));
+    QProcess p;
+    startCli(p, QStringList{QStringLiteral("events"), QStringLiteral("--count"), QString::number(cases.size()),
+                            QStringLiteral("--seconds"), QStringLiteral("60")}
+                    + rig.link());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rx.stats().reads >= 3, 10000); // logged in
+    QByteArray lines;
+    for (qsizetype i = 0; i < cases.size(); ++i) {
+        rig.rx.injectEvent(cases.at(i).event);
+        // A relay report between events is no event.
+        rig.rx.setRelays(cases.at(i).event.relays.value_or(0));
+        QTRY_VERIFY_WITH_TIMEOUT((lines += p.readAllStandardOutput()).count('\n') > i, 10000);
+    }
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitCode(), 0);
+    const QList<QByteArray> got = lines.trimmed().split('\n');
+    QCOMPARE(got.size(), cases.size());
+    for (qsizetype i = 0; i < cases.size(); ++i)
+        QCOMPARE(QJsonDocument::fromJson(got.at(i)).object(), QJsonDocument::fromJson(cases.at(i).json).object());
+}
+
+void TestCliLink::eventsTimeLimit()
+{
+    Rig rig(preset(QStringLiteral("RK8-M")));
+    QElapsedTimer timer;
+    timer.start();
+    const Run r = cli(QStringList{QStringLiteral("events"), QStringLiteral("--seconds"), QStringLiteral("1")} + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.isEmpty());
+    QVERIFY(timer.elapsed() >= 1000);
+}
+
+void TestCliLink::eventsLinkLost()
+{
+    Rig rig(preset(QStringLiteral("RK8-M")));
+    QProcess p;
+    startCli(p, QStringList{QStringLiteral("events"), QStringLiteral("--seconds"), QStringLiteral("60")} + rig.link());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rx.stats().reads >= 3, 10000);
+    rig.server.dropClient();
+    QVERIFY(p.waitForFinished(15000));
+    QCOMPARE(p.exitCode(), 2);
+}
+
+void TestCliLink::relay_data()
+{
+    QTest::addColumn<QString>("typeId");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<int>("relays");
+    QTest::newRow("on, pulse, rounded time")
+        << QStringLiteral("RK8-M")
+        << QStringList{QStringLiteral("--on"), QStringLiteral("1,3"), QStringLiteral("--pulse"), QStringLiteral("2"),
+                       QStringLiteral("--time"), QStringLiteral("62.35")}
+        << QList<QByteArray>{":0600000B050100001000", ":0600000B020302701000"} << 0x07;
+    QTest::newRow("off") << QStringLiteral("RK8-M") << QStringList{QStringLiteral("--off"), QStringLiteral("8")}
+                         << QList<QByteArray>{":0600000B800200001000"} << 0x00;
+    QTest::newRow("pulse 0 raised to 0.5 s")
+        << QStringLiteral("RK8-M")
+        << QStringList{QStringLiteral("--pulse"), QStringLiteral("4"), QStringLiteral("--time"), QStringLiteral("0")}
+        << QList<QByteArray>{":0600000B080300051000"} << 0x08;
+    QTest::newRow("longest pulse")
+        << QStringLiteral("RK8-M")
+        << QStringList{QStringLiteral("--pulse"), QStringLiteral("1"), QStringLiteral("--time"),
+                       QStringLiteral("6659.9")}
+        << QList<QByteArray>{":0600000B0103FFFF1000"} << 0x01;
+    QTest::newRow("state only") << QStringLiteral("VR1BOX-K") << QStringList{} << QList<QByteArray>{} << 0x00;
+    QTest::newRow("single relay") << QStringLiteral("VR1BOX-K") << QStringList{QStringLiteral("--on"), QStringLiteral("1")}
+                                  << QList<QByteArray>{":0600000B010100001000"} << 0x01;
+}
+
+void TestCliLink::relay()
+{
+    QFETCH(QString, typeId);
+    QFETCH(QStringList, args);
+    QFETCH(QList<QByteArray>, records);
+    Rig rig(preset(typeId));
+    const Run r = cli(QStringList{QStringLiteral("relay")} + args + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QList<QByteArray> relayRecords;
+    for (const QByteArray &rec : rig.rx.takeRecordLog()) {
+        if (rec.mid(7, 2) == "0B")
+            relayRecords << rec;
+    }
+    QCOMPARE(relayRecords, records);
+    QTEST(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("relays")).toInt(), "relays");
+}
+
+void TestCliLink::relayRefused()
+{
+    Rig rig(preset(QStringLiteral("RK8-M")));
+    // Three tries of two attempts each.
+    rig.rx.setFault(SimFault::RefuseWrite, 6);
+    // The refused "on" record is dropped; the "off" record after it still goes out.
+    rig.rx.setRelays(0x10, false);
+    const Run r = cli(QStringList{QStringLiteral("relay"), QStringLiteral("--on"), QStringLiteral("1"),
+                                  QStringLiteral("--off"), QStringLiteral("5")}
+                      + rig.link());
+    QCOMPARE(r.exitCode, 3);
+    QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("relays")).toInt(), 0);
+    QCOMPARE(rig.rx.stats().relayRecords, 1);
+}
+
+QTEST_GUILESS_MAIN(TestCliLink)
+#include "tst_cli_link.moc"

@@ -1,0 +1,100 @@
+#pragma once
+
+// A simulated receiver behind one of the link's transports, for the link,
+// session and worker tests. Only loopback and pseudo-terminals are used.
+#include "link/serialportmap.h"
+#include "link/tkomunikace.h"
+#include "sim/simpty.h"
+#include "sim/simreceiver.h"
+#include "sim/simtcpserver.h"
+
+#include <QHostAddress>
+#include <QTest>
+
+#include <memory>
+
+enum class Transport { Tcp, Logger, WakeUp, Dump };
+Q_DECLARE_METATYPE(Transport)
+
+inline const char *transportName(Transport t)
+{
+    switch (t) {
+    case Transport::Tcp:
+        return "tcp";
+    case Transport::Logger:
+        return "logger";
+    case Transport::WakeUp:
+        return "pty wake-up";
+    case Transport::Dump:
+        return "pty dump-read";
+    }
+    return "?";
+}
+
+inline bool isSerial(Transport t)
+{
+    return t == Transport::WakeUp || t == Transport::Dump;
+}
+
+class LinkRig final
+{
+public:
+    static constexpr int kPort = 31;
+
+    explicit LinkRig(Transport transport, const SimPreset &preset = SimPreset{})
+        : transport(transport)
+        , receiver(preset)
+    {
+        if (isSerial(transport)) {
+            pty = std::make_unique<SimPty>(receiver);
+            SerialPortMap::setOverride(kPort, pty->slavePath());
+        } else {
+            server = std::make_unique<SimTcpServer>(receiver, QHostAddress(QHostAddress::LocalHost), 0,
+                                                    transport == Transport::Logger ? SimTcpServer::Mode::Logger
+                                                                                   : SimTcpServer::Mode::Plain);
+        }
+    }
+
+    ~LinkRig()
+    {
+        if (pty)
+            SerialPortMap::removeOverride(kPort);
+    }
+
+    bool ready() const { return pty ? pty->isOpen() : server->isListening(); }
+
+    void configure(TKomunikace &link) const
+    {
+        link.ConnectionType = isSerial(transport) ? 0 : 1;
+        link.ComNumber = kPort;
+        link.ComSpeed = 9600;
+        link.DumpRead = transport == Transport::Dump;
+        if (server) {
+            link.IPAddress = QStringLiteral("127.0.0.1");
+            link.IPPort = QString::number(server->port());
+            link.LoggerPort = transport == Transport::Logger ? server->port() : TKomunikace::kDefaultLoggerPort;
+        }
+    }
+
+    // The receiver's line goes away: the client is dropped or the terminal vanishes.
+    void cut()
+    {
+        if (pty)
+            pty->vanish();
+        else
+            server->dropClient();
+    }
+
+    Transport transport;
+    SimReceiver receiver;
+    std::unique_ptr<SimTcpServer> server;
+    std::unique_ptr<SimPty> pty;
+};
+
+// One data row per transport.
+inline void addTransportRows()
+{
+    QTest::addColumn<Transport>("transport");
+    for (Transport t : {Transport::Tcp, Transport::Logger, Transport::WakeUp, Transport::Dump})
+        QTest::newRow(transportName(t)) << t;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+
+// Writes one fuzz input to a file of its own that the readers under test open.
+inline QString fuzzInputFile(const char *name, const uint8_t *data, size_t size)
+{
+    const QString path = QDir::tempPath() + QStringLiteral("/tavrel-fuzz-%1-%2")
+                             .arg(QCoreApplication::applicationPid())
+                             .arg(QString::fromLatin1(name));
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(reinterpret_cast<const char *>(data), qint64(size));
+    return path;
+}

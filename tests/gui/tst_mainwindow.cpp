@@ -1,0 +1,413 @@
+// Start-up, states, status bar, closing and the single-instance rule of the main window.
+#include "guihelpers.h"
+
+#include "model/datafilecommands.h"
+#include "shell/gui/mainactions.h"
+#include "shell/gui/tinfoform.h"
+#include "shell/gui/tmainform.h"
+#include "shell/gui/tstatus.h"
+#include "shell/singleinstance.h"
+#include "shell/statusrefresh.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+class TstMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TMainForm> start(const ProgramFolder &folder, const QStringList &arguments = {})
+    {
+        auto window = std::make_unique<TMainForm>(AppPaths(folder.dir()), arguments);
+        if (!window->createFailed())
+            window->show();
+        return window;
+    }
+
+private Q_SLOTS:
+    void startsWithDefaultsWithoutSettings()
+    {
+        ProgramFolder folder;
+        auto window = start(folder);
+        QVERIFY(!window->createFailed());
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel"));
+        QVERIFY(QFileInfo(folder.path(QStringLiteral("Backup"))).isDir());
+        QTabWidget *tabs = window->pageControl();
+        QCOMPARE(tabs->count(), 6);
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Memory view"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("File view"));
+        QVERIFY(!tabs->isTabVisible(StatusRefresh::DirectControlPage));
+        QTRY_COMPARE_WITH_TIMEOUT(window->panelText(1), QStringLiteral("COM 1:9600"), 5000);
+        MainActions &actions = window->actions();
+        // Receiver commands come with the session and stay disabled; the logger tool is there.
+        QVERIFY(!actions.MenuDownload->isEnabled());
+        QVERIFY(!actions.MenuLogin->isEnabled());
+        QVERIFY(actions.MenuVLXLogger->isEnabled());
+        QVERIFY(!actions.MenuAdd->isEnabled());
+        QCOMPARE(actions.MFile->title(), QStringLiteral("File"));
+        QCOMPARE(actions.MenuFindNext->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(actions.MenuMonitor->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
+        QVERIFY(window->findChild<QToolButton *>(QStringLiteral("ToolButtonDownload")));
+        QVERIFY(window->width() >= 710);
+        window->close();
+        // A start that passed its checks writes the settings at close.
+        QVERIFY(QFileInfo::exists(folder.settingsPath()));
+    }
+
+    void missingDefinitionFileEndsStart_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::newRow("Rx.def") << QStringLiteral("Rx.def");
+        QTest::newRow("relay functions") << QStringLiteral("RxFncUS.def");
+        QTest::newRow("Tx.def") << QStringLiteral("Tx.def");
+    }
+    void missingDefinitionFileEndsStart()
+    {
+        QFETCH(QString, missing);
+        ProgramFolder folder({missing});
+        const QByteArray settings = "[Setup]\r\nLanguage=US\r\nWelcome=0\r\n";
+        folder.writeFile(QStringLiteral("Tavrel.ini"), settings);
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        auto window = start(folder);
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts().value(0), QStringLiteral("File can not be opened - ") + missing);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+        QCOMPARE(folder.readFile(QStringLiteral("Tavrel.ini")), settings);
+    }
+
+    void unknownLanguageFallsBackToUs()
+    {
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nLanguage=XX\r\n");
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        auto window = start(folder);
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("XX languge file can not be open!")});
+        QVERIFY(!window->createFailed());
+        QCOMPARE(window->context().languageCode, QStringLiteral("US"));
+        QCOMPARE(window->actions().MFile->title(), QStringLiteral("File"));
+    }
+
+    void missingUsLanguageFailsCreation()
+    {
+        ProgramFolder folder({QStringLiteral("US.lng")});
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        TMainForm window{AppPaths(folder.dir()), {}};
+        VERIFY_SCRIPT(script);
+        QVERIFY(window.createFailed());
+        QVERIFY(!QFileInfo::exists(folder.settingsPath()));
+    }
+
+    void malformedLanguageFileIsRejected()
+    {
+        ProgramFolder folder;
+        // An empty line after the count line is malformed.
+        folder.writeFile(QStringLiteral("US.lng"), "310\r\n000 File\r\n\r\n001 Edit\r\n");
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        TMainForm window{AppPaths(folder.dir()), {}};
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts().value(0), QStringLiteral("Wrong language file format!"));
+        QVERIFY(window.createFailed());
+    }
+
+    void backupFolderThatCannotBeMadeIsReported()
+    {
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Backup"), "a file where the folder belongs");
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        auto window = start(folder);
+        VERIFY_SCRIPT(script);
+        QVERIFY(script.texts().value(0).startsWith(QStringLiteral("Cannot create ")));
+        QVERIFY(window->isVisible());
+    }
+
+    void commandLineFileIsOpened()
+    {
+        ProgramFolder folder;
+        // The setting names another file; the command line wins.
+        QFile::copy(folder.path(QStringLiteral("Sample.tvd")), folder.path(QStringLiteral("Other.tvd")));
+        folder.writeFile(QStringLiteral("Tavrel.ini"),
+                         "[Setup]\r\nOpenDataFile=1\r\nOpenDataPath=" + folder.path(QStringLiteral("Other.tvd")).toUtf8()
+                             + "\r\n");
+        const QString file = folder.path(QStringLiteral("Sample.tvd"));
+        auto window = start(folder, {file});
+        const DocumentState &document = window->context().state.Document;
+        QVERIFY(window->context().state.CommandLineFile);
+        QVERIFY(document.FileOpen);
+        QVERIFY(document.FileSaved);
+        QCOMPARE(document.CurrentFile, file);
+        QCOMPARE(window->activeTab(), int(StatusRefresh::UserPage));
+        QTRY_COMPARE_WITH_TIMEOUT(window->panelText(4), QDir::toNativeSeparators(file), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(window->panelText(3), QStringLiteral("File saved"), 5000);
+        QVERIFY(window->actions().MenuAdd->isEnabled());
+    }
+
+    void openDataFileSettingOpensFileAtStart()
+    {
+        ProgramFolder folder;
+        const QString file = folder.path(QStringLiteral("Sample.tvd"));
+        folder.writeFile(QStringLiteral("Tavrel.ini"),
+                         "[Setup]\r\nOpenDataFile=1\r\nOpenDataPath=" + file.toUtf8() + "\r\n");
+        auto window = start(folder);
+        QVERIFY(window->context().state.Document.FileOpen);
+        QVERIFY(window->context().state.Document.FileSaved);
+        QCOMPARE(window->context().state.Document.CurrentFile, file);
+    }
+
+    void captionNamesMatchingProfile()
+    {
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"),
+                         "[Setup]\r\nWelcome=0\r\nComNumber=3\r\nComSpeed=9600\r\n"
+                         "[Connection1]\r\nName=Office\r\nTitle=COM 3:9600\r\n"
+                         "[Connection2]\r\nName=Garage\r\nTitle=COM 3:9600\r\n");
+        auto window = start(folder);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel - Garage"));
+    }
+
+    void statusFollowsStatesAndTabs()
+    {
+        ProgramFolder folder;
+        auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
+        QTabWidget *tabs = window->pageControl();
+        MainActions &actions = window->actions();
+        QTRY_VERIFY_WITH_TIMEOUT(actions.MenuAdd->isEnabled(), 5000);
+
+        window->context().state.Document.FileSaved = false;
+        window->requestStatusRefresh();
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->tabText(1), QStringLiteral("File view*"), 5000);
+        QCOMPARE(window->panelText(3), QString());
+        // A second refresh does not add another mark.
+        window->requestStatusRefresh();
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->tabText(1), QStringLiteral("File view*"), 5000);
+
+        const QList<std::pair<int, bool>> tabsAndCommands = {
+            {StatusRefresh::MemoryPage, false}, {StatusRefresh::HistoryPage, false},
+            {StatusRefresh::BatteryPage, false}, {StatusRefresh::UserPage, true}};
+        for (const auto &[tab, enabled] : tabsAndCommands) {
+            tabs->setCurrentIndex(tab);
+            QTRY_COMPARE_WITH_TIMEOUT(actions.MenuAdd->isEnabled(), enabled, 5000);
+            QCOMPARE(actions.MenuEdit->isEnabled(), enabled);
+            QCOMPARE(actions.MenuDelete->isEnabled(), enabled);
+        }
+        window->context().state.Document.FileSaved = true;
+        window->requestStatusRefresh();
+        QTRY_COMPARE_WITH_TIMEOUT(tabs->tabText(1), QStringLiteral("File view"), 5000);
+        QCOMPARE(window->panelText(3), QStringLiteral("File saved"));
+    }
+
+    void closeAsksAboutUnsavedFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("cancel keeps the window") << int(QMessageBox::Cancel) << false << false;
+        QTest::newRow("no closes without saving") << int(QMessageBox::No) << true << false;
+        QTest::newRow("yes saves and closes") << int(QMessageBox::Yes) << true << true;
+    }
+    void closeAsksAboutUnsavedFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        QFETCH(bool, saved);
+        ProgramFolder folder;
+        const QString file = folder.path(QStringLiteral("Sample.tvd"));
+        const QByteArray before = folder.readFile(QStringLiteral("Sample.tvd"));
+        auto window = start(folder, {file});
+        window->context().records[1].User1 = QStringLiteral("Changed name");
+        window->context().state.Document.FileSaved = false;
+        ModalScript script;
+        script.answer(QMessageBox::StandardButton(answer));
+        window->close();
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts().value(0), QStringLiteral("Save changes?"));
+        QCOMPARE(script.titles().value(0), window->windowTitle());
+        QCOMPARE(!window->isVisible(), closed);
+        QCOMPARE(folder.readFile(QStringLiteral("Sample.tvd")) != before, saved);
+        if (saved)
+            QVERIFY(folder.readFile(QStringLiteral("Sample.tvd")).contains("Changed name"));
+    }
+
+    void closeWithYesButNoFileNameStaysOpen()
+    {
+        ProgramFolder folder;
+        auto window = start(folder);
+        // A new file has no name yet: Yes asks for one, and cancelling that keeps the program.
+        ModalScript script;
+        script.click(QStringLiteral("OKButton"));
+        window->actions().MenuNew->trigger();
+        VERIFY_SCRIPT(script);
+        window->context().state.Document.FileSaved = false;
+        ModalScript closing;
+        closing.answer(QMessageBox::Yes).chooseFile(QString());
+        window->close();
+        VERIFY_SCRIPT(closing);
+        QVERIFY(window->isVisible());
+        window->context().state.Document.FileSaved = true;
+    }
+
+    void shortcutsReachTheirCommands()
+    {
+        ProgramFolder folder;
+        auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
+        QTRY_VERIFY_WITH_TIMEOUT(window->actions().MenuAdd->isEnabled(), 5000);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ModalScript addScript;
+        addScript.then([](QWidget *dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("EditForm"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(window.get(), Qt::Key_F5);
+        VERIFY_SCRIPT(addScript);
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        ModalScript findScript;
+        findScript.then([](QWidget *dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("FindForm"));
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        VERIFY_SCRIPT(findScript);
+    }
+
+    void languageChangeRetitlesWindow()
+    {
+        ProgramFolder folder;
+        auto window = start(folder);
+        QVERIFY(window->LoadLanguage(QStringLiteral("CZ")));
+        const QStringList cz = window->context().texts;
+        QCOMPARE(window->actions().MFile->title(), cz.value(0));
+        QCOMPARE(window->pageControl()->tabText(1), cz.value(159));
+        QCOMPARE(window->actions().MenuFind->text(), cz.value(140));
+        QCOMPARE(window->context().relayFunctionFileName, QStringLiteral("RxFncCZ.def"));
+        QVERIFY(window->LoadLanguage(QStringLiteral("US")));
+        QCOMPARE(window->pageControl()->tabText(1), QStringLiteral("File view"));
+    }
+
+    void statusThreadRefreshesAndStops()
+    {
+        int refreshes = 0;
+        QObject context;
+        TStatus status(&context, [&refreshes] { ++refreshes; });
+        status.start();
+        QTRY_COMPARE_WITH_TIMEOUT(refreshes, 1, 5000);
+        status.resume();
+        status.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(refreshes >= 2, 5000);
+        const int settled = refreshes;
+        QTRY_COMPARE_WITH_TIMEOUT(refreshes, settled, 5000);
+        QVERIFY(refreshes <= 3);
+        QSignalSpy finished(&status, &QThread::finished);
+        status.requestStop();
+        QVERIFY(finished.wait(5000) || status.isFinished());
+    }
+
+    void pauseWaitsForTheTimer()
+    {
+        ProgramFolder folder;
+        auto window = start(folder);
+        QElapsedTimer clock;
+        clock.start();
+        window->pause();
+        QVERIFY(clock.elapsed() >= 290);
+        QVERIFY(!window->TimeOutTimer->isActive());
+    }
+
+    void infoWindowCancelRequest()
+    {
+        ProgramFolder folder;
+        auto window = start(folder);
+        TInfoForm *info = window->infoForm();
+        auto *cancel = info->findChild<QPushButton *>(QStringLiteral("CancelButton"));
+        QVERIFY(cancel && !cancel->isEnabled());
+        info->showNotice(QStringLiteral("Working ..."), true);
+        QVERIFY(info->isVisible());
+        QVERIFY(cancel->isEnabled());
+        QVERIFY(!info->cancelRequested());
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QVERIFY(info->cancelRequested());
+        info->closeNotice();
+        QVERIFY(!info->cancelRequested());
+        QVERIFY(!cancel->isEnabled());
+    }
+
+    void loggerToolIsStartedBeside()
+    {
+        ProgramFolder folder;
+        const QString marker = folder.path(QStringLiteral("started"));
+        folder.writeFile(QStringLiteral("VLXLog"), "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
+        QFile(folder.path(QStringLiteral("VLXLog"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto window = start(folder);
+        window->actions().MenuVLXLogger->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 5000);
+    }
+
+    void missingLoggerToolIsSilent()
+    {
+        ProgramFolder folder;
+        auto window = start(folder);
+        window->actions().MenuVLXLogger->trigger();
+        QVERIFY(window->isVisible());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    }
+
+    void windowSizeComesFromSettings()
+    {
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Window]\r\nWidth=820\r\nHeight=610\r\nTop=40\r\nLeft=50\r\n");
+        auto window = start(folder);
+        QCOMPARE(window->size(), QSize(820, 610));
+        window->resize(900, 650);
+        window->close();
+        const QByteArray saved = folder.readFile(QStringLiteral("Tavrel.ini"));
+        QVERIFY(saved.contains("Width=900"));
+        QVERIFY(saved.contains("Height=650"));
+    }
+
+    void lockNames_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("unix path") << QStringLiteral("/opt/tavrel/bin") << QStringLiteral("bin");
+        QTest::newRow("windows path") << QStringLiteral("C:\\Program Files\\Tavrel") << QStringLiteral("Tavrel");
+        QTest::newRow("trailing separator") << QStringLiteral("/opt/Tavrel/") << QStringLiteral("Tavrel");
+        QTest::newRow("no separator") << QStringLiteral("Tavrel") << QStringLiteral("Tavrel");
+    }
+    void lockNames()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, name);
+        QCOMPARE(SingleInstance::lockName(folder), name);
+    }
+
+    void sameFolderNameExcludesSecondInstance()
+    {
+        QTemporaryDir locks;
+        SingleInstance first(QStringLiteral("/a/Tavrel"), locks.path());
+        SingleInstance second(QStringLiteral("/b/Tavrel"), locks.path());
+        SingleInstance other(QStringLiteral("/a/Tavrel2"), locks.path());
+        QVERIFY(first.tryAcquire());
+        QVERIFY(!second.tryAcquire());
+        QVERIFY(other.tryAcquire());
+    }
+};
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"
