@@ -38,7 +38,14 @@ ReadResult read(const QString &path)
         result.error = ReadError::TooLarge;
         return result;
     }
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
+    // Read in pieces: a limit passed to read() would allocate the whole limit first, and
+    // a device that never ends must still stop at the limit.
+    QByteArray bytes;
+    bytes.reserve(file.size() + 1);
+    char chunk[65536];
+    qint64 got = 0;
+    while (bytes.size() <= kMaxFileSize && (got = file.read(chunk, sizeof chunk)) > 0)
+        bytes.append(chunk, got);
     if (bytes.size() > kMaxFileSize) {
         result.error = ReadError::TooLarge;
         return result;

@@ -3,6 +3,7 @@
 #include "model/textfile.h"
 
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -201,9 +202,16 @@ void IniProfile::deleteKey(const QString &section, const QString &key)
 
 void IniProfile::eraseSection(const QString &section)
 {
-    const QString folded = fold(section);
+    eraseSections({section});
+}
+
+void IniProfile::eraseSections(const QStringList &sections)
+{
+    QSet<QString> folded;
+    for (const QString &section : sections)
+        folded.insert(fold(section));
     const qsizetype removed = m_sections.removeIf([&folded](const Section &s) {
-        return s.hasHeader && fold(s.name) == folded;
+        return s.hasHeader && folded.contains(fold(s.name));
     });
     if (removed > 0)
         reindexSections();

@@ -41,6 +41,8 @@ public:
     void deleteKey(const QString &section, const QString &key);
     // Removes every section of that name with all its lines.
     void eraseSection(const QString &section);
+    // The same for many sections at once, in one pass over the file.
+    void eraseSections(const QStringList &sections);
 
 private:
     struct Line {

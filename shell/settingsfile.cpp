@@ -1,5 +1,6 @@
 #include "shell/settingsfile.h"
 
+#include "shell/connectionprofiles.h"
 #include "shell/iniprofile.h"
 
 #include <QLatin1String>
@@ -14,8 +15,6 @@ const QString kWindow = QStringLiteral("Window");
 const QString kGridConfig = QStringLiteral("Grid_Config");
 const QString kUserMulti = QStringLiteral("User_Multi");
 const QString kUserSingle = QStringLiteral("User_Single");
-const QString kFree = QStringLiteral("Free");
-const QString kDefaultProfile = QStringLiteral("Default");
 constexpr int kRecordGridDefaultWidth = 64;
 constexpr int kPageDirectControl = 5;
 constexpr int kIntMax = std::numeric_limits<int>::max();
@@ -28,7 +27,7 @@ struct BoolKey {
     QLatin1String key;
     bool TavrelSettings::*member;
 };
-// Values outside min..max are treated as not integers: the view code indexes with them.
+// A value outside min..max reads as the default: other code indexes or sizes with it.
 struct IntKey {
     QLatin1String key;
     int TavrelSettings::*member;
@@ -87,11 +86,6 @@ const std::array<WidthSection, 6> kWidthSections = {{
     {QLatin1String("MessageGrid"), &GridWidths::MessageGrid},
 }};
 
-QString connectionSection(int n)
-{
-    return QStringLiteral("Connection") + QString::number(n);
-}
-
 QString columnKey(qsizetype index)
 {
     return QStringLiteral("Col") + QString::number(index + 1);
@@ -110,56 +104,6 @@ int readRanged(const IniProfile &ini, const QString &section, const QString &key
     return value >= min && value <= max ? value : fallback;
 }
 
-LinkSettings readLink(const IniProfile &ini, const QString &section)
-{
-    const LinkSettings defaults;
-    LinkSettings link;
-    link.ConnectionType = readRanged(ini, section, QStringLiteral("ConnectionType"), defaults.ConnectionType,
-                                     LinkSettings::Serial, LinkSettings::Tcp);
-    link.IPAddress = ini.readString(section, QStringLiteral("IPAddress"), defaults.IPAddress);
-    link.IPPort = ini.readString(section, QStringLiteral("IPPort"), defaults.IPPort);
-    link.ComNumber = ini.readInteger(section, QStringLiteral("ComNumber"), defaults.ComNumber);
-    link.ComSpeed = ini.readInteger(section, QStringLiteral("ComSpeed"), defaults.ComSpeed);
-    link.DumpRead = ini.readBool(section, QStringLiteral("DumpRead"), defaults.DumpRead);
-    return link;
-}
-
-void writeLink(IniProfile &ini, const QString &section, const LinkSettings &link)
-{
-    ini.writeInteger(section, QStringLiteral("ConnectionType"), link.ConnectionType);
-    ini.writeString(section, QStringLiteral("IPAddress"), link.IPAddress);
-    ini.writeString(section, QStringLiteral("IPPort"), link.IPPort);
-    ini.writeInteger(section, QStringLiteral("ComNumber"), link.ComNumber);
-    ini.writeInteger(section, QStringLiteral("ComSpeed"), link.ComSpeed);
-    ini.writeBool(section, QStringLiteral("DumpRead"), link.DumpRead);
-}
-
-TConnection readProfile(const IniProfile &ini, const QString &section)
-{
-    TConnection profile;
-    profile.Name = ini.readString(section, QStringLiteral("Name"), kFree);
-    profile.Title = ini.readString(section, QStringLiteral("Title"), QString());
-    profile.Link = readLink(ini, section);
-    profile.GoDownload = ini.readBool(section, QStringLiteral("GoDownload"), false);
-    profile.GoOnline = ini.readBool(section, QStringLiteral("GoOnline"), false);
-    profile.GoMonitor = ini.readBool(section, QStringLiteral("GoMonitor"), false);
-    profile.DataFile = ini.readString(section, QStringLiteral("Data"), QString());
-    profile.MonitorFile = ini.readString(section, QStringLiteral("Monitor"), QString());
-    return profile;
-}
-
-void writeProfile(IniProfile &ini, const QString &section, const TConnection &profile)
-{
-    ini.writeString(section, QStringLiteral("Name"), profile.Name);
-    ini.writeString(section, QStringLiteral("Title"), profile.Title);
-    writeLink(ini, section, profile.Link);
-    ini.writeBool(section, QStringLiteral("GoDownload"), profile.GoDownload);
-    ini.writeBool(section, QStringLiteral("GoOnline"), profile.GoOnline);
-    ini.writeBool(section, QStringLiteral("GoMonitor"), profile.GoMonitor);
-    ini.writeString(section, QStringLiteral("Data"), profile.DataFile);
-    ini.writeString(section, QStringLiteral("Monitor"), profile.MonitorFile);
-}
-
 // A negative width would hide a column for good; it reads as the default.
 QList<int> readWidths(const IniProfile &ini, const QString &section, const QList<int> &defaults)
 {
@@ -174,33 +118,6 @@ void writeWidths(IniProfile &ini, const QString &section, const QList<int> &widt
 {
     for (qsizetype i = 0; i < widths.size(); ++i)
         ini.writeInteger(section, columnKey(i), widths.at(i));
-}
-
-QList<TConnection> readProfiles(const IniProfile &ini, const LinkSettings &setupLink)
-{
-    QList<TConnection> profiles;
-    TConnection current;
-    current.Name = kDefaultProfile;
-    current.Link = setupLink;
-    current.Title = connectionText(setupLink);
-    profiles.append(current);
-    for (int n = 1; n < std::numeric_limits<int>::max(); ++n) {
-        const QString section = connectionSection(n);
-        if (ini.readString(section, QStringLiteral("Name"), kFree) == kFree)
-            break;
-        profiles.append(readProfile(ini, section));
-    }
-    return profiles;
-}
-
-void writeProfiles(IniProfile &ini, const QList<TConnection> &profiles)
-{
-    int n = 1;
-    for (; n < profiles.size(); ++n)
-        writeProfile(ini, connectionSection(n), profiles.at(n));
-    // Sections of deleted profiles would come back at the next load.
-    for (; ini.hasSection(connectionSection(n)); ++n)
-        ini.eraseSection(connectionSection(n));
 }
 
 WindowSettings readWindow(const IniProfile &ini)
@@ -269,7 +186,7 @@ TavrelSettings SettingsFile::load() const
 {
     const IniProfile ini = IniProfile::load(m_path);
     TavrelSettings s;
-    s.Link = readLink(ini, kSetup);
+    s.Link = ConnectionProfiles::readLink(ini, kSetup);
     for (const StringKey &k : kStringKeys)
         s.*k.member = ini.readString(kSetup, k.key, s.*k.member);
     for (const BoolKey &k : kBoolKeys)
@@ -281,7 +198,7 @@ TavrelSettings SettingsFile::load() const
         s.PageControl = 0;
     s.LastFile = ini.readString(kSetup, QStringLiteral("LastFile"), s.LastFile);
 
-    s.Connections = readProfiles(ini, s.Link);
+    s.Connections = ConnectionProfiles::read(ini, s.Link);
 
     for (const WidthSection &w : kWidthSections)
         s.Grids.*w.member = readWidths(ini, w.name, s.Grids.*w.member);
@@ -297,7 +214,7 @@ bool SettingsFile::save(const TavrelSettings &settings, const UserLabels &labels
                         const QString &currentFile) const
 {
     IniProfile ini = IniProfile::load(m_path);
-    writeLink(ini, kSetup, settings.Link);
+    ConnectionProfiles::writeLink(ini, kSetup, settings.Link);
     for (const StringKey &k : kStringKeys)
         ini.writeString(kSetup, k.key, settings.*k.member);
     for (const BoolKey &k : kBoolKeys)
@@ -307,7 +224,7 @@ bool SettingsFile::save(const TavrelSettings &settings, const UserLabels &labels
     ini.writeInteger(QStringLiteral("ActiveGrid"), QStringLiteral("Height"), settings.Grids.ActiveHeight);
     ini.writeInteger(QStringLiteral("DeactiveGrid"), QStringLiteral("Height"), settings.Grids.DeactiveHeight);
 
-    writeProfiles(ini, settings.Connections);
+    ConnectionProfiles::write(ini, settings.Connections);
 
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i] == labelDefaults[i])

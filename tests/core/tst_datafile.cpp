@@ -178,6 +178,9 @@ private Q_SLOTS:
     {
         const auto read = DataFile::read(path(QStringLiteral("none.tvd")), rxDef(), false, TDevice());
         QCOMPARE(read.message.entry, 80);
+        // A device that never ends is refused as oversized instead of being read forever.
+        const auto endless = DataFile::read(QStringLiteral("/dev/zero"), rxDef(), false, TDevice());
+        QCOMPARE(endless.message.entry, 82);
         ReceiverMemory memory;
         memory.Device = shippedDevice(QStringLiteral("RK8-M"));
         RecordList list;

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void profileListEnds_data();
     void profileListEnds();
     void deletedProfilesAreErased();
+    void manySurplusSectionsAreErased();
     void connectionText_data();
     void connectionText();
     void labelsWrittenOnlyWhenNotDefault();
@@ -357,6 +358,23 @@ void TestSettingsFile::deletedProfilesAreErased()
     s.Connections = defaultProfileOnly();
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
     QCOMPARE(iniLines().filter(QStringLiteral("[Connection")), QStringList{QStringLiteral("[Connection5]")});
+}
+
+void TestSettingsFile::manySurplusSectionsAreErased()
+{
+    // A profile named "Free" hides everything behind it; a save clears all of it in one go.
+    QString text = QStringLiteral("[Connection1]\nName=Free\n");
+    for (int n = 2; n <= 20000; ++n)
+        text += QStringLiteral("[Connection%1]\nName=P\n").arg(n);
+    text += QStringLiteral("[Foreign]\nKey=1\n");
+    writeIni(text);
+    const SettingsFile settings(iniPath());
+    TavrelSettings s = settings.load();
+    QCOMPARE(s.Connections.size(), 1);
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    const QStringList lines = iniLines();
+    QCOMPARE(lines.filter(QStringLiteral("[Connection")), QStringList());
+    QVERIFY(lines.contains(QStringLiteral("[Foreign]")));
 }
 
 void TestSettingsFile::connectionText_data()

@@ -133,6 +133,14 @@ public:
     QStringList texts() const { return m_texts; }
     QStringList titles() const { return m_titles; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_handled && event->type() == QEvent::Hide)
+            m_handledClosed = true;
+        return false;
+    }
+
 private:
     void poll()
     {
@@ -154,8 +162,12 @@ private:
             return;
         if (modal == m_handled && !m_handledClosed)
             return;
+        if (m_handled)
+            m_handled->removeEventFilter(this);
         m_handled = modal;
         m_handledClosed = false;
+        // A dialog that is reused may hide and show again between two polls.
+        modal->installEventFilter(this);
         // Acted on from a queued call, so that a dialog which the action opens
         // in turn can be answered by the next poll.
         Action step = m_steps[m_next++];
