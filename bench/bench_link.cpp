@@ -4,7 +4,8 @@
 // then with the simulator pacing bytes at 9600 bit/s (measured time against
 // the time the bytes need on the wire).
 //
-// usage: bench_link [--quick]   (--quick: no 9600 bit/s runs)
+// usage: bench_link [--quick] [--paced-only]
+//   --quick: no 9600 bit/s runs; --paced-only: only the 9600 bit/s runs
 #include "link/serialportmap.h"
 #include "link/tkomunikace.h"
 #include "model/apppaths.h"
@@ -146,14 +147,20 @@ void printNoDelay(const char *what, Transport t, const Figures &f)
 
 void printPaced(const char *what, Transport t, const Figures &f, int baud)
 {
-    // Each direction is a serial line of its own: the busier one bounds the time.
+    // Each direction is a serial line of its own, so the busier one bounds the
+    // time; per round trip the first reply byte also waits for the first request
+    // byte to cross, and in the wake-up mode the record waits for the "U" answer.
     const double byteMs = 10.0 * 1000.0 / baud;
     const double out = double(f.counters.bytesOut);
     const double in = double(f.counters.bytesIn);
-    const double bound = qMax(out, in) * byteMs;
-    const double halfDuplex = (out + in) * byteMs;
-    std::printf("%-14s %-8s %-4s %9.0f ms  wire bound %9.0f ms  ratio %.3f   (one line each way in turn: %9.0f ms, ratio %.3f)\n",
-                name(t), what, f.ok ? "ok" : "FAIL", f.ms, bound, f.ms / bound, halfDuplex, f.ms / halfDuplex);
+    const double trips = double(f.counters.attempts);
+    const double perTrip = t == Transport::WakeUp ? 2 : 1;
+    const double bound = (qMax(out, in) + trips * perTrip) * byteMs;
+    std::printf("%-14s %-8s %-4s %9.0f ms  wire bound %9.0f ms  ratio %.3f  (%llu B out, %llu B in, %llu trips;"
+                " both directions in turn would need %.0f ms)\n",
+                name(t), what, f.ok ? "ok" : "FAIL", f.ms, bound, f.ms / bound, static_cast<unsigned long long>(f.counters.bytesOut),
+                static_cast<unsigned long long>(f.counters.bytesIn), static_cast<unsigned long long>(f.counters.attempts),
+                (out + in) * byteMs);
 }
 
 } // namespace
@@ -162,6 +169,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    const bool pacedOnly = app.arguments().contains(QStringLiteral("--paced-only"));
     const auto preset = SimPresets::largest(QStringLiteral(TAVREL_DATA_DIR));
     if (!preset) {
         std::fprintf(stderr, "no receiver type in %s\n", TAVREL_DATA_DIR);
@@ -170,8 +178,11 @@ int main(int argc, char **argv)
     std::printf("largest memory: %s, %d records of %d bytes = %d bytes, erase block %d\n\n", qPrintable(preset->typeId),
                 preset->recordCount, preset->recordLength, preset->memorySize(), preset->eraseBlock);
 
-    std::printf("no line delay\n");
+    if (!pacedOnly)
+        std::printf("no line delay\n");
     for (Transport t : {Transport::Tcp, Transport::Logger, Transport::WakeUp, Transport::Dump}) {
+        if (pacedOnly)
+            break;
         Bench bench(t, *preset, 0);
         if (!bench.ready()) {
             std::printf("%-14s cannot start\n", name(t));

@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kWriteTimeoutMs = 3000;
 constexpr int kMaxDiagnosticFrame = 1024;
+constexpr int kMaxPurgeRounds = 16;
 
 int pollMs(const QDeadlineTimer &deadline)
 {
@@ -352,7 +353,8 @@ void TcpChannel::purgeIn()
     m_rawNext = false;
     // What waits in the socket arrived before this moment as well.
     char chunk[TBuff::kSize];
-    while (m_fd >= 0 && !m_lost) {
+    // Bounded, so that a peer that never stops talking cannot hold the purge.
+    for (int round = 0; round < kMaxPurgeRounds && m_fd >= 0 && !m_lost; ++round) {
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             m_bytesIn.fetch_add(quint64(n));

@@ -47,12 +47,16 @@ TKom::Order TKom::State() const
 
 void TKom::Start(Order order)
 {
-    QMutexLocker lock(&m_mutex);
-    if (order == Order::Download || order == Order::Upload)
-        m_cancel = false;
-    m_state = order;
-    m_idle = false;
-    m_changed.wakeAll();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (order == Order::Download || order == Order::Upload)
+            m_cancel = false;
+        m_state = order;
+        m_idle = false;
+        m_changed.wakeAll();
+    }
+    // A listener waiting for input takes the new order at once.
+    m_rx.link().wakeWaiters();
 }
 
 void TKom::StopOnline()

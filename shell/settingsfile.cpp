@@ -254,6 +254,21 @@ bool SettingsFile::saveRecordGridWidths(RecordGrid grid, const QList<int> &width
     return ini.save(m_path);
 }
 
+QMap<int, QString> SettingsFile::readSerialPortMap() const
+{
+    const IniProfile ini = IniProfile::load(m_path);
+    const QString section = QStringLiteral("SerialPorts");
+    QMap<int, QString> map;
+    if (!ini.hasSection(section))
+        return map;
+    for (int number = 1; number <= kHighestMappedPort; ++number) {
+        const QString path = ini.readString(section, QStringLiteral("COM%1").arg(number), QString()).trimmed();
+        if (!path.isEmpty())
+            map.insert(number, path);
+    }
+    return map;
+}
+
 GridConfig SettingsFile::loadGridConfig() const
 {
     const IniProfile ini = IniProfile::load(m_path);

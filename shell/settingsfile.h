@@ -5,6 +5,7 @@
 #include "shell/userlabels.h"
 
 #include <QList>
+#include <QMap>
 #include <QString>
 
 // The settings file "Tavrel.ini". Every operation reads the file when it starts
@@ -40,6 +41,10 @@ public:
     bool saveGridConfig(const GridConfig &config, bool multi) const;
 
     static QString recordGridSection(RecordGrid grid);
+
+    // Serial port numbers mapped to device paths in section SerialPorts ("COM5=/dev/ttyUSB3").
+    QMap<int, QString> readSerialPortMap() const;
+    static constexpr int kHighestMappedPort = 255;
 
 private:
     QString m_path;

@@ -53,13 +53,13 @@ void SimPtyThread::vanish()
 
 void SimPtyThread::closeTerminal()
 {
+    m_open = false; // before the host can see the hang-up
     m_connection.reset();
     if (m_masterFd >= 0)
         ::close(m_masterFd);
     if (m_slaveFd >= 0)
         ::close(m_slaveFd);
     m_masterFd = m_slaveFd = -1;
-    m_open = false;
 }
 
 void SimPtyThread::run()

@@ -36,6 +36,7 @@ const QString kTextError =
 const QString kCloseError = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n%2");
 
 constexpr qint64 kCopyChunk = 64 * 1024;
+constexpr qsizetype kFlushSize = 64 * 1024;
 
 } // namespace
 
@@ -44,7 +45,8 @@ TFreeExcelS::TFreeExcelS(const QString &fileName)
     , m_tempName(temporaryNameFor(fileName))
     , m_temp(m_tempName)
 {
-    // Unbuffered, so that a failing write is seen by the write that caused it.
+    // Unbuffered: cells collect in m_pending, which is written in large pieces, so that a
+    // failing write is seen by the cell write that flushed it.
     if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         throw SylkError(kCreateError.arg(m_tempName, m_temp.errorString()));
 
@@ -143,12 +145,29 @@ void TFreeExcelS::writeCell(int row, int column, int format, const QByteArray &v
     const QString &error = text ? kTextError : kNumberError;
     if (value.isEmpty())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("not a finite number")));
-    const QByteArray lines = formatLine(format, row, column) + "C;Y" + QByteArray::number(row) + ";X"
-        + QByteArray::number(column) + ";K" + value + "\r\n";
-    if (!m_temp.isOpen() || m_temp.write(lines) != lines.size()) {
-        const QString cause = m_temp.isOpen() ? m_temp.errorString() : QStringLiteral("the file is closed");
-        throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(cause));
-    }
+    if (m_finished || !m_temp.isOpen())
+        throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("the file is closed")));
+    m_pending += formatLine(format, row, column);
+    m_pending += "C;Y" + QByteArray::number(row) + ";X" + QByteArray::number(column) + ";K";
+    m_pending += value;
+    m_pending += "\r\n";
+    if (m_pending.size() < kFlushSize)
+        return;
+    if (const std::optional<QString> cause = flushPending())
+        throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(*cause));
+}
+
+std::optional<QString> TFreeExcelS::flushPending()
+{
+    if (m_pending.isEmpty())
+        return std::nullopt;
+    if (!m_temp.isOpen())
+        return QStringLiteral("the file is closed");
+    const bool written = m_temp.write(m_pending) == m_pending.size();
+    m_pending.clear();
+    if (!written)
+        return m_temp.errorString();
+    return std::nullopt;
 }
 
 void TFreeExcelS::WriteText(int row, int column, const QString &text)
@@ -177,8 +196,10 @@ void TFreeExcelS::finish()
     if (m_finished)
         return;
     m_finished = true;
+    std::optional<QString> failure = flushPending();
     m_temp.close();
-    const std::optional<QString> failure = assembleTarget();
+    if (!failure)
+        failure = assembleTarget();
     m_temp.remove();
     if (failure)
         throw SylkError(kCloseError.arg(m_fileName, *failure));

@@ -49,11 +49,14 @@ private:
     void writeCell(int row, int column, int format, const QByteArray &value, bool text);
     // The reason when the target could not be written.
     std::optional<QString> assembleTarget();
+    // Writes the collected cell records; the reason when that failed.
+    std::optional<QString> flushPending();
 
     QString m_fileName;
     QString m_tempName;
     QFile m_temp;
     bool m_finished = false;
+    QByteArray m_pending; // cell records not yet in the temporary file
 
     QList<QByteArray> m_fonts;
     std::array<int, 256> m_widths{};

@@ -5,6 +5,7 @@
 #include "model/tdata.h"
 #include "model/trxfnc.h"
 #include "shell/gridconfig.h"
+#include "shell/languagetable.h"
 #include "shell/mainwindowstate.h"
 #include "shell/settingsfile.h"
 #include "shell/tavrelsettings.h"
@@ -19,14 +20,16 @@ struct MainContext {
     explicit MainContext(const AppPaths &appPaths)
         : paths(appPaths)
         , settingsFile(appPaths.settingsFile())
+        , language(appPaths)
     {
     }
 
     AppPaths paths;
     SettingsFile settingsFile;
     QString languageCode = QStringLiteral("US");
+    LanguageTable language;
     // Entry k is language entry k; every dialog refers to this one list.
-    QStringList texts;
+    const QStringList &texts = language.texts();
     // File name of the relay function definitions chosen for the language.
     QString relayFunctionFileName = QStringLiteral("RxFncUS.def");
     UserLabels labels;

@@ -91,6 +91,8 @@ void TMainForm::buildWindow()
     TimeOutTimer->setObjectName(QStringLiteral("TimeOutTimer"));
     TimeOutTimer->setSingleShot(true);
     TimeOutTimer->setInterval(300);
+    // A pause is never shorter than asked for.
+    TimeOutTimer->setTimerType(Qt::PreciseTimer);
     connect(TimeOutTimer, &QTimer::timeout, TimeOutTimer, &QTimer::stop);
 
     connectCommands();

@@ -79,6 +79,9 @@ public:
     void RefreshStatus();
 
     void MenuVLXLoggerClick();
+    // After a login without full rights only the history and battery views and
+    // the help menu remain, and no shortcut reaches the receiver commands.
+    void enterRestrictedMode();
     // Text of one status bar panel (0 to 4).
     QString panelText(int panel) const;
 

@@ -21,9 +21,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolBar>
 
 void TMainForm::connectCommands()
 {
@@ -162,6 +164,12 @@ void TMainForm::RefreshStatus()
     m_panels[4]->setText(document.FileOpen ? QDir::toNativeSeparators(document.CurrentFile) : QString());
     m_panels[4]->setToolTip(m_panels[4]->text());
 
+    // The session and online mode change these captions; they follow here.
+    m_actions->MenuLogin->setText(m_context.text(document.LoggedIn ? 34 : 33));
+    m_actions->MenuLogin->setToolTip(m_actions->MenuLogin->text());
+    m_actions->MenuOnline->setText(m_context.text(state.OnlineActive ? 25 : 24));
+    m_actions->MenuOnline->setToolTip(m_actions->MenuOnline->text());
+
     const bool enabled = StatusRefresh::recordCommandsEnabled(activeTab(), document.LoggedIn, document.FileOpen,
                                                               false);
     if (enabled)
@@ -176,6 +184,24 @@ void TMainForm::MenuVLXLoggerClick()
         Q_EMIT onlineStopRequested();
     // Started on its own; a failure is not reported.
     QProcess::startDetached(m_context.paths.dataFile(QStringLiteral("VLXLog")), {}, QString());
+}
+
+void TMainForm::enterRestrictedMode()
+{
+    m_context.state.FullRights = false;
+    for (const int tab : {StatusRefresh::MemoryPage, StatusRefresh::UserPage, StatusRefresh::MonitorPage})
+        m_pageControl->setTabVisible(tab, false);
+    m_actions->ToolBar->hide();
+    for (QMenu *menu : {m_actions->MFile, m_actions->MEdit, m_actions->MCommunication, m_actions->MSettings})
+        menu->menuAction()->setVisible(false);
+    m_actions->removeLinkShortcuts();
+    // The file and record commands act on views that are gone; Find stays for
+    // the history and battery views.
+    for (QAction *action : {m_actions->MenuOpen, m_actions->MenuSave, m_actions->MenuAdd, m_actions->MenuEdit,
+                            m_actions->MenuDelete})
+        action->setShortcut({});
+    if (!m_pageControl->isTabVisible(activeTab()))
+        showTab(StatusRefresh::HistoryPage);
 }
 
 void TMainForm::copySelection(RecordGrid *grid)
@@ -204,4 +230,7 @@ void TMainForm::applyTexts()
         m_pageControl->setTabText(tab, StatusRefresh::withMark(m_context.text(tabEntries[tab]), marked));
     }
     m_pageControl->setTabText(StatusRefresh::DirectControlPage, m_context.text(299));
+    // The saved marker panel is at least as wide as its text in this language.
+    const QLabel *saved = m_panels[3];
+    m_panels[3]->setMinimumWidth(std::max(60, saved->fontMetrics().horizontalAdvance(m_context.text(88)) + 12));
 }

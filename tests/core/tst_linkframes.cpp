@@ -1,10 +1,12 @@
-// Logger device frames, their stream reassembly, and the command record checksum.
+// Logger device frames, their stream reassembly, the command record checksum
+// and the TCP receive buffer.
 #include "link/commandrecord.h"
 #include "link/configrecord.h"
 #include "link/eventmemoryreader.h"
 #include "link/eventrecord.h"
 #include "link/frameassembler.h"
 #include "link/loggerframes.h"
+#include "link/tbuff.h"
 
 #include <QTest>
 
@@ -58,6 +60,43 @@ private Q_SLOTS:
         QFETCH(QString, record);
         QFETCH(QString, expected);
         QCOMPARE(CommandRecord::checksum(record), expected);
+    }
+
+    void receiveBuffer()
+    {
+        TBuff buffer;
+        QByteArray taken;
+        quint8 b = 0;
+        // A reply that arrives in two pieces keeps its unread first piece.
+        QCOMPARE(buffer.append("abc"), 3);
+        QVERIFY(buffer.takeFirst(b));
+        taken += char(b);
+        QCOMPARE(buffer.append("de"), 2);
+        while (buffer.takeFirst(b))
+            taken += char(b);
+        QCOMPARE(taken, QByteArray("abcde"));
+        QCOMPARE(buffer.count(), 0);
+
+        // Never more than 4096 bytes; what does not fit stays with the sender.
+        const QByteArray big(5000, 'x');
+        QCOMPARE(buffer.append(big), TBuff::kSize);
+        QCOMPARE(buffer.room(), 0);
+        QCOMPARE(buffer.append("y"), 0);
+        QVERIFY(buffer.takeFirst(b));
+        QCOMPARE(buffer.append("yz"), 1);
+        QVERIFY(buffer.peek(TBuff::kSize - 1, b));
+        QCOMPARE(b, quint8('y'));
+        QVERIFY(!buffer.peek(TBuff::kSize, b));
+        int count = 0;
+        while (buffer.takeFirst(b))
+            ++count;
+        QCOMPARE(count, TBuff::kSize);
+        QCOMPARE(b, quint8('y'));
+
+        QCOMPARE(buffer.append("q"), 1);
+        buffer.clear();
+        QVERIFY(!buffer.takeFirst(b));
+        QCOMPARE(buffer.room(), TBuff::kSize);
     }
 
     void readTypes_data()

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void gridConfigRoundTrip();
     void keepsForeignLinesAndDoesNotQuote();
     void profileEditing();
+    void serialPortMap();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("Tavrel.ini")); }
@@ -588,3 +589,12 @@ void TestSettingsFile::profileEditing()
 
 QTEST_APPLESS_MAIN(TestSettingsFile)
 #include "tst_settingsfile.moc"
+
+void TestSettingsFile::serialPortMap()
+{
+    writeIni(QStringLiteral("[Setup]\nComNumber=40\n[serialports]\ncom40=/dev/pts/7\nCOM3= /dev/ttyUSB1 \nCOM9=\nCOMX=/dev/null\n"));
+    const QMap<int, QString> map = SettingsFile(iniPath()).readSerialPortMap();
+    QCOMPARE(map.size(), 2);
+    QCOMPARE(map.value(40), QStringLiteral("/dev/pts/7"));
+    QCOMPARE(map.value(3), QStringLiteral("/dev/ttyUSB1"));
+}

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -106,8 +108,8 @@ public:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
+            if (!pickFile(dialog, path))
+                m_failure = QStringLiteral("the file dialog refused ") + path;
         });
     }
     // A dialog of the program: click the child button with this object name.
@@ -121,6 +123,18 @@ public:
             }
             button->click();
         });
+    }
+
+    // Types the name into the dialog's folder, as a user would, and accepts.
+    static bool pickFile(QFileDialog *dialog, const QString &path)
+    {
+        dialog->setDirectory(QFileInfo(path).absolutePath());
+        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            edit->setText(QFileInfo(path).fileName());
+        else
+            dialog->selectFile(QFileInfo(path).fileName());
+        static_cast<QDialog *>(dialog)->accept();
+        return !dialog->isVisible();
     }
 
     bool finished() const { return m_next == m_steps.size() && m_failure.isEmpty(); }

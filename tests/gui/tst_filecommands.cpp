@@ -236,19 +236,16 @@ private Q_SLOTS:
         QCOMPARE(m_folder->readFile(QStringLiteral("Sample.tvd")), before);
     }
 
-    void saveToUnwritablePlaceKeepsUnsaved()
+    void saveThatCannotWriteKeepsUnsaved()
     {
         editFirstRow(QStringLiteral("Nowhere"));
+        // A file inside a file cannot be created.
+        document().CurrentFile = sample() + QStringLiteral("/inner.tvd");
         ModalScript script;
-        script.chooseFile(m_folder->path(QStringLiteral("missing/folder/x.tvd"))).answer(QMessageBox::Ok);
-        m_window->actions().MenuSaveAs->trigger();
-        // The file dialog refuses a folder that does not exist, or the writer reports it.
-        if (!script.finished()) {
-            if (QWidget *stray = QApplication::activeModalWidget())
-                static_cast<QDialog *>(stray)->reject();
-        } else {
-            QVERIFY(script.texts().value(0).startsWith(text(80)));
-        }
+        script.answer(QMessageBox::Ok);
+        m_window->actions().MenuSave->trigger();
+        VERIFY_SCRIPT(script);
+        QVERIFY(script.texts().value(0).startsWith(text(80)));
         QVERIFY(!document().FileSaved);
     }
 
@@ -288,8 +285,7 @@ private Q_SLOTS:
         script.then([&startDir, backup](QWidget *widget) {
             auto *dialog = qobject_cast<QFileDialog *>(widget);
             startDir = dialog->directory().absolutePath();
-            dialog->selectFile(backup);
-            static_cast<QDialog *>(dialog)->accept();
+            QVERIFY(ModalScript::pickFile(dialog, backup));
         });
         m_window->actions().MenuOpenBackup->trigger();
         VERIFY_SCRIPT(script);

@@ -381,6 +381,28 @@ private Q_SLOTS:
         QVERIFY(saved.contains("Height=650"));
     }
 
+    void restrictedModeLeavesHistoryAndBattery()
+    {
+        ProgramFolder folder;
+        auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
+        window->enterRestrictedMode();
+        QTabWidget *tabs = window->pageControl();
+        QVERIFY(!tabs->isTabVisible(StatusRefresh::MemoryPage));
+        QVERIFY(!tabs->isTabVisible(StatusRefresh::UserPage));
+        QVERIFY(!tabs->isTabVisible(StatusRefresh::MonitorPage));
+        QVERIFY(tabs->isTabVisible(StatusRefresh::HistoryPage));
+        QVERIFY(tabs->isTabVisible(StatusRefresh::BatteryPage));
+        QCOMPARE(window->activeTab(), int(StatusRefresh::HistoryPage));
+        MainActions &actions = window->actions();
+        QVERIFY(actions.ToolBar->isHidden());
+        QVERIFY(!actions.MFile->menuAction()->isVisible());
+        QVERIFY(actions.MHelp->menuAction()->isVisible());
+        for (QAction *action : {actions.MenuDownload, actions.MenuUpload, actions.MenuLogin, actions.MenuOnline,
+                                actions.MenuMonitor, actions.MenuAdd})
+            QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
+        QVERIFY(!window->context().state.FullRights);
+    }
+
     void lockNames_data()
     {
         QTest::addColumn<QString>("folder");

@@ -17,6 +17,8 @@
 #include "views/recordtablemodel.h"
 
 #include <QAction>
+#include <QClipboard>
+#include "shell/gui/recordcommands.h"
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -388,6 +390,72 @@ private Q_SLOTS:
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().value(0), m_window->context().text(94));
         QCOMPARE(records(), before);
+    }
+
+    void memoryViewShowsReceiverOrder()
+    {
+        records()[2].Button = QStringLiteral("0");
+        records()[3].Channels = QStringLiteral("00");
+        m_window->context().state.Document.LoggedIn = true;
+        m_window->refreshViews();
+        RecordGrid *grid = m_window->views().MemGrid;
+        RecordTableModel *model = grid->recordModel();
+        QVERIFY(grid->isVisible() || !grid->isHidden());
+        QCOMPARE(model->columnCount(), 6);
+        const QStringList &texts = m_window->context().texts;
+        for (const auto &[column, entry] : QList<std::pair<int, int>>{{0, 27}, {1, 28}, {2, 29}, {3, 150}, {4, 151}, {5, 152}})
+            QCOMPARE(model->headerData(column, Qt::Horizontal).toString(), texts.value(entry));
+        QCOMPARE(model->rowCount(), nonEmptyCount());
+        int previous = 0;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            QVERIFY(model->positionAt(row) > previous);
+            previous = model->positionAt(row);
+        }
+        QVERIFY(model->rowIncomplete(model->rowOf(2)));
+        QVERIFY(model->rowIncomplete(model->rowOf(3)));
+        QVERIFY(!model->rowIncomplete(model->rowOf(1)));
+        // Record commands follow the memory view while logged in.
+        m_window->showTab(StatusRefresh::MemoryPage);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().MenuDelete->isEnabled(), 5000);
+        grid->selectRow(model->rowOf(1));
+        m_window->actions().MenuDelete->trigger();
+        QVERIFY(records().at(1).Empty);
+        QCOMPARE(model->rowOf(1), -1);
+        m_window->context().state.Document.LoggedIn = false;
+        m_window->refreshViews();
+        QVERIFY(grid->isHidden());
+        QVERIFY(m_window->views().memoryEmpty());
+    }
+
+    void receivedTransmitterIsAdded()
+    {
+        QString shownSerial;
+        QString shownButton;
+        ModalScript script;
+        script.then([&](QWidget *dialog) {
+            shownSerial = dialog->findChild<QLineEdit *>(QStringLiteral("KodEdit"))->text();
+            shownButton = dialog->findChild<QComboBox *>(QStringLiteral("BtnCombo"))->currentText();
+            dialog->findChild<QAbstractButton *>(QStringLiteral("OKButton"))->click();
+        });
+        QVERIFY(m_window->recordCommands().addReceived(QStringLiteral("C4ABCDE"), QStringLiteral("4")));
+        VERIFY_SCRIPT(script);
+        QCOMPARE(shownSerial, QStringLiteral("C4ABCDE"));
+        QCOMPARE(shownButton, QStringLiteral("4"));
+        bool found = false;
+        for (int row = 0; row < fileModel()->recordRowCount(); ++row)
+            found = found || records().at(fileModel()->positionAt(row)).Code == QStringLiteral("ABCDE");
+        QVERIFY(found);
+    }
+
+    void copyPutsSelectedRowsOnClipboard()
+    {
+        userGrid()->setFocus();
+        QItemSelection selection(fileModel()->index(0, 0), fileModel()->index(1, 0));
+        userGrid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_window->actions().MenuCopy->trigger();
+        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).split(QLatin1Char('\t')).value(5), fileModel()->cellText(0, 5));
     }
 
     void freePositions_data()
