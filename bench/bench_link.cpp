@@ -71,8 +71,7 @@ class Bench final
 {
 public:
     Bench(Transport transport, const SimPreset &preset, int baud)
-        : m_transport(transport)
-        , m_receiver(preset)
+        : m_receiver(preset)
         , m_rx(m_link, AppPaths(QStringLiteral(TAVREL_DATA_DIR)))
     {
         m_receiver.setMemory(preset.memStart, pattern(preset.memorySize(), 1));
@@ -127,7 +126,6 @@ private:
         return f;
     }
 
-    Transport m_transport;
     SimReceiver m_receiver;
     std::unique_ptr<SimTcpServer> m_server;
     std::unique_ptr<SimPty> m_pty;

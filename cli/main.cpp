@@ -18,7 +18,7 @@ const QString kSynopsis = QStringLiteral(
     "  identify | download -o OUT.tvd [--comments FILE.tvd] | upload -i IN.tvd\n"
     "  password --new TEXT | events [--count N] [--seconds S]\n"
     "  relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]\n"
-    "link options: --tcp HOST:PORT | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
+    "link options: --tcp HOST:PORT [--logger] | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
 
 // Takes "--name VALUE" out of args wherever it stands; false when VALUE is missing.
 bool takeOption(QStringList &args, const QString &name, QString &value)

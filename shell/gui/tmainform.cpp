@@ -41,6 +41,14 @@ TMainForm::~TMainForm()
 {
     // FormDestroy: freeing the status refresher waits for its thread to end.
     m_status.reset();
+    // The views and dialogs read the record list and the language table, which
+    // are members and go before the window's children would: they go first.
+    delete m_views;
+    delete m_pageControl;
+    delete m_editForm;
+    delete m_newForm;
+    delete m_findForm;
+    delete m_infoForm;
 }
 
 void TMainForm::buildWindow()

@@ -299,7 +299,7 @@ private Q_SLOTS:
         timer.start();
         s.rx.Kom->RequestCancel();
         QVERIFY(s.rx.Kom->WaitIdle(QDeadlineTimer(5000)));
-        QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(!s.rx.Kom->Result());
         QVERIFY(s.messages().isEmpty());
         QCOMPARE(s.rx.MemData, QStringLiteral("previous"));

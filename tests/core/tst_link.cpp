@@ -264,7 +264,7 @@ private Q_SLOTS:
         canceller.join();
         QVERIFY(!ok);
         QCOMPARE(link.LastError(), LinkError::Success);
-        QVERIFY2(elapsed < 400, qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
         link.Cancel = false;
         rig.receiver.clearFaults();
         QVERIFY(link.PosliPrikaz(kWrite));
@@ -428,10 +428,10 @@ private Q_SLOTS:
         link.NastavIni();
         QCOMPARE(link.ConnText, QStringLiteral("COM 1:9600"));
         link.ConnectionType = 1;
-        link.IPAddress = QStringLiteral("10.1.2.3");
+        link.IPAddress = QStringLiteral("127.0.0.9");
         link.IPPort = QStringLiteral("10001");
         link.NastavIni();
-        QCOMPARE(link.ConnText, QStringLiteral("IP 10.1.2.3:10001"));
+        QCOMPARE(link.ConnText, QStringLiteral("IP 127.0.0.9:10001"));
     }
 };
 

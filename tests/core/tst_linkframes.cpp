@@ -184,7 +184,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("shown");
         QTest::newRow("plain") << QStringLiteral("10.1.2.3") << quint32(0x0A010203) << QStringLiteral("10.1.2.3");
         QTest::newRow("blanks") << QStringLiteral("10 . 1 . 2 . 3") << quint32(0x0A010203) << QStringLiteral("10.1.2.3");
-        QTest::newRow("missing parts") << QStringLiteral("192.168") << quint32(0xC0A80000) << QStringLiteral("192.168.0.0");
+        QTest::newRow("missing parts") << QStringLiteral("100.64") << quint32(0x64400000) << QStringLiteral("100.64.0.0");
         QTest::newRow("bad part") << QStringLiteral("1.x.3.4") << quint32(0x01000304) << QStringLiteral("1.0.3.4");
         QTest::newRow("empty") << QString() << quint32(0) << QStringLiteral("0.0.0.0");
     }
