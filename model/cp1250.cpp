@@ -55,6 +55,11 @@ QString decode(const QByteArray &bytes)
     return text;
 }
 
+char encodeUnit(char16_t unit)
+{
+    return reverseTable()[unit];
+}
+
 QByteArray encode(const QString &text)
 {
     QByteArray bytes(text.size(), Qt::Uninitialized);

@@ -9,5 +9,7 @@ namespace Cp1250 {
 
 QString decode(const QByteArray &bytes);
 QByteArray encode(const QString &text);
+// The byte of one UTF-16 code unit; '?' where the code page has none.
+char encodeUnit(char16_t unit);
 
 } // namespace Cp1250

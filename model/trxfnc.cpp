@@ -276,9 +276,14 @@ QString TRxFnc::relayList(const QString &channels)
 QString TRxFnc::timeTextOf(const QString &fourDigits)
 {
     const qint64 t = qint64(hexValue(QStringView(fourDigits).left(4))) * 100;
-    return QString::number(t / 60000) + QLatin1Char(':')
-        + QStringLiteral("%1").arg((t / 1000) % 60, 2, 10, QLatin1Char('0')) + QLatin1Char(',')
-        + QString::number(t % 1000);
+    const qint64 seconds = (t / 1000) % 60;
+    QString text = QString::number(t / 60000);
+    text += QLatin1Char(':');
+    text += QLatin1Char(char('0' + seconds / 10));
+    text += QLatin1Char(char('0' + seconds % 10));
+    text += QLatin1Char(',');
+    text += QString::number(t % 1000);
+    return text;
 }
 
 bool TRxFnc::check(const TData &record) const

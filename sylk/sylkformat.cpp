@@ -77,19 +77,6 @@ void append(QByteArray &out, std::string_view piece)
     out.append(piece.data(), static_cast<qsizetype>(piece.size()));
 }
 
-bool isBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= 0x20;
-}
-
-void trimRight(QByteArray &bytes)
-{
-    qsizetype end = bytes.size();
-    while (end > 0 && isBlankOrControl(bytes.at(end - 1)))
-        --end;
-    bytes.truncate(end);
-}
-
 const QByteArray kBreak = QByteArrayLiteral("\x1b :");
 
 } // namespace
@@ -131,20 +118,39 @@ QByteArray numberText(double value)
     return text;
 }
 
-QByteArray quotedText(const QString &text)
+void appendQuotedText(std::string &out, const QString &text)
 {
-    QByteArray bytes = Cp1250::encode(text);
-    bytes.replace(";", ";;");
-    bytes.replace("\r\n", kBreak);
-    // A lone CR or LF would end the record line early and break the file.
-    bytes.replace('\r', kBreak);
-    bytes.replace('\n', kBreak);
-    trimRight(bytes);
-    while (bytes.endsWith(kBreak)) {
-        bytes.chop(kBreak.size());
-        trimRight(bytes);
+    // One pass: ";" doubles, a CR LF pair or a lone CR or LF (which would end the
+    // record line early) becomes ESC " :".
+    const std::size_t start = out.size();
+    out += '"';
+    const qsizetype size = text.size();
+    const QChar *chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = chars[i].unicode();
+        if (unit == u';') {
+            out += ";;";
+        } else if (unit == u'\r' || unit == u'\n') {
+            out.append(kBreak.constData(), std::size_t(kBreak.size()));
+            if (unit == u'\r' && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += Cp1250::encodeUnit(unit);
+        }
     }
-    return '"' + bytes + '"';
+    // Trailing blanks and control characters go, and with them trailing line breaks.
+    const std::size_t body = start + 1;
+    const auto trim = [&out, body] {
+        while (out.size() > body && static_cast<unsigned char>(out.back()) <= 0x20)
+            out.pop_back();
+    };
+    trim();
+    while (out.size() >= body + std::size_t(kBreak.size())
+           && out.compare(out.size() - std::size_t(kBreak.size()), std::size_t(kBreak.size()), kBreak.constData()) == 0) {
+        out.resize(out.size() - std::size_t(kBreak.size()));
+        trim();
+    }
+    out += '"';
 }
 
 } // namespace SylkFormat

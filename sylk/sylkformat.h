@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QByteArray>
 #include <QString>
 
@@ -26,6 +28,6 @@ QByteArray numberText(double value);
 
 // A cell text in code page 1250, quoted, with ";" doubled, line breaks as
 // ESC " :" and trailing blanks, control characters and line breaks removed.
-QByteArray quotedText(const QString &text);
+void appendQuotedText(std::string &out, const QString &text);
 
 } // namespace SylkFormat

@@ -1,5 +1,7 @@
 #include "sylk/tfreeexcels.h"
 
+#include <charconv>
+
 #include "sylk/sylkerror.h"
 #include "sylk/sylkformat.h"
 
@@ -37,6 +39,13 @@ const QString kCloseError = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyb
 
 constexpr qint64 kCopyChunk = 64 * 1024;
 constexpr qsizetype kFlushSize = 64 * 1024;
+
+void appendNumber(std::string &out, int value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, std::size_t(end - digits));
+}
 
 } // namespace
 
@@ -133,25 +142,42 @@ void TFreeExcelS::setFont(int choice, int size, int style)
         m_styleText += 'B';
 }
 
-QByteArray TFreeExcelS::formatLine(int format, int row, int column) const
+void TFreeExcelS::appendFormatLine(int format, int row, int column)
 {
-    return "F;P" + QByteArray::number(format) + ';' + m_alignmentText + 'S' + m_styleText + 'M'
-        + QByteArray::number(m_fontNumber) + ";Y" + QByteArray::number(row) + ";X" + QByteArray::number(column)
-        + " \r\n";
+    m_pending += "F;P";
+    appendNumber(m_pending, format);
+    m_pending += ';';
+    m_pending.append(m_alignmentText.constData(), std::size_t(m_alignmentText.size()));
+    m_pending += 'S';
+    m_pending.append(m_styleText.constData(), std::size_t(m_styleText.size()));
+    m_pending += 'M';
+    appendNumber(m_pending, m_fontNumber);
+    m_pending += ";Y";
+    appendNumber(m_pending, row);
+    m_pending += ";X";
+    appendNumber(m_pending, column);
+    m_pending += " \r\n";
 }
 
-void TFreeExcelS::writeCell(int row, int column, int format, const QByteArray &value, bool text)
+void TFreeExcelS::writeCell(int row, int column, int format, std::string_view value, bool text)
 {
     const QString &error = text ? kTextError : kNumberError;
-    if (value.isEmpty())
+    if (value.empty())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("not a finite number")));
     if (m_finished || !m_temp.isOpen())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("the file is closed")));
-    m_pending += formatLine(format, row, column);
-    m_pending += "C;Y" + QByteArray::number(row) + ";X" + QByteArray::number(column) + ";K";
-    m_pending += value;
+    // Cells are appended in place: an export writes hundreds of thousands of them.
+    if (m_pending.capacity() < std::size_t(kFlushSize) + 256)
+        m_pending.reserve(std::size_t(kFlushSize) + 256);
+    appendFormatLine(format, row, column);
+    m_pending += "C;Y";
+    appendNumber(m_pending, row);
+    m_pending += ";X";
+    appendNumber(m_pending, column);
+    m_pending += ";K";
+    m_pending.append(value);
     m_pending += "\r\n";
-    if (m_pending.size() < kFlushSize)
+    if (m_pending.size() < std::size_t(kFlushSize))
         return;
     if (const std::optional<QString> cause = flushPending())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(*cause));
@@ -159,11 +185,12 @@ void TFreeExcelS::writeCell(int row, int column, int format, const QByteArray &v
 
 std::optional<QString> TFreeExcelS::flushPending()
 {
-    if (m_pending.isEmpty())
+    if (m_pending.empty())
         return std::nullopt;
     if (!m_temp.isOpen())
         return QStringLiteral("the file is closed");
-    const bool written = m_temp.write(m_pending) == m_pending.size();
+    const auto size = qint64(m_pending.size());
+    const bool written = m_temp.write(m_pending.data(), size) == size;
     m_pending.clear();
     if (!written)
         return m_temp.errorString();
@@ -174,21 +201,25 @@ void TFreeExcelS::WriteText(int row, int column, const QString &text)
 {
     if (row <= 0 || column <= 0)
         throw SylkError(kPositionError);
-    writeCell(row, column, SylkFormat::kFormatGeneral, SylkFormat::quotedText(text), true);
+    m_scratch.clear();
+    SylkFormat::appendQuotedText(m_scratch, text);
+    writeCell(row, column, SylkFormat::kFormatGeneral, m_scratch, true);
 }
 
 void TFreeExcelS::WriteNumber(int row, int column, double value)
 {
     if (row <= 0 || column <= 0)
         throw SylkError(kPositionError);
-    writeCell(row, column, SylkFormat::kFormatGeneral, SylkFormat::numberText(value), false);
+    const QByteArray number = SylkFormat::numberText(value);
+    writeCell(row, column, SylkFormat::kFormatGeneral, std::string_view(number.constData(), std::size_t(number.size())), false);
 }
 
 void TFreeExcelS::WriteDateTime(int row, int column, double value)
 {
     if (row <= 0 || column <= 0)
         throw SylkError(kPositionError);
-    writeCell(row, column, SylkFormat::kFormatDateTime, SylkFormat::numberText(value), false);
+    const QByteArray number = SylkFormat::numberText(value);
+    writeCell(row, column, SylkFormat::kFormatDateTime, std::string_view(number.constData(), std::size_t(number.size())), false);
 }
 
 void TFreeExcelS::finish()

@@ -7,6 +7,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <string_view>
 
 class QDateTime;
 
@@ -45,8 +47,8 @@ public:
 
 private:
     void setFont(int choice, int size, int style);
-    QByteArray formatLine(int format, int row, int column) const;
-    void writeCell(int row, int column, int format, const QByteArray &value, bool text);
+    void appendFormatLine(int format, int row, int column);
+    void writeCell(int row, int column, int format, std::string_view value, bool text);
     // The reason when the target could not be written.
     std::optional<QString> assembleTarget();
     // Writes the collected cell records; the reason when that failed.
@@ -56,7 +58,8 @@ private:
     QString m_tempName;
     QFile m_temp;
     bool m_finished = false;
-    QByteArray m_pending; // cell records not yet in the temporary file
+    std::string m_pending; // cell records not yet in the temporary file
+    std::string m_scratch; // the value of the cell being written
 
     QList<QByteArray> m_fonts;
     std::array<int, 256> m_widths{};
