@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 int main(int argc, char *argv[])
@@ -20,15 +21,18 @@ int main(int argc, char *argv[])
 
     QStringList arguments = QApplication::arguments().mid(1);
     const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
-    // The demo keeps its settings and backups in a folder of its own that
-    // disappears at exit, and starts with the shipped sample file open.
+    // The demo keeps its settings, backups and a copy of the shipped sample file
+    // in a folder of its own that disappears at exit, so it changes nothing shipped.
     QTemporaryDir demoDir;
     AppPaths paths(exeDir);
     if (demo) {
         if (!demoDir.isValid())
             return 1;
         paths = AppPaths(exeDir, demoDir.path());
-        arguments.prepend(QDir(exeDir).filePath(QStringLiteral("Sample.tvd")));
+        const QString sample = QDir(demoDir.path()).filePath(QStringLiteral("Sample.tvd"));
+        QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.tvd")), sample);
+        QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+        arguments.prepend(sample);
     }
 
     TMainForm window(paths, arguments);
