@@ -117,10 +117,9 @@ int exportFile(const QStringList &args, const CliContext &context)
     const TavrelSettings settings = settingsFile.load();
     const GridConfig grid = settingsFile.loadGridConfig();
     const bool multi = file.functions.perRelay();
-    const ColumnLayout &stored = multi ? grid.UserMulti : grid.UserSingle;
-    QList<int> kinds(stored.Kinds.begin(), stored.Kinds.end());
-    const int shown = FileViewLayout::shownColumnCount(file.functions.SingleRelay, grid.visibleUserFields(multi));
-    kinds = kinds.mid(0, shown);
+    const FileViewLayout layout = FileViewLayout::fromSettings(multi ? grid.UserMulti : grid.UserSingle,
+                                                               file.functions.SingleRelay, grid.visibleUserFields(multi));
+    const QList<int> kinds = layout.kinds().mid(0, layout.shownCount());
 
     const UserLabels labels = context.userLabels;
     const QStringList labelList(labels.begin(), labels.end());

@@ -1,5 +1,6 @@
 #include "views/fileviewlayout.h"
 
+#include "shell/gridconfig.h"
 #include "views/columnkind.h"
 
 FileViewLayout::FileViewLayout()
@@ -42,6 +43,20 @@ QList<int> FileViewLayout::toStored() const
     stored << m_shownCount;
     stored << m_kinds;
     return stored;
+}
+
+FileViewLayout FileViewLayout::fromSettings(const ColumnLayout &stored, int singleRelay, int visibleUserFields)
+{
+    FileViewLayout layout(QList<int>(stored.Kinds.begin(), stored.Kinds.end()));
+    layout.m_shownCount = shownColumnCount(singleRelay, visibleUserFields);
+    return layout;
+}
+
+void FileViewLayout::toSettings(ColumnLayout &stored) const
+{
+    stored.Count = m_shownCount;
+    for (int i = 0; i < ColumnLayout::kSlots; ++i)
+        stored.Kinds[i] = kindAt(i);
 }
 
 int FileViewLayout::kindAt(int column) const

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+struct ColumnLayout;
+
 // Which column kind the file view shows in each display column, how many are
 // shown, and the sort state; one layout per relay layout.
 class FileViewLayout final
@@ -21,6 +23,10 @@ public:
     static FileViewLayout fromStored(const QList<int> &stored);
     // The list to store: the shown count and the 60 ids.
     QList<int> toStored() const;
+
+    // The layout kept in the settings, showing the columns of the relay layout in use.
+    static FileViewLayout fromSettings(const ColumnLayout &stored, int singleRelay, int visibleUserFields);
+    void toSettings(ColumnLayout &stored) const;
 
     int kindAt(int column) const;
     const QList<int> &kinds() const { return m_kinds; }

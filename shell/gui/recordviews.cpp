@@ -80,12 +80,9 @@ bool RecordViews::fileEmpty() const
 FileViewLayout RecordViews::currentLayout() const
 {
     const GridConfig &config = m_context.gridConfig;
-    const ColumnLayout &stored = perRelay() ? config.UserMulti : config.UserSingle;
-    QList<int> list{stored.Count};
-    list.append(QList<int>(stored.Kinds.begin(), stored.Kinds.end()));
-    FileViewLayout layout = FileViewLayout::fromStored(list);
-    layout.setShownCount(
-        FileViewLayout::shownColumnCount(m_context.functions.SingleRelay, config.visibleUserFields(perRelay())));
+    FileViewLayout layout = FileViewLayout::fromSettings(perRelay() ? config.UserMulti : config.UserSingle,
+                                                         m_context.functions.SingleRelay,
+                                                         config.visibleUserFields(perRelay()));
     layout.sortColumn = const_cast<RecordViews *>(this)->sortColumnSetting();
     layout.sortAscending = const_cast<RecordViews *>(this)->sortUpSetting();
     return layout;
@@ -94,11 +91,7 @@ FileViewLayout RecordViews::currentLayout() const
 void RecordViews::storeLayout(const FileViewLayout &layout)
 {
     GridConfig &config = m_context.gridConfig;
-    ColumnLayout &stored = perRelay() ? config.UserMulti : config.UserSingle;
-    const QList<int> list = layout.toStored();
-    stored.Count = list.value(0);
-    for (int i = 0; i < ColumnLayout::kSlots; ++i)
-        stored.Kinds[i] = list.value(i + 1, ColumnLayout::kNoKind);
+    layout.toSettings(perRelay() ? config.UserMulti : config.UserSingle);
     sortColumnSetting() = layout.sortColumn;
     sortUpSetting() = layout.sortAscending;
     m_context.settingsFile.saveGridConfig(config, perRelay());
