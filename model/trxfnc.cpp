@@ -1,5 +1,6 @@
 #include "model/trxfnc.h"
 
+#include "model/decimaldigits.h"
 #include "model/textfile.h"
 
 #include <QFileInfo>
@@ -9,16 +10,7 @@ namespace {
 // A one- or two-digit decimal number.
 bool parseSmall(QStringView text, int &value)
 {
-    if (text.isEmpty() || text.size() > 2)
-        return false;
-    int v = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    value = v;
-    return true;
+    return parseDecimalDigits(text, value, 2);
 }
 
 bool parseCount(const QString &text, int &value)

@@ -1,34 +1,20 @@
 #include "model/txdefinitions.h"
 
+#include "model/decimaldigits.h"
 #include "model/textfile.h"
 
 namespace TxDefinitions {
 
 namespace {
 
-// Decimal digits only; an empty text is not a number.
-bool parseDigits(QStringView text, int &value)
-{
-    if (text.isEmpty() || text.size() > 9)
-        return false;
-    int v = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-        v = v * 10 + (c.unicode() - '0');
-    }
-    value = v;
-    return true;
-}
-
 bool parseButton(const QString &line, TTxButton &button)
 {
     if (line.size() < 6)
         return false;
     button.Visible = line.at(0) == QLatin1Char('V');
-    return parseDigits(QStringView(line).mid(1, 2), button.Top)
-        && parseDigits(QStringView(line).mid(3, 2), button.Left)
-        && parseDigits(QStringView(line).mid(5), button.Value);
+    return parseDecimalDigits(QStringView(line).mid(1, 2), button.Top)
+        && parseDecimalDigits(QStringView(line).mid(3, 2), button.Left)
+        && parseDecimalDigits(QStringView(line).mid(5), button.Value);
 }
 
 bool parseInput(const QString &line, TInput &input)
@@ -36,7 +22,7 @@ bool parseInput(const QString &line, TInput &input)
     if (line.size() < 3)
         return false;
     input.Name = line.mid(3);
-    return parseDigits(QStringView(line).left(2), input.Value);
+    return parseDecimalDigits(QStringView(line).left(2), input.Value);
 }
 
 } // namespace
@@ -64,7 +50,7 @@ ReadResult read(const QString &txDefPath)
         const QString &kind = lines.at(i++);
         tx.IsButtonType = kind.at(0) == QLatin1Char('B');
         tx.CodePrefix = kind.mid(2, 2);
-        if (!parseDigits(QStringView(kind).mid(1, 1), tx.Count)) {
+        if (!parseDecimalDigits(QStringView(kind).mid(1, 1), tx.Count)) {
             result.message = wrongFormat;
             return result;
         }
