@@ -5,9 +5,9 @@
 #include "model/datafile.h"
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
-#include "model/trxfnc.h"
+#include "model/relayfunctions.h"
 #include "shell/gridexport.h"
-#include "sylk/tfreeexcels.h"
+#include "sylk/sylkwriter.h"
 #include "views/columnkind.h"
 #include "views/fileviewlayout.h"
 #include "views/fileviewsort.h"
@@ -46,12 +46,12 @@ QString longestType()
 {
     QString best;
     qsizetype length = 0;
-    for (const TRxArray &type : RxDefinitions::readTypeList(kDataDir + QStringLiteral("/Rx.def")).types) {
-        TDevice device;
-        if (RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), type.TypeId, device).ok()
-            && device.EmptyPattern.size() > length) {
-            length = device.EmptyPattern.size();
-            best = type.TypeId;
+    for (const ReceiverTypeEntry &type : RxDefinitions::readTypeList(kDataDir + QStringLiteral("/Rx.def")).types) {
+        ReceiverType device;
+        if (RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), type.typeId, device).ok()
+            && device.emptyPattern.size() > length) {
+            length = device.emptyPattern.size();
+            best = type.typeId;
         }
     }
     return best;
@@ -66,57 +66,57 @@ Figures run(const QString &typeId, int count, const QString &dir)
 {
     Figures f;
     ReceiverMemory memory;
-    RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), typeId, memory.Device);
-    memory.Device.RecordCount = count;
-    TRxFnc functions(kDataDir + QStringLiteral("/RxFncUS.def"));
+    RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), typeId, memory.receiverType);
+    memory.receiverType.recordCount = count;
+    RelayFunctions functions(kDataDir + QStringLiteral("/RxFncUS.def"));
     functions.load(typeId);
 
     RecordList list;
-    RecordCodec::newRecordList(memory.Device, list);
+    RecordCodec::newRecordList(memory.receiverType, list);
     for (int k = 1; k <= count; ++k) {
-        TData &r = list[k];
-        r.Empty = false;
-        r.Code = QStringLiteral("%1").arg((k * 7919) % 0xFFFFF, 5, 16, QLatin1Char('0')).toUpper();
-        r.Button = QString::number(k % 9 + 1);
-        if (!r.FunctionCode.isEmpty())
-            r.FunctionCode.back() = QLatin1Char('1' + k % 3);
-        for (int i = 0; i < r.TimeCode.size(); ++i)
-            r.TimeCode[i] = QLatin1Char("0123456789ABCDEF"[(k + i) % 16]);
-        r.User1 = QStringLiteral("Gate %1").arg(k % 500);
-        r.User2 = QStringLiteral("Apartment %1, floor %2").arg(k).arg(k % 12);
-        r.User3 = QStringLiteral("Čermák Žofie");
-        r.UserID = k;
-        r.TxType = QStringLiteral("Keyfob %1 buttons").arg(k % 4 + 1);
-        r.CodePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
+        UserRecord &r = list[k];
+        r.empty = false;
+        r.code = QStringLiteral("%1").arg((k * 7919) % 0xFFFFF, 5, 16, QLatin1Char('0')).toUpper();
+        r.button = QString::number(k % 9 + 1);
+        if (!r.functionCode.isEmpty())
+            r.functionCode.back() = QLatin1Char('1' + k % 3);
+        for (int i = 0; i < r.timeCode.size(); ++i)
+            r.timeCode[i] = QLatin1Char("0123456789ABCDEF"[(k + i) % 16]);
+        r.user1 = QStringLiteral("Gate %1").arg(k % 500);
+        r.user2 = QStringLiteral("Apartment %1, floor %2").arg(k).arg(k % 12);
+        r.user3 = QStringLiteral("Čermák Žofie");
+        r.userId = k;
+        r.txType = QStringLiteral("Keyfob %1 buttons").arg(k % 4 + 1);
+        r.codePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
     }
     const QString file = dir + QStringLiteral("/bench.tvd");
     f.save = measure([&] { DataFile::write(file, memory, list); });
 
     DataFile::ReadResult read;
-    f.open = measure([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, TDevice()); });
+    f.open = measure([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, ReceiverType()); });
     if (!read.ok) {
         std::fprintf(stderr, "reading the benchmark file failed\n");
         return f;
     }
     RecordList decoded;
-    f.decode = measure([&] { RecordCodec::decode(read.memory.Device, read.memory.MemData, decoded); });
+    f.decode = measure([&] { RecordCodec::decode(read.memory.receiverType, read.memory.memoryImage, decoded); });
     QString upload;
-    f.encode = measure([&] { RecordCodec::encode(read.memory.Device, decoded, upload); });
+    f.encode = measure([&] { RecordCodec::encode(read.memory.receiverType, decoded, upload); });
 
-    const auto cells = std::make_shared<const RecordCells>(functions, typeId, memory.Device.RelayCount);
+    const auto cells = std::make_shared<const RecordCells>(functions, typeId, memory.receiverType.relayCount);
     for (const int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 21, 41}) {
         f.sorts.append({kind, measure([&] { FileViewSort::rowOrder(decoded, *cells, kind, kind % 2 == 0); })});
     }
 
-    const FileViewLayout layout = functions.perRelay() ? FileViewLayout::defaultMulti() : FileViewLayout::defaultSingle();
-    const QList<int> kinds = layout.kinds().mid(0, FileViewLayout::shownColumnCount(functions.SingleRelay, 5));
+    const FileViewLayout defaults = functions.perRelay() ? FileViewLayout::defaultMulti() : FileViewLayout::defaultSingle();
+    const QList<int> kinds = FileViewLayout::fromSettings(defaults.columns(), functions.singleRelay, 5).shownKinds();
     QStringList headers;
     for (const int kind : kinds)
         headers.append(RecordCells::fileHeader(kind, QStringList(310, QStringLiteral("T")), {}));
     RecordTableModel view(RecordTableModel::Kind::File, decoded);
     view.fillFile(cells, kinds, headers, 1, true);
     f.exportXls = measure([&] {
-        TFreeExcelS writer(dir + QStringLiteral("/bench.xls"));
+        SylkWriter writer(dir + QStringLiteral("/bench.xls"));
         GridExport::writeRecordView(writer, view);
         writer.finish();
     }, 3);

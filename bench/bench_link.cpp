@@ -7,10 +7,10 @@
 // usage: bench_link [--quick] [--paced-only]
 //   --quick: no 9600 bit/s runs; --paced-only: only the 9600 bit/s runs
 #include "link/serialportmap.h"
-#include "link/tkomunikace.h"
+#include "link/receiverlink.h"
 #include "model/apppaths.h"
-#include "protocol/tkom.h"
-#include "protocol/trx.h"
+#include "protocol/transferworker.h"
+#include "protocol/receiversession.h"
 #include "sim/simpresets.h"
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
@@ -64,7 +64,7 @@ struct Figures {
     bool ok = false;
     double ms = 0;
     double cpuMs = 0;
-    TKomunikace::Counters counters;
+    ReceiverLink::Counters counters;
 };
 
 class Bench final
@@ -74,38 +74,38 @@ public:
         : m_receiver(preset)
         , m_rx(m_link, AppPaths(QStringLiteral(TAVREL_DATA_DIR)))
     {
-        m_receiver.setMemory(preset.memStart, pattern(preset.memorySize(), 1));
+        m_receiver.setMemory(preset.memoryStart, pattern(preset.memorySize(), 1));
         m_receiver.setSleepAfterMs(0);
         const bool serial = transport == Transport::WakeUp || transport == Transport::Dump;
         if (serial) {
             m_pty = std::make_unique<SimPty>(m_receiver);
             SerialPortMap::setOverride(kPort, m_pty->slavePath());
-            m_link.ConnectionType = 0;
-            m_link.ComNumber = kPort;
-            m_link.DumpRead = transport == Transport::Dump;
+            m_link.connectionType = 0;
+            m_link.portNumber = kPort;
+            m_link.dumpRead = transport == Transport::Dump;
         } else {
             m_server = std::make_unique<SimTcpServer>(m_receiver, QHostAddress(QHostAddress::LocalHost), 0,
                                                       transport == Transport::Logger ? SimTcpServer::Mode::Logger
                                                                                      : SimTcpServer::Mode::Plain);
-            m_link.ConnectionType = 1;
-            m_link.IPAddress = QStringLiteral("127.0.0.1");
-            m_link.IPPort = QString::number(m_server->port());
+            m_link.connectionType = 1;
+            m_link.ipAddress = QStringLiteral("127.0.0.1");
+            m_link.ipPort = QString::number(m_server->port());
             if (transport == Transport::Logger)
-                m_link.LoggerPort = m_server->port();
+                m_link.loggerPort = m_server->port();
         }
-        m_ready = m_rx.Init();
+        m_ready = m_rx.open();
         m_receiver.setBaudRate(baud);
     }
 
     bool ready() const { return m_ready; }
 
-    Figures download() { return measure([this] { return m_rx.Kom->Download() && m_rx.MemData.size() > 0; }); }
+    Figures download() { return measure([this] { return m_rx.worker->download() && m_rx.memoryImage.size() > 0; }); }
 
     Figures upload()
     {
-        m_rx.UploadData = QString::fromLatin1(pattern(m_receiver.preset().memorySize(), 7).toHex().toUpper());
-        m_rx.Device.UsedCount = m_rx.Device.RecordCount;
-        Figures f = measure([this] { return m_rx.Kom->Upload(); });
+        m_rx.uploadImage = QString::fromLatin1(pattern(m_receiver.preset().memorySize(), 7).toHex().toUpper());
+        m_rx.receiverType.usedCount = m_rx.receiverType.recordCount;
+        Figures f = measure([this] { return m_rx.worker->upload(); });
         f.ok = f.ok && m_receiver.userMemory() == pattern(m_receiver.preset().memorySize(), 7);
         return f;
     }
@@ -129,8 +129,8 @@ private:
     SimReceiver m_receiver;
     std::unique_ptr<SimTcpServer> m_server;
     std::unique_ptr<SimPty> m_pty;
-    TKomunikace m_link;
-    TRx m_rx;
+    ReceiverLink m_link;
+    ReceiverSession m_rx;
     bool m_ready = false;
 };
 

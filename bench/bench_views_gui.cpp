@@ -4,7 +4,7 @@
 #include "model/apppaths.h"
 #include "model/textfile.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "views/columnkind.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"
@@ -105,13 +105,13 @@ int main(int argc, char *argv[])
 
     QElapsedTimer openClock;
     openClock.start();
-    TMainForm window(AppPaths(folder.path()), {file});
+    MainWindow window(AppPaths(folder.path()), {file});
     window.resize(1000, 700);
     window.show();
     QApplication::processEvents();
     const double openMs = openClock.nsecsElapsed() / 1e6;
     RecordViews &views = window.views();
-    RecordGrid *grid = views.UserGrid;
+    RecordGrid *grid = views.fileGrid;
     if (views.fileModel()->recordRowCount() != kRecords) {
         std::fprintf(stderr, "the file view shows %d rows\n", views.fileModel()->recordRowCount());
         return 1;
@@ -154,6 +154,6 @@ int main(int argc, char *argv[])
     std::printf("  scroll step and repaint: %8.2f ms median, %8.2f ms worst\n", scroll.median, scroll.worst);
     std::printf("  resident memory: %ld kB before the window, %ld kB with the file open, %ld kB at the end\n", before,
                 opened, after);
-    window.context().state.Document.FileSaved = true;
+    window.context().state.document.fileSaved = true;
     return 0;
 }

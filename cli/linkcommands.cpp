@@ -11,7 +11,7 @@
 #include "model/recordcodec.h"
 #include "protocol/memorydownload.h"
 #include "protocol/memoryupload.h"
-#include "protocol/rxcommands.h"
+#include "protocol/receivercommands.h"
 
 #include <QJsonObject>
 
@@ -58,37 +58,37 @@ bool takeOwn(QStringList &args, const QStringList &names, QHash<QString, QString
 
 int identify(LinkSession &session)
 {
-    const TDevice &d = session.rx().Device;
+    const ReceiverType &d = session.rx().receiverType;
     QJsonObject o;
-    o.insert(QStringLiteral("typeId"), d.TypeId);
-    o.insert(QStringLiteral("name"), d.Name);
-    o.insert(QStringLiteral("memStart"), d.MemStart);
-    o.insert(QStringLiteral("memEnd"), d.MemEnd);
-    o.insert(QStringLiteral("eventAddr"), d.EventAddr);
-    o.insert(QStringLiteral("typeIdAddr"), d.TypeIdAddr);
-    o.insert(QStringLiteral("passwordAddr"), d.PasswordAddr);
-    o.insert(QStringLiteral("recordCount"), d.RecordCount);
-    o.insert(QStringLiteral("relayCount"), d.RelayCount);
-    o.insert(QStringLiteral("eraseBlock"), d.EraseBlock);
-    o.insert(QStringLiteral("hasPassword"), !d.Password.isEmpty());
+    o.insert(QStringLiteral("typeId"), d.typeId);
+    o.insert(QStringLiteral("name"), d.name);
+    o.insert(QStringLiteral("memStart"), d.memoryStart);
+    o.insert(QStringLiteral("memEnd"), d.memoryEnd);
+    o.insert(QStringLiteral("eventAddr"), d.eventAddress);
+    o.insert(QStringLiteral("typeIdAddr"), d.typeIdAddress);
+    o.insert(QStringLiteral("passwordAddr"), d.passwordAddress);
+    o.insert(QStringLiteral("recordCount"), d.recordCount);
+    o.insert(QStringLiteral("relayCount"), d.relayCount);
+    o.insert(QStringLiteral("eraseBlock"), d.eraseBlock);
+    o.insert(QStringLiteral("hasPassword"), !d.password.isEmpty());
     Cli::printJson(o);
     return CliExit::Success;
 }
 
 int download(LinkSession &session, const QString &out, const QString &comments, const CliContext &context)
 {
-    TRx &rx = session.rx();
+    ReceiverSession &rx = session.rx();
     const std::atomic<bool> never{false};
     if (!MemoryDownload(rx, never, [](int) {}).run())
         return session.failed();
     RecordList records;
-    if (!RecordCodec::decode(rx.Device, rx.MemData, records)) {
+    if (!RecordCodec::decode(rx.receiverType, rx.memoryImage, records)) {
         session.print(UserMessage::fromEntry(82, QStringLiteral("Rx.def")));
         return CliExit::FileError;
     }
     if (!comments.isEmpty()) {
         const DataFile::ImportResult imported =
-            DataFile::importComments(comments, context.paths.rxDef(), rx.Device, records);
+            DataFile::importComments(comments, context.paths.rxDef(), rx.receiverType, records);
         if (!imported.ok) {
             session.print(imported.message);
             return CliExit::FileError;
@@ -106,20 +106,20 @@ int download(LinkSession &session, const QString &out, const QString &comments, 
 
 int upload(LinkSession &session, const QString &in, const CliContext &context)
 {
-    TRx &rx = session.rx();
-    DataFile::ReadResult file = DataFile::read(in, context.paths.rxDef(), true, rx.Device);
+    ReceiverSession &rx = session.rx();
+    DataFile::ReadResult file = DataFile::read(in, context.paths.rxDef(), true, rx.receiverType);
     if (!file.ok) {
         session.print(file.message);
         return CliExit::FileError;
     }
     if (!file.warning.isNull())
         session.print(file.warning);
-    rx.Device.UsedCount = file.memory.Device.UsedCount;
-    if (!RecordCodec::encode(rx.Device, file.records, rx.UploadData)) {
+    rx.receiverType.usedCount = file.memory.receiverType.usedCount;
+    if (!RecordCodec::encode(rx.receiverType, file.records, rx.uploadImage)) {
         session.print(UserMessage::fromEntry(82, in));
         return CliExit::FileError;
     }
-    if (!rx.OverHeslo())
+    if (!rx.verifyPassword())
         return session.failed();
     // Nothing presses Cancel here; were it asked, the answer would be to stop.
     if (!MemoryUpload(rx, [] { return false; }, [] { return true; }, [](int) {}).run())
@@ -129,9 +129,9 @@ int upload(LinkSession &session, const QString &in, const CliContext &context)
 
 int changePassword(LinkSession &session, const QString &password)
 {
-    if (!session.rx().PisPass(password))
+    if (!session.rx().changePassword(password))
         return session.failed();
-    if (session.rx().Device.Password != password) {
+    if (session.rx().receiverType.password != password) {
         session.printMessages();
         return CliExit::LinkFailure;
     }
@@ -140,23 +140,23 @@ int changePassword(LinkSession &session, const QString &password)
 
 int relay(LinkSession &session, const LinkRelays &relays)
 {
-    TRx &rx = session.rx();
-    const int allowed = rx.Device.RelayCount >= 8 ? 0xFF : (1 << qMax(0, rx.Device.RelayCount)) - 1;
+    ReceiverSession &rx = session.rx();
+    const int allowed = rx.receiverType.relayCount >= 8 ? 0xFF : (1 << qMax(0, rx.receiverType.relayCount)) - 1;
     if (((relays.onMask | relays.offMask | relays.pulseMask) & ~allowed) != 0) {
-        Cli::printError(QStringLiteral("relay: the receiver has %1 relays").arg(rx.Device.RelayCount));
+        Cli::printError(QStringLiteral("relay: the receiver has %1 relays").arg(rx.receiverType.relayCount));
         return CliExit::Usage;
     }
     int dropped = CliExit::Success;
     // A record refused three times is dropped and the next one is still sent.
     for (const QString &record : relays.records()) {
-        if (rx.SendRelayRecord(record))
+        if (rx.sendRelayRecord(record))
             continue;
-        const int error = session.link().LastError();
+        const int error = session.link().lastError();
         if (dropped != CliExit::Refused)
             dropped = error == LinkError::Refused || error == LinkError::Busy ? CliExit::Refused : CliExit::LinkFailure;
     }
     QString hex;
-    if (!rx.ReadBlock(QLatin1Char('7'), rx.Device.EventAddr, RxCommands::kBlockBytes, hex))
+    if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex))
         return session.failed();
     bool ok = false;
     const int states = hex.mid(22, 2).toInt(&ok, 16);

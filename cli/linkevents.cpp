@@ -3,8 +3,8 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/linksession.h"
-#include "online/lasttxdecoder.h"
-#include "protocol/rxcommands.h"
+#include "online/eventdecoding.h"
+#include "protocol/receivercommands.h"
 
 #include <QDeadlineTimer>
 #include <QJsonValue>
@@ -17,19 +17,19 @@ constexpr int kPollDelayMs = 500;
 constexpr int kUAnnouncementTail = 9;
 
 // An announcement, a relay report (its byte is dropped), or nothing of interest.
-bool isAnnouncement(TKomunikace &link, quint8 b)
+bool isAnnouncement(ReceiverLink &link, quint8 b)
 {
     if (b == 'R')
         return true;
     if (b == 'U') {
         QString ignored;
-        link.PrijemDat(kUAnnouncementTail, ignored);
+        link.readData(kUAnnouncementTail, ignored);
         return true;
     }
     if (b == 'O') {
         quint8 relays = 0;
-        if (link.WaitForInput(QDeadlineTimer(link.charTimeoutMs())))
-            link.JeEcho(relays);
+        if (link.waitForInput(QDeadlineTimer(link.charTimeoutMs())))
+            link.takeUnsolicitedByte(relays);
     }
     return false;
 }
@@ -38,51 +38,51 @@ bool isAnnouncement(TKomunikace &link, quint8 b)
 
 namespace LinkEvents {
 
-QJsonObject toJson(const TLastTx &e)
+QJsonObject toJson(const TransmitterEvent &e)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("serial"), e.Serial);
-    o.insert(QStringLiteral("button"), e.Button);
-    o.insert(QStringLiteral("buttonText"), ButtonText(e.Serial, e.Button));
-    o.insert(QStringLiteral("lowBatt"), e.LowBatt);
-    o.insert(QStringLiteral("lowBattShown"), LowBattShown(e));
-    if (e.MemPos == 0xFFFF)
-        o.insert(QStringLiteral("memPos"), MemPosText(e.MemPos));
+    o.insert(QStringLiteral("serial"), e.serial);
+    o.insert(QStringLiteral("button"), e.button);
+    o.insert(QStringLiteral("buttonText"), buttonStateText(e.serial, e.button));
+    o.insert(QStringLiteral("lowBatt"), e.lowBattery);
+    o.insert(QStringLiteral("lowBattShown"), lowBatteryShown(e));
+    if (e.memoryPosition == 0xFFFF)
+        o.insert(QStringLiteral("memPos"), memoryPositionText(e.memoryPosition));
     else
-        o.insert(QStringLiteral("memPos"), e.MemPos + 1);
-    if (e.family() == QLatin1Char('B') && !e.Empty)
-        o.insert(QStringLiteral("temperature"), TemperatureText(e.TempRaw));
+        o.insert(QStringLiteral("memPos"), e.memoryPosition + 1);
+    if (e.family() == QLatin1Char('B') && !e.empty)
+        o.insert(QStringLiteral("temperature"), temperatureText(e.temperatureRaw));
     else
         o.insert(QStringLiteral("temperature"), QJsonValue(QJsonValue::Null));
-    o.insert(QStringLiteral("relays"), int(e.Relays));
-    o.insert(QStringLiteral("empty"), e.Empty);
+    o.insert(QStringLiteral("relays"), int(e.relays));
+    o.insert(QStringLiteral("empty"), e.empty);
     return o;
 }
 
 int run(LinkSession &session, int count, double seconds)
 {
-    TKomunikace &link = session.link();
-    TRx &rx = session.rx();
+    ReceiverLink &link = session.link();
+    ReceiverSession &rx = session.rx();
     const QDeadlineTimer end = seconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                            : QDeadlineTimer(qint64(seconds * 1000.0));
     int printed = 0;
     while (count < 0 || printed < count) {
-        if (!link.Connected())
+        if (!link.isConnected())
             return session.failed();
-        if (!link.WaitForInput(end)) {
+        if (!link.waitForInput(end)) {
             if (end.hasExpired())
                 break;
             continue;
         }
         quint8 b = 0;
-        if (!link.JeEcho(b) || !isAnnouncement(link, b))
+        if (!link.takeUnsolicitedByte(b) || !isAnnouncement(link, b))
             continue;
-        link.StopKeepAlive();
-        link.Cancel.pause(kPollDelayMs);
+        link.stopKeepAlive();
+        link.cancel.pause(kPollDelayMs);
         QString hex;
-        if (!rx.ReadBlock(QLatin1Char('7'), rx.Device.EventAddr, RxCommands::kBlockBytes, hex))
+        if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex))
             return session.failed();
-        Cli::printJsonLine(toJson(DecodeLastTx(hex)));
+        Cli::printJsonLine(toJson(decodeEvent(hex)));
         ++printed;
     }
     return CliExit::Success;

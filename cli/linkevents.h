@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/tlasttx.h"
+#include "online/transmitterevent.h"
 
 #include <QJsonObject>
 
@@ -10,7 +10,7 @@ class LinkSession;
 namespace LinkEvents {
 
 // One polled event as the online panel would show it.
-QJsonObject toJson(const TLastTx &event);
+QJsonObject toJson(const TransmitterEvent &event);
 
 // Waits for the receiver's announcements and prints one line per poll, until
 // count events were printed or the seconds have passed (negative: no limit).

@@ -3,7 +3,7 @@
 #include "cli/linkargs.h"
 
 #include "link/serialportmap.h"
-#include "link/tkomunikace.h"
+#include "link/receiverlink.h"
 
 namespace {
 
@@ -72,20 +72,20 @@ std::optional<LinkOptions> LinkOptions::take(QStringList &args, QString &error)
     return o;
 }
 
-void LinkOptions::apply(TKomunikace &link) const
+void LinkOptions::apply(ReceiverLink &link) const
 {
     if (transport == Transport::Tcp) {
-        link.ConnectionType = 1;
-        link.IPAddress = host;
-        link.IPPort = port;
+        link.connectionType = 1;
+        link.ipAddress = host;
+        link.ipPort = port;
         if (logger)
-            link.LoggerPort = port.toInt();
+            link.loggerPort = port.toInt();
     } else {
         SerialPortMap::setOverride(kCliPortNumber, device);
-        link.ConnectionType = 0;
-        link.ComNumber = kCliPortNumber;
-        link.ComSpeed = speed;
-        link.DumpRead = dumpRead;
+        link.connectionType = 0;
+        link.portNumber = kCliPortNumber;
+        link.baudRate = speed;
+        link.dumpRead = dumpRead;
     }
-    link.NastavIni();
+    link.updateConnectionText();
 }

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-class TKomunikace;
+class ReceiverLink;
 
 // The options that say how to reach the receiver, common to every link subcommand.
 struct LinkOptions {
@@ -23,5 +23,5 @@ struct LinkOptions {
     // Takes the link options out of args; nullopt (and a reason) when they are wrong or missing.
     static std::optional<LinkOptions> take(QStringList &args, QString &error);
     // Settings of a closed link.
-    void apply(TKomunikace &link) const;
+    void apply(ReceiverLink &link) const;
 };

@@ -1,6 +1,6 @@
 #include "cli/linkrelays.h"
 
-#include "protocol/rxcommands.h"
+#include "protocol/receivercommands.h"
 
 #include <QStringList>
 
@@ -48,10 +48,10 @@ QStringList LinkRelays::records() const
 {
     QStringList records;
     if (onMask != 0)
-        records << RxCommands::relayOn(onMask);
+        records << ReceiverCommands::relayOn(onMask);
     if (offMask != 0)
-        records << RxCommands::relayOff(offMask);
+        records << ReceiverCommands::relayOff(offMask);
     if (pulseMask != 0)
-        records << RxCommands::relayPulse(pulseMask, time);
+        records << ReceiverCommands::relayPulse(pulseMask, time);
     return records;
 }

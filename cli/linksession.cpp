@@ -20,15 +20,15 @@ LinkSession::LinkSession(const CliContext &context)
 
 LinkSession::~LinkSession()
 {
-    m_rx.DeInit();
+    m_rx.close();
 }
 
 int LinkSession::login(const LinkOptions &options)
 {
     options.apply(m_link);
-    if (!m_rx.Init())
+    if (!m_rx.open())
         return failed();
-    const QString &expected = m_rx.Device.Password;
+    const QString &expected = m_rx.receiverType.password;
     if (expected.isEmpty())
         return CliExit::Success;
     const QString given = options.password.value_or(QString());
@@ -53,7 +53,7 @@ void LinkSession::print(const UserMessage &message) const
 
 void LinkSession::printMessages()
 {
-    const QList<UserMessage> messages = m_link.Messages.take();
+    const QList<UserMessage> messages = m_link.messages.take();
     for (const UserMessage &m : messages)
         print(m);
 }
@@ -61,6 +61,6 @@ void LinkSession::printMessages()
 int LinkSession::failed()
 {
     printMessages();
-    const int error = m_link.LastError();
+    const int error = m_link.lastError();
     return error == LinkError::Refused || error == LinkError::Busy ? CliExit::Refused : CliExit::LinkFailure;
 }

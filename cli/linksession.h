@@ -2,8 +2,8 @@
 
 #include "cli/clicontext.h"
 #include "cli/linkoptions.h"
-#include "link/tkomunikace.h"
-#include "protocol/trx.h"
+#include "link/receiverlink.h"
+#include "protocol/receiversession.h"
 
 #include "model/usermessage.h"
 
@@ -19,8 +19,8 @@ public:
     // Opens the link, identifies the receiver and checks the password; an exit code (0 on success).
     int login(const LinkOptions &options);
 
-    TKomunikace &link() { return m_link; }
-    TRx &rx() { return m_rx; }
+    ReceiverLink &link() { return m_link; }
+    ReceiverSession &rx() { return m_rx; }
 
     void print(const UserMessage &message) const;
     // Prints what the link and session queued.
@@ -30,6 +30,6 @@ public:
 
 private:
     const CliContext &m_context;
-    TKomunikace m_link;
-    TRx m_rx;
+    ReceiverLink m_link;
+    ReceiverSession m_rx;
 };

@@ -51,10 +51,10 @@ int main(int argc, char *argv[])
     if (language.isEmpty())
         language = SettingsFile(context.paths.settingsFile()).readLanguage();
     LanguageTable table(context.paths);
-    LanguageTable::LoadResult loaded = table.LoadLanguage(language);
+    LanguageTable::LoadResult loaded = table.loadLanguage(language);
     if (!loaded.ok && language != QStringLiteral("US")) {
         Cli::printError(loaded.error.text({}));
-        loaded = table.LoadLanguage(QStringLiteral("US"));
+        loaded = table.loadLanguage(QStringLiteral("US"));
     }
     if (!loaded.ok) {
         Cli::printError(loaded.error.text({}));

@@ -2,11 +2,11 @@
 
 #include "cli/clioutput.h"
 #include "model/datafile.h"
-#include "model/trxfnc.h"
+#include "model/relayfunctions.h"
 #include "shell/gridexport.h"
 #include "shell/settingsfile.h"
 #include "sylk/sylkerror.h"
-#include "sylk/tfreeexcels.h"
+#include "sylk/sylkwriter.h"
 #include "views/columnkind.h"
 #include "views/fileviewlayout.h"
 #include "views/recordcells.h"
@@ -24,21 +24,21 @@ namespace {
 // A data file opened for the offline subcommands, with its relay functions.
 struct OpenedFile {
     DataFile::ReadResult data;
-    TRxFnc functions;
+    RelayFunctions functions;
 };
 
 // Reads the file and the relay functions of its type; prints the failure and returns false.
 bool open(const QString &path, const CliContext &context, OpenedFile &file)
 {
-    file.data = DataFile::read(path, context.paths.rxDef(), false, TDevice());
+    file.data = DataFile::read(path, context.paths.rxDef(), false, ReceiverType());
     if (!file.data.ok) {
         Cli::printError(file.data.message.text(context.texts));
         return false;
     }
     if (!file.data.warning.isNull())
         Cli::printError(file.data.warning.text(context.texts));
-    file.functions = TRxFnc(context.relayFunctionFile);
-    const TRxFnc::LoadResult loaded = file.functions.load(file.data.memory.Device.TypeId);
+    file.functions = RelayFunctions(context.relayFunctionFile);
+    const RelayFunctions::LoadResult loaded = file.functions.load(file.data.memory.receiverType.typeId);
     if (!loaded.ok) {
         Cli::printError(loaded.message.text(context.texts));
         return false;
@@ -46,13 +46,13 @@ bool open(const QString &path, const CliContext &context, OpenedFile &file)
     return true;
 }
 
-QJsonObject recordObject(const TData &record, const RecordCells &cells, int perRelayCount)
+QJsonObject recordObject(const UserRecord &record, const RecordCells &cells, int perRelayCount)
 {
     QJsonObject o;
-    o.insert(QStringLiteral("position"), record.Position);
+    o.insert(QStringLiteral("position"), record.position);
     o.insert(QStringLiteral("serial"), cells.fileCell(record, ColumnKind::Serial));
-    o.insert(QStringLiteral("txType"), record.TxType);
-    o.insert(QStringLiteral("button"), record.Button);
+    o.insert(QStringLiteral("txType"), record.txType);
+    o.insert(QStringLiteral("button"), record.button);
     if (perRelayCount > 0) {
         QJsonArray functions;
         QJsonArray times;
@@ -67,11 +67,11 @@ QJsonObject recordObject(const TData &record, const RecordCells &cells, int perR
         o.insert(QStringLiteral("relays"), cells.fileCell(record, ColumnKind::Relays));
         o.insert(QStringLiteral("time"), cells.fileCell(record, ColumnKind::Time));
     }
-    o.insert(QStringLiteral("userId"), record.UserID);
-    o.insert(QStringLiteral("user1"), record.User1);
-    o.insert(QStringLiteral("user2"), record.User2);
-    o.insert(QStringLiteral("user3"), record.User3);
-    o.insert(QStringLiteral("user4"), record.User4);
+    o.insert(QStringLiteral("userId"), record.userId);
+    o.insert(QStringLiteral("user1"), record.user1);
+    o.insert(QStringLiteral("user2"), record.user2);
+    o.insert(QStringLiteral("user3"), record.user3);
+    o.insert(QStringLiteral("user4"), record.user4);
     return o;
 }
 
@@ -82,12 +82,12 @@ int show(const QStringList &args, const CliContext &context)
     OpenedFile file;
     if (!open(args.first(), context, file))
         return CliExit::FileError;
-    const TDevice &device = file.data.memory.Device;
-    const RecordCells cells(file.functions, device.TypeId, device.RelayCount);
-    const int perRelay = file.functions.perRelay() ? std::min(file.functions.SingleRelay, ColumnKind::MaxRelays) : 0;
+    const ReceiverType &device = file.data.memory.receiverType;
+    const RecordCells cells(file.functions, device.typeId, device.relayCount);
+    const int perRelay = file.functions.perRelay() ? std::min(file.functions.singleRelay, ColumnKind::MaxRelays) : 0;
     QJsonArray rows;
     for (qsizetype k = 1; k < file.data.records.size(); ++k) {
-        if (!file.data.records.at(k).Empty)
+        if (!file.data.records.at(k).empty)
             rows.append(recordObject(file.data.records.at(k), cells, perRelay));
     }
     Cli::printJson(rows);
@@ -117,9 +117,9 @@ int exportFile(const QStringList &args, const CliContext &context)
     const TavrelSettings settings = settingsFile.load();
     const GridConfig grid = settingsFile.loadGridConfig();
     const bool multi = file.functions.perRelay();
-    const FileViewLayout layout = FileViewLayout::fromSettings(multi ? grid.UserMulti : grid.UserSingle,
-                                                               file.functions.SingleRelay, grid.visibleUserFields(multi));
-    const QList<int> kinds = layout.kinds().mid(0, layout.shownCount());
+    const FileViewLayout layout = FileViewLayout::fromSettings(multi ? grid.multiRelayColumns : grid.singleRelayColumns,
+                                                               file.functions.singleRelay, grid.visibleUserFields(multi));
+    const QList<int> kinds = layout.shownKinds();
 
     const UserLabels labels = context.userLabels;
     const QStringList labelList(labels.begin(), labels.end());
@@ -127,13 +127,13 @@ int exportFile(const QStringList &args, const CliContext &context)
     for (const int kind : kinds)
         headers.append(RecordCells::fileHeader(kind, context.texts, labelList));
 
-    const TDevice &device = file.data.memory.Device;
-    auto cells = std::make_shared<const RecordCells>(file.functions, device.TypeId, device.RelayCount);
+    const ReceiverType &device = file.data.memory.receiverType;
+    auto cells = std::make_shared<const RecordCells>(file.functions, device.typeId, device.relayCount);
     RecordTableModel view(RecordTableModel::Kind::File, file.data.records);
-    view.fillFile(cells, kinds, headers, multi ? settings.SortColMulti : settings.SortColSingle,
-                  multi ? settings.SortUpMulti : settings.SortUpSingle);
+    view.fillFile(cells, kinds, headers, multi ? settings.sortColumnMulti : settings.sortColumnSingle,
+                  multi ? settings.sortAscendingMulti : settings.sortAscendingSingle);
     try {
-        TFreeExcelS writer(output);
+        SylkWriter writer(output);
         GridExport::writeRecordView(writer, view);
         writer.finish();
     } catch (const SylkError &error) {

@@ -2,7 +2,7 @@
 
 #include "link/cancelflag.h"
 
-SerialChannel::SerialChannel(std::unique_ptr<TSerial> port, CancelFlag &cancel)
+SerialChannel::SerialChannel(std::unique_ptr<SerialPort> port, CancelFlag &cancel)
     : m_port(std::move(port))
     , m_cancel(cancel)
 {
@@ -10,7 +10,7 @@ SerialChannel::SerialChannel(std::unique_ptr<TSerial> port, CancelFlag &cancel)
 
 bool SerialChannel::takeByte(quint8 &b)
 {
-    if (!m_port->TakeByte(b))
+    if (!m_port->takeByte(b))
         return false;
     m_bytesIn.fetch_add(1);
     return true;
@@ -24,14 +24,14 @@ ByteChannel::Read SerialChannel::readByte(quint8 &b, const QDeadlineTimer &deadl
         if (takeByte(b))
             return Read::Byte;
         switch (m_port->waitReadable(deadline, m_cancel.fd())) {
-        case TSerial::Wait::Readable:
+        case SerialPort::Wait::Readable:
             break;
-        case TSerial::Wait::Woken:
+        case SerialPort::Wait::Woken:
             m_cancel.drain();
             break;
-        case TSerial::Wait::TimedOut:
+        case SerialPort::Wait::TimedOut:
             return takeByte(b) ? Read::Byte : Read::TimedOut;
-        case TSerial::Wait::Lost:
+        case SerialPort::Wait::Lost:
             return takeByte(b) ? Read::Byte : Read::Lost;
         }
     }
@@ -39,17 +39,17 @@ ByteChannel::Read SerialChannel::readByte(quint8 &b, const QDeadlineTimer &deadl
 
 ByteChannel::Read SerialChannel::waitForInput(const QDeadlineTimer &deadline)
 {
-    if (m_port->InQueue() > 0)
+    if (m_port->bytesWaiting() > 0)
         return Read::Byte;
     switch (m_port->waitReadable(deadline, m_cancel.fd())) {
-    case TSerial::Wait::Readable:
+    case SerialPort::Wait::Readable:
         return Read::Byte;
-    case TSerial::Wait::Woken:
+    case SerialPort::Wait::Woken:
         m_cancel.drain();
         return Read::TimedOut;
-    case TSerial::Wait::TimedOut:
+    case SerialPort::Wait::TimedOut:
         return Read::TimedOut;
-    case TSerial::Wait::Lost:
+    case SerialPort::Wait::Lost:
         break;
     }
     return Read::Lost;
@@ -57,7 +57,7 @@ ByteChannel::Read SerialChannel::waitForInput(const QDeadlineTimer &deadline)
 
 bool SerialChannel::write(QByteArrayView bytes)
 {
-    if (!m_port->Write(bytes))
+    if (!m_port->write(bytes))
         return false;
     m_bytesOut.fetch_add(quint64(bytes.size()));
     return true;
@@ -65,10 +65,10 @@ bool SerialChannel::write(QByteArrayView bytes)
 
 void SerialChannel::purgeIn()
 {
-    m_port->PurgeIn();
+    m_port->purgeInput();
 }
 
 void SerialChannel::purgeOut()
 {
-    m_port->PurgeOut();
+    m_port->purgeOutput();
 }

@@ -1,17 +1,17 @@
 #pragma once
 
 #include "link/bytechannel.h"
-#include "link/tserial.h"
+#include "link/serialport.h"
 
 #include <memory>
 
 class CancelFlag;
 
-// The serial transport: a TSerial whose waits the link's Cancel can end.
+// The serial transport: a SerialPort whose waits the link's Cancel can end.
 class SerialChannel final : public ByteChannel
 {
 public:
-    SerialChannel(std::unique_ptr<TSerial> port, CancelFlag &cancel);
+    SerialChannel(std::unique_ptr<SerialPort> port, CancelFlag &cancel);
 
     Read readByte(quint8 &b, const QDeadlineTimer &deadline, bool cancellable) override;
     bool takeByte(quint8 &b) override;
@@ -21,9 +21,9 @@ public:
     void purgeOut() override;
     bool lost() const override { return m_port->lost(); }
 
-    TSerial &port() { return *m_port; }
+    SerialPort &port() { return *m_port; }
 
 private:
-    std::unique_ptr<TSerial> m_port;
+    std::unique_ptr<SerialPort> m_port;
     CancelFlag &m_cancel;
 };

@@ -153,12 +153,12 @@ void TcpChannel::fillNow()
         const int room = m_buffer.room();
         if (room <= 0)
             return;
-        char chunk[TBuff::kSize];
-        const ssize_t n = ::recv(m_fd, chunk, size_t(qMin(room, TBuff::kSize - 1)), MSG_DONTWAIT);
+        char chunk[ReceiveBuffer::kSize];
+        const ssize_t n = ::recv(m_fd, chunk, size_t(qMin(room, ReceiveBuffer::kSize - 1)), MSG_DONTWAIT);
         if (n > 0) {
             m_buffer.append(QByteArrayView(chunk, n));
             m_bytesIn.fetch_add(quint64(n));
-            if (n < qMin(room, TBuff::kSize - 1))
+            if (n < qMin(room, ReceiveBuffer::kSize - 1))
                 return;
             continue;
         }
@@ -352,7 +352,7 @@ void TcpChannel::purgeIn()
     m_skip = 0;
     m_rawNext = false;
     // What waits in the socket arrived before this moment as well.
-    char chunk[TBuff::kSize];
+    char chunk[ReceiveBuffer::kSize];
     // Bounded, so that a peer that never stops talking cannot hold the purge.
     for (int round = 0; round < kMaxPurgeRounds && m_fd >= 0 && !m_lost; ++round) {
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);

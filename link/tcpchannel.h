@@ -1,7 +1,7 @@
 #pragma once
 
 #include "link/bytechannel.h"
-#include "link/tbuff.h"
+#include "link/receivebuffer.h"
 
 #include <QMutex>
 #include <QString>
@@ -10,7 +10,7 @@
 
 class CancelFlag;
 
-// The TCP transport on a plain socket. Arrivals go into TBuff when a reader
+// The TCP transport on a plain socket. Arrivals go into ReceiveBuffer when a reader
 // needs them. Towards the logger device (pass-through) the stream also carries
 // the device's own binary frames; they are recognised by their header and
 // skipped, so they never reach a reply.
@@ -61,7 +61,7 @@ private:
 
     CancelFlag &m_cancel;
     int m_fd = -1;
-    TBuff m_buffer;
+    ReceiveBuffer m_buffer;
     QMutex m_writeMutex;
     bool m_passThrough = false;
     int m_skip = 0; // bytes of a device frame still to drop

@@ -26,7 +26,7 @@ bool parseDecimal(QStringView text, int &value)
 // The header of a data file: type, record count and image line, checked
 // against the Rx.def block of the type.
 struct Header {
-    TDevice device;
+    ReceiverType device;
     int count = 0;
     UserMessage failure;
 };
@@ -56,7 +56,7 @@ bool readCommentLines(const QStringList &lines, int count, RecordList &list)
     bool wellFormed = true;
     qsizetype line = 3;
     for (int i = 1; i <= count && line < lines.size() && i < list.size(); ++i) {
-        TData &record = list[i];
+        UserRecord &record = list[i];
         const QString &comment = lines.at(line++);
         int position = 0;
         QString number = comment.left(4);
@@ -66,53 +66,53 @@ bool readCommentLines(const QStringList &lines, int count, RecordList &list)
         const QStringList parts = comment.mid(4).split(QLatin1Char('#'));
         // The text after the last "#" is not a field, so only parts.size() - 1 fields are complete.
         const qsizetype complete = parts.size() - 1;
-        if (complete >= 1 && !parseDecimal(parts.at(0), record.UserID))
+        if (complete >= 1 && !parseDecimal(parts.at(0), record.userId))
             wellFormed = false;
-        QString *users[] = {&record.User1, &record.User2, &record.User3, &record.User4};
+        QString *users[] = {&record.user1, &record.user2, &record.user3, &record.user4};
         for (qsizetype u = 0; u < 4 && u + 1 < complete; ++u)
             *users[u] = parts.at(u + 1);
         if (line >= lines.size())
             break;
         const QString &type = lines.at(line++);
-        record.CodePrefix = type.left(2);
-        record.TxType = type.mid(3);
+        record.codePrefix = type.left(2);
+        record.txType = type.mid(3);
     }
     return wellFormed;
 }
 
 // The key by which imported comments find their record: characters 3 to 8 of the raw text.
-QString importKey(const TData &record) { return record.Raw.mid(2, 6); }
+QString importKey(const UserRecord &record) { return record.raw.mid(2, 6); }
 
 } // namespace
 
-QString commentLine(const TData &record)
+QString commentLine(const UserRecord &record)
 {
     const QString hash = QStringLiteral("#");
-    return QString::number(record.Position).leftJustified(4, QLatin1Char(' ')) + QString::number(record.UserID) + hash
-        + record.User1 + hash + record.User2 + hash + record.User3 + hash + record.User4 + hash;
+    return QString::number(record.position).leftJustified(4, QLatin1Char(' ')) + QString::number(record.userId) + hash
+        + record.user1 + hash + record.user2 + hash + record.user3 + hash + record.user4 + hash;
 }
 
-QString typeLine(const TData &record)
+QString typeLine(const UserRecord &record)
 {
-    return record.CodePrefix + QLatin1Char(' ') + record.TxType;
+    return record.codePrefix + QLatin1Char(' ') + record.txType;
 }
 
 WriteResult write(const QString &path, ReceiverMemory &memory, RecordList &list)
 {
     WriteResult result;
-    TDevice &device = memory.Device;
+    ReceiverType &device = memory.receiverType;
     QString uploadData;
     // A failed encoding would leave an incomplete image: write nothing then.
     if (!RecordCodec::encode(device, list, uploadData)) {
         result.message = UserMessage::fromEntry(82, QStringLiteral("Rx.def"));
         return result;
     }
-    memory.UploadData = uploadData;
+    memory.uploadImage = uploadData;
 
     QStringList lines;
-    lines.reserve(3 + 2 * device.RecordCount);
-    lines << device.TypeId << QString::number(device.RecordCount) << uploadData;
-    for (int k = 1; k <= device.RecordCount; ++k) {
+    lines.reserve(3 + 2 * device.recordCount);
+    lines << device.typeId << QString::number(device.recordCount) << uploadData;
+    for (int k = 1; k <= device.recordCount; ++k) {
         lines << commentLine(list.at(k));
         lines << typeLine(list.at(k));
     }
@@ -138,7 +138,7 @@ QString backupFileName(const QString &backupDir, const QString &typeId, const QD
         + QStringLiteral(".tvd");
 }
 
-ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, const TDevice &loggedInDevice)
+ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, const ReceiverType &loggedInDevice)
 {
     ReadResult result;
     const TextFile::ReadResult file = TextFile::read(path);
@@ -152,33 +152,33 @@ ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, co
         return result;
     }
     const int count = header.count;
-    TDevice device = header.device;
+    ReceiverType device = header.device;
     if (loggedIn) {
-        if (device.TypeId != loggedInDevice.TypeId) {
+        if (device.typeId != loggedInDevice.typeId) {
             result.message = entry(86);
             return result;
         }
-        if (count > loggedInDevice.RecordCount) {
+        if (count > loggedInDevice.recordCount) {
             result.message = entry(87);
             return result;
         }
         device = loggedInDevice;
     } else {
-        device.RecordCount = count;
+        device.recordCount = count;
     }
-    const qsizetype length = device.EmptyPattern.size();
+    const qsizetype length = device.emptyPattern.size();
     const QString image = file.lines.value(2);
     if (image.size() != qint64(count) * length) {
         result.message = entry(81);
         return result;
     }
-    result.memory.Device = device;
-    QString &memData = result.memory.MemData;
-    memData.reserve(qsizetype(device.RecordCount) * length);
-    memData = image;
-    while (memData.size() < qsizetype(device.RecordCount) * length)
-        memData += device.EmptyPattern;
-    if (!RecordCodec::decode(result.memory.Device, memData, result.records)) {
+    result.memory.receiverType = device;
+    QString &memoryImage = result.memory.memoryImage;
+    memoryImage.reserve(qsizetype(device.recordCount) * length);
+    memoryImage = image;
+    while (memoryImage.size() < qsizetype(device.recordCount) * length)
+        memoryImage += device.emptyPattern;
+    if (!RecordCodec::decode(result.memory.receiverType, memoryImage, result.records)) {
         result.message = UserMessage::fromEntry(82, QStringLiteral("Rx.def"));
         return result;
     }
@@ -188,7 +188,7 @@ ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, co
     return result;
 }
 
-ImportResult importComments(const QString &path, const QString &rxDefPath, const TDevice &current, RecordList &list)
+ImportResult importComments(const QString &path, const QString &rxDefPath, const ReceiverType &current, RecordList &list)
 {
     ImportResult result;
     const TextFile::ReadResult file = TextFile::read(path);
@@ -202,17 +202,17 @@ ImportResult importComments(const QString &path, const QString &rxDefPath, const
         return result;
     }
     const QString image = file.lines.value(2);
-    if (image.size() != qint64(header.count) * header.device.EmptyPattern.size()) {
+    if (image.size() != qint64(header.count) * header.device.emptyPattern.size()) {
         result.message = entry(81);
         return result;
     }
 
     // The imported image is cut with the record length of the current type.
-    const qsizetype length = current.EmptyPattern.size();
+    const qsizetype length = current.emptyPattern.size();
     RecordList imported(header.count + 1);
     for (int j = 1; j <= header.count; ++j) {
-        imported[j].Position = j;
-        imported[j].Raw = image.mid(qsizetype(j - 1) * length, length);
+        imported[j].position = j;
+        imported[j].raw = image.mid(qsizetype(j - 1) * length, length);
     }
     if (!readCommentLines(file.lines, header.count, imported))
         result.warning = entry(82);
@@ -223,29 +223,29 @@ ImportResult importComments(const QString &path, const QString &rxDefPath, const
         byKey[importKey(imported.at(j))].append(j);
 
     for (qsizetype k = 1; k < list.size(); ++k) {
-        TData &record = list[k];
+        UserRecord &record = list[k];
         const auto found = byKey.constFind(importKey(record));
         if (found == byKey.constEnd())
             continue;
         bool filled = false;
         for (const int j : found.value()) {
-            const TData &source = imported.at(j);
+            const UserRecord &source = imported.at(j);
             const auto fill = [&filled](QString &target, const QString &value, const QString &unset) {
                 if (target == unset && value != unset) {
                     target = value;
                     filled = true;
                 }
             };
-            if (record.UserID == 0 && source.UserID != 0) {
-                record.UserID = source.UserID;
+            if (record.userId == 0 && source.userId != 0) {
+                record.userId = source.userId;
                 filled = true;
             }
-            fill(record.User1, source.User1, QString());
-            fill(record.User2, source.User2, QString());
-            fill(record.User3, source.User3, QString());
-            fill(record.User4, source.User4, QString());
-            fill(record.TxType, source.TxType, QStringLiteral("-"));
-            fill(record.CodePrefix, source.CodePrefix, QStringLiteral("x0"));
+            fill(record.user1, source.user1, QString());
+            fill(record.user2, source.user2, QString());
+            fill(record.user3, source.user3, QString());
+            fill(record.user4, source.user4, QString());
+            fill(record.txType, source.txType, QStringLiteral("-"));
+            fill(record.codePrefix, source.codePrefix, QStringLiteral("x0"));
         }
         if (filled)
             ++result.filledRecords;

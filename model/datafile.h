@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/receivermemory.h"
-#include "model/tdata.h"
+#include "model/userrecord.h"
 #include "model/usermessage.h"
 
 #include <QDateTime>
@@ -30,7 +30,7 @@ struct ReadResult {
     bool ok = false;
     UserMessage message; // the failure; the caller's state is untouched then
     UserMessage warning; // a bad position or user number (entry 82), reported once; ok stays true
-    ReceiverMemory memory; // the device in use and MemData, on success
+    ReceiverMemory memory; // the device in use and memoryImage, on success
     RecordList records;
 };
 
@@ -38,7 +38,7 @@ struct ReadResult {
 // receiver's device (loggedInDevice) stays in use: the file must be of its
 // type and may not hold more records than it; a shorter image is padded with
 // empty records.
-ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, const TDevice &loggedInDevice);
+ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, const ReceiverType &loggedInDevice);
 
 struct ImportResult {
     bool ok = false;
@@ -50,10 +50,10 @@ struct ImportResult {
 // Fills the unset computer-only fields of list from the records of another
 // data file whose characters 3 to 8 of the raw text match. Never overwrites a
 // field that is already set.
-ImportResult importComments(const QString &path, const QString &rxDefPath, const TDevice &current, RecordList &list);
+ImportResult importComments(const QString &path, const QString &rxDefPath, const ReceiverType &current, RecordList &list);
 
 // One comment line and one type line of a record, as the file holds them.
-QString commentLine(const TData &record);
-QString typeLine(const TData &record);
+QString commentLine(const UserRecord &record);
+QString typeLine(const UserRecord &record);
 
 } // namespace DataFile

@@ -7,7 +7,7 @@
 #include <QDir>
 
 DataFileCommands::DataFileCommands(DocumentState &state, ReceiverMemory &memory, RecordList &records,
-                                   TRxFnc &functions, const AppPaths &paths, DocumentUi &ui)
+                                   RelayFunctions &functions, const AppPaths &paths, DocumentUi &ui)
     : m_state(state)
     , m_memory(memory)
     , m_records(records)
@@ -23,41 +23,41 @@ bool DataFileCommands::settleUnsaved(int questionEntry, bool titledWithCaption)
     if (answer == DocumentUi::Answer::Cancel)
         return false;
     // Unsaved data is never dropped silently: a save that did not happen stops the command.
-    return answer == DocumentUi::Answer::No || Save();
+    return answer == DocumentUi::Answer::No || save();
 }
 
 bool DataFileCommands::rebuildEmpty(const QString &typeId)
 {
-    TDevice device;
+    ReceiverType device;
     const RxDefinitions::LoadResult loaded = RxDefinitions::loadForDataFile(m_paths.rxDef(), typeId, device);
     if (!loaded.ok()) {
         m_ui.showError(loaded.status == RxDefinitions::LoadStatus::NotFound ? UserMessage::fromEntry(85)
                                                                             : loaded.message);
         return false;
     }
-    const TRxFnc::LoadResult functions = m_functions.load(typeId);
+    const RelayFunctions::LoadResult functions = m_functions.load(typeId);
     if (!functions.ok) {
         m_ui.showError(functions.message);
         return false;
     }
     // Without a block of its own the record count would be another type's.
-    if (m_functions.LoadedTypeId != typeId) {
+    if (m_functions.loadedTypeId != typeId) {
         m_ui.showError(UserMessage::fromEntry(90));
         return false;
     }
-    device.RecordCount = m_functions.RecordCount;
-    m_memory.Device = device;
-    m_memory.MemData.clear();
-    RecordCodec::newRecordList(m_memory.Device, m_records);
+    device.recordCount = m_functions.recordCount;
+    m_memory.receiverType = device;
+    m_memory.memoryImage.clear();
+    RecordCodec::newRecordList(m_memory.receiverType, m_records);
     return true;
 }
 
-bool DataFileCommands::New()
+bool DataFileCommands::newFile()
 {
-    if (m_state.FileOpen && !m_state.FileSaved && !settleUnsaved(84, true))
+    if (m_state.fileOpen && !m_state.fileSaved && !settleUnsaved(84, true))
         return false;
     m_ui.storeFileViewWidths();
-    if (!m_state.LoggedIn) {
+    if (!m_state.loggedIn) {
         const RxDefinitions::TypeListResult types = RxDefinitions::readTypeList(m_paths.rxDef());
         if (!types.ok()) {
             m_ui.showError(types.message);
@@ -69,14 +69,14 @@ bool DataFileCommands::New()
         if (!rebuildEmpty(*typeId))
             return false;
     }
-    if (m_state.FileOpen) {
-        if (m_state.LoggedIn)
-            RecordCodec::newRecordList(m_memory.Device, m_records);
-        m_state.FileSaved = true;
-        m_state.CurrentFile.clear();
-        m_state.MemoryChanged = true;
+    if (m_state.fileOpen) {
+        if (m_state.loggedIn)
+            RecordCodec::newRecordList(m_memory.receiverType, m_records);
+        m_state.fileSaved = true;
+        m_state.currentFile.clear();
+        m_state.memoryChanged = true;
     }
-    m_state.FileOpen = true;
+    m_state.fileOpen = true;
     m_ui.refreshRecordLists();
     m_ui.refreshViews();
     m_ui.loadFileViewWidths();
@@ -84,68 +84,68 @@ bool DataFileCommands::New()
     return true;
 }
 
-bool DataFileCommands::Open()
+bool DataFileCommands::open()
 {
-    if (!m_state.FileSaved && !settleUnsaved(97, false))
+    if (!m_state.fileSaved && !settleUnsaved(97, false))
         return false;
     const QString path = m_ui.chooseOpenFile(QString());
     if (path.isEmpty())
         return false;
-    if (!Otevri(path))
+    if (!open(path))
         return false;
     m_ui.saveSettings();
     return true;
 }
 
-bool DataFileCommands::Save()
+bool DataFileCommands::save()
 {
     bool saved = false;
-    if (m_state.FileOpen) {
-        saved = m_state.CurrentFile.isEmpty() ? SaveAs() : writeFile(m_state.CurrentFile);
-        m_state.FileSaved = saved;
-    } else if (m_state.Downloaded) {
-        saved = New() && SaveAs();
-        m_state.FileSaved = saved;
+    if (m_state.fileOpen) {
+        saved = m_state.currentFile.isEmpty() ? saveAs() : writeFile(m_state.currentFile);
+        m_state.fileSaved = saved;
+    } else if (m_state.downloaded) {
+        saved = newFile() && saveAs();
+        m_state.fileSaved = saved;
     }
     m_ui.saveMonitoring();
     return saved;
 }
 
-bool DataFileCommands::SaveAs()
+bool DataFileCommands::saveAs()
 {
-    if (!m_state.FileOpen && !New())
+    if (!m_state.fileOpen && !newFile())
         return false;
-    const QString path = m_ui.chooseSaveFile(m_state.CurrentFile);
+    const QString path = m_ui.chooseSaveFile(m_state.currentFile);
     if (path.isEmpty())
         return false;
-    m_state.CurrentFile = path;
-    m_state.FileSaved = writeFile(path);
-    return m_state.FileSaved;
+    m_state.currentFile = path;
+    m_state.fileSaved = writeFile(path);
+    return m_state.fileSaved;
 }
 
-bool DataFileCommands::Close()
+bool DataFileCommands::close()
 {
-    if (!m_state.FileSaved && !settleUnsaved(84, true))
+    if (!m_state.fileSaved && !settleUnsaved(84, true))
         return false;
     m_ui.storeFileViewWidths();
-    m_state.CurrentFile.clear();
-    m_state.FileOpen = false;
+    m_state.currentFile.clear();
+    m_state.fileOpen = false;
     m_ui.refreshViews();
     m_ui.showMemoryView();
     return true;
 }
 
-bool DataFileCommands::OpenBackup()
+bool DataFileCommands::openBackup()
 {
-    if (!m_state.FileSaved && !settleUnsaved(97, false))
+    if (!m_state.fileSaved && !settleUnsaved(97, false))
         return false;
     const QString path = m_ui.chooseOpenFile(m_paths.backupDir());
     if (path.isEmpty())
         return false;
-    return OtevriBackup(path);
+    return openBackupPath(path);
 }
 
-bool DataFileCommands::ImportComments()
+bool DataFileCommands::importComments()
 {
     if (m_ui.askYesNoDefaultNo(UserMessage::fromEntry(96)) == DocumentUi::Answer::No)
         return false;
@@ -157,30 +157,30 @@ bool DataFileCommands::ImportComments()
 
 bool DataFileCommands::loadAndApply(const QString &path, bool asBackup)
 {
-    const DataFile::ReadResult read = DataFile::read(path, m_paths.rxDef(), m_state.LoggedIn, m_memory.Device);
+    const DataFile::ReadResult read = DataFile::read(path, m_paths.rxDef(), m_state.loggedIn, m_memory.receiverType);
     if (!read.ok) {
         m_ui.showError(read.message);
         return false;
     }
     m_ui.storeFileViewWidths();
-    m_memory.Device = read.memory.Device;
-    m_memory.MemData = read.memory.MemData;
+    m_memory.receiverType = read.memory.receiverType;
+    m_memory.memoryImage = read.memory.memoryImage;
     m_records = read.records;
     if (!read.warning.isNull())
         m_ui.showError(read.warning);
-    m_state.FileOpen = true;
-    m_state.FileSaved = !asBackup;
-    m_state.MemoryChanged = true;
+    m_state.fileOpen = true;
+    m_state.fileSaved = !asBackup;
+    m_state.memoryChanged = true;
     return true;
 }
 
-bool DataFileCommands::Otevri(const QString &path)
+bool DataFileCommands::open(const QString &path)
 {
     // The file becomes the current one only once it has been read, so that a
     // later Save never writes over a file that could not be opened.
     if (!loadAndApply(path, false))
         return false;
-    m_state.CurrentFile = path;
+    m_state.currentFile = path;
     m_ui.refreshRecordLists();
     m_ui.refreshViews();
     m_ui.loadFileViewWidths();
@@ -188,13 +188,13 @@ bool DataFileCommands::Otevri(const QString &path)
     return true;
 }
 
-bool DataFileCommands::OtevriBackup(const QString &path)
+bool DataFileCommands::openBackupPath(const QString &path)
 {
     if (!loadAndApply(path, true))
         return false;
-    if (!m_state.CurrentFile.isEmpty()) {
+    if (!m_state.currentFile.isEmpty()) {
         const DataFile::ImportResult imported =
-            DataFile::importComments(m_state.CurrentFile, m_paths.rxDef(), m_memory.Device, m_records);
+            DataFile::importComments(m_state.currentFile, m_paths.rxDef(), m_memory.receiverType, m_records);
         if (!imported.ok)
             m_ui.showError(imported.message);
         else if (!imported.warning.isNull())
@@ -209,7 +209,7 @@ bool DataFileCommands::OtevriBackup(const QString &path)
 
 bool DataFileCommands::importComments(const QString &path)
 {
-    const DataFile::ImportResult imported = DataFile::importComments(path, m_paths.rxDef(), m_memory.Device, m_records);
+    const DataFile::ImportResult imported = DataFile::importComments(path, m_paths.rxDef(), m_memory.receiverType, m_records);
     if (!imported.ok) {
         m_ui.showError(imported.message);
         return false;
@@ -235,7 +235,7 @@ bool DataFileCommands::writeFile(const QString &path)
 QString DataFileCommands::writeBackup(const QDateTime &when)
 {
     QDir().mkpath(m_paths.backupDir());
-    const QString path = DataFile::backupFileName(m_paths.backupDir(), m_memory.Device.TypeId, when);
+    const QString path = DataFile::backupFileName(m_paths.backupDir(), m_memory.receiverType.typeId, when);
     const DataFile::WriteResult written = DataFile::writeBackup(path, m_memory, m_records);
     if (!written.ok) {
         m_ui.showError(written.message);

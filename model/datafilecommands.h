@@ -4,8 +4,8 @@
 #include "model/documentstate.h"
 #include "model/documentui.h"
 #include "model/receivermemory.h"
-#include "model/tdata.h"
-#include "model/trxfnc.h"
+#include "model/userrecord.h"
+#include "model/relayfunctions.h"
 
 #include <QDateTime>
 
@@ -15,20 +15,20 @@
 class DataFileCommands final
 {
 public:
-    DataFileCommands(DocumentState &state, ReceiverMemory &memory, RecordList &records, TRxFnc &functions,
+    DataFileCommands(DocumentState &state, ReceiverMemory &memory, RecordList &records, RelayFunctions &functions,
                      const AppPaths &paths, DocumentUi &ui);
 
-    bool New();
-    bool Open();
-    bool Save();
-    bool SaveAs();
-    bool Close();
-    bool OpenBackup();
-    bool ImportComments();
+    bool newFile();
+    bool open();
+    bool save();
+    bool saveAs();
+    bool close();
+    bool openBackup();
+    bool importComments();
 
-    // The reader (Otevri), the backup reader (OtevriBackup), the comment importer and the writer.
-    bool Otevri(const QString &path);
-    bool OtevriBackup(const QString &path);
+    // The reader (open), the backup reader (openBackupPath), the comment importer and the writer.
+    bool open(const QString &path);
+    bool openBackupPath(const QString &path);
     bool importComments(const QString &path);
     bool writeFile(const QString &path);
     // Writes the backup of a download; returns the file name or empty on failure.
@@ -43,7 +43,7 @@ private:
     DocumentState &m_state;
     ReceiverMemory &m_memory;
     RecordList &m_records;
-    TRxFnc &m_functions;
+    RelayFunctions &m_functions;
     const AppPaths &m_paths;
     DocumentUi &m_ui;
 };

@@ -4,10 +4,10 @@
 
 // What the main window knows about its record list and data file.
 struct DocumentState {
-    bool FileOpen = false;
-    bool FileSaved = true;
-    bool LoggedIn = false;
-    bool MemoryChanged = false;
-    bool Downloaded = false;
-    QString CurrentFile;
+    bool fileOpen = false;
+    bool fileSaved = true;
+    bool loggedIn = false;
+    bool memoryChanged = false;
+    bool downloaded = false;
+    QString currentFile;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/tdevice.h"
+#include "model/receivertype.h"
 #include "model/usermessage.h"
 
 #include <QList>
@@ -28,7 +28,7 @@ public:
     virtual QString chooseOpenFile(const QString &startDir) = 0;
     virtual QString chooseSaveFile(const QString &proposed) = 0;
     // The new-file dialog; the chosen type identifier, or nullopt when cancelled.
-    virtual std::optional<QString> chooseReceiverType(const QList<TRxArray> &types) = 0;
+    virtual std::optional<QString> chooseReceiverType(const QList<ReceiverTypeEntry> &types) = 0;
 
     virtual void refreshViews() = 0;
     // Battery list, history and the comments of the monitoring events.

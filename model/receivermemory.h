@@ -1,14 +1,14 @@
 #pragma once
 
-#include "model/tdevice.h"
+#include "model/receivertype.h"
 
 #include <QString>
 
-// The receiver type in use with the memory images: MemData as downloaded or read
-// from a data file, UploadData as built by the record encoder. The receiver
+// The receiver type in use with the memory images: memoryImage as downloaded or read
+// from a data file, uploadImage as built by the record encoder. The receiver
 // session holds one; a data file works on the same one.
 struct ReceiverMemory {
-    TDevice Device;
-    QString MemData;
-    QString UploadData;
+    ReceiverType receiverType;
+    QString memoryImage;
+    QString uploadImage;
 };

@@ -53,15 +53,15 @@ bool fieldLengths(const QString &map, std::array<int, 6> &lengths, bool failOnBa
     return true;
 }
 
-void resetComputerFields(TData &record)
+void resetComputerFields(UserRecord &record)
 {
-    record.User1.clear();
-    record.User2.clear();
-    record.User3.clear();
-    record.User4.clear();
-    record.UserID = 0;
-    record.TxType = QStringLiteral("-");
-    record.CodePrefix = QStringLiteral("x0");
+    record.user1.clear();
+    record.user2.clear();
+    record.user3.clear();
+    record.user4.clear();
+    record.userId = 0;
+    record.txType = QStringLiteral("-");
+    record.codePrefix = QStringLiteral("x0");
 }
 
 int hexDigit(QChar c)
@@ -121,12 +121,12 @@ void writeHexText(QString &textCode, int from, const QString &text)
     }
 }
 
-bool decode(TDevice &device, const QString &memData, RecordList &list)
+bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list)
 {
-    const int count = std::max(device.RecordCount, 0);
-    const qsizetype length = device.EmptyPattern.size();
+    const int count = std::max(device.recordCount, 0);
+    const qsizetype length = device.emptyPattern.size();
     std::array<int, 6> lengths{};
-    if (!fieldLengths(device.DecodeMap, lengths, true))
+    if (!fieldLengths(device.decodeMap, lengths, true))
         return false;
 
     // Where each record character goes, worked out once for the whole image.
@@ -135,38 +135,38 @@ bool decode(TDevice &device, const QString &memData, RecordList &list)
         int index;
     };
     QList<Target> targets;
-    const qsizetype groups = std::min(device.DecodeMap.size() / 3, length);
+    const qsizetype groups = std::min(device.decodeMap.size() / 3, length);
     targets.reserve(groups);
     for (qsizetype g = 0; g < groups; ++g)
-        targets.append({letterIndex(device.DecodeMap.at(3 * g)), mapPosition(device.DecodeMap, g) - 1});
+        targets.append({letterIndex(device.decodeMap.at(3 * g)), mapPosition(device.decodeMap, g) - 1});
     std::array<QString, 6> zeroFields;
     for (std::size_t f = 0; f < zeroFields.size(); ++f)
         zeroFields[f] = QString(lengths[f], QLatin1Char('0'));
-    const int textOffset = userTextOffset(device.TypeId);
+    const int textOffset = userTextOffset(device.typeId);
 
     list.resize(count + 1);
-    device.UsedCount = count;
+    device.usedCount = count;
     bool previousErased = false;
     for (int k = 1; k <= count; ++k) {
-        TData &record = list[k];
-        record.Position = k;
-        record.ListMark = 0;
-        record.Raw = memData.mid(qsizetype(k - 1) * length, length);
-        const bool erased = record.Raw == device.ErasedPattern;
-        record.Empty = erased || record.Raw == device.EmptyPattern;
+        UserRecord &record = list[k];
+        record.position = k;
+        record.listMark = 0;
+        record.raw = memoryImage.mid(qsizetype(k - 1) * length, length);
+        const bool erased = record.raw == device.erasedPattern;
+        record.empty = erased || record.raw == device.emptyPattern;
         if (erased && (k == 1 || !previousErased))
-            device.UsedCount = k - 1;
+            device.usedCount = k - 1;
         previousErased = erased;
 
         std::array<QChar *, 6> out{};
-        std::array<QString *, 6> fields = {&record.Code, &record.Button, &record.FunctionCode,
-                                           &record.Channels, &record.TimeCode, &record.TextCode};
+        std::array<QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
+                                           &record.channels, &record.timeCode, &record.textCode};
         for (std::size_t f = 0; f < fields.size(); ++f) {
             *fields[f] = zeroFields[f];
             out[f] = fields[f]->data(); // detaches: each record owns its fields
         }
-        const QChar *raw = record.Raw.constData();
-        const qsizetype available = std::min(groups, record.Raw.size());
+        const QChar *raw = record.raw.constData();
+        const qsizetype available = std::min(groups, record.raw.size());
         for (qsizetype g = 0; g < available; ++g) {
             const Target &t = targets.at(g);
             if (t.field >= 0)
@@ -175,80 +175,80 @@ bool decode(TDevice &device, const QString &memData, RecordList &list)
 
         resetComputerFields(record);
         if (textOffset >= 0)
-            record.User1 = hexText(record.TextCode.mid(textOffset));
+            record.user1 = hexText(record.textCode.mid(textOffset));
     }
     return true;
 }
 
-void clearRecord(const TDevice &device, TData &record)
+void clearRecord(const ReceiverType &device, UserRecord &record)
 {
-    record.Empty = true;
-    record.Raw = device.EmptyPattern;
-    for (QString *field : {&record.Code, &record.Button, &record.FunctionCode, &record.Channels, &record.TimeCode,
-                           &record.TextCode})
+    record.empty = true;
+    record.raw = device.emptyPattern;
+    for (QString *field : {&record.code, &record.button, &record.functionCode, &record.channels, &record.timeCode,
+                           &record.textCode})
         field->fill(QLatin1Char('0'));
     resetComputerFields(record);
 }
 
-void newRecordList(TDevice &device, RecordList &list)
+void newRecordList(ReceiverType &device, RecordList &list)
 {
     std::array<int, 6> lengths{};
-    fieldLengths(device.DecodeMap, lengths, false);
-    const int count = std::max(device.RecordCount, 0);
+    fieldLengths(device.decodeMap, lengths, false);
+    const int count = std::max(device.recordCount, 0);
     list.resize(count + 1);
     for (int k = 1; k <= count; ++k) {
-        TData &record = list[k];
-        record.ListMark = 0;
-        record.Position = k;
-        record.Empty = true;
-        record.Raw = device.EmptyPattern;
-        record.Code = QString(lengths[0], QLatin1Char('0'));
-        record.Button = QString(lengths[1], QLatin1Char('0'));
-        record.FunctionCode = QString(lengths[2], QLatin1Char('0'));
-        record.Channels = QString(lengths[3], QLatin1Char('0'));
-        record.TimeCode = QString(lengths[4], QLatin1Char('0'));
-        record.TextCode = QString(lengths[5], QLatin1Char('0'));
+        UserRecord &record = list[k];
+        record.listMark = 0;
+        record.position = k;
+        record.empty = true;
+        record.raw = device.emptyPattern;
+        record.code = QString(lengths[0], QLatin1Char('0'));
+        record.button = QString(lengths[1], QLatin1Char('0'));
+        record.functionCode = QString(lengths[2], QLatin1Char('0'));
+        record.channels = QString(lengths[3], QLatin1Char('0'));
+        record.timeCode = QString(lengths[4], QLatin1Char('0'));
+        record.textCode = QString(lengths[5], QLatin1Char('0'));
         resetComputerFields(record);
     }
-    device.UsedCount = count;
+    device.usedCount = count;
 }
 
-bool encode(TDevice &device, RecordList &list, QString &uploadData)
+bool encode(ReceiverType &device, RecordList &list, QString &uploadData)
 {
-    const int count = std::max(device.RecordCount, 0);
+    const int count = std::max(device.recordCount, 0);
     if (list.size() < count + 1)
         return false;
-    if (device.UsedCount > count)
-        device.UsedCount = count;
+    if (device.usedCount > count)
+        device.usedCount = count;
 
     int kept = 0;
-    for (int k = 1; k <= device.UsedCount; ++k) {
-        if (list.at(k).Empty)
+    for (int k = 1; k <= device.usedCount; ++k) {
+        if (list.at(k).empty)
             continue;
         ++kept;
         if (kept != k)
             list[kept] = list.at(k);
-        list[kept].Position = kept;
+        list[kept].position = kept;
     }
-    device.UsedCount = device.EraseBlock == 2048 ? kept : count;
+    device.usedCount = device.eraseBlock == 2048 ? kept : count;
     for (int k = kept + 1; k <= count; ++k) {
-        list[k].Position = k;
+        list[k].position = k;
         clearRecord(device, list[k]);
     }
 
     uploadData.clear();
-    uploadData.reserve(qsizetype(count) * device.EmptyPattern.size());
-    const int offset = userTextOffset(device.TypeId);
-    const QString &map = device.EncodeMap;
+    uploadData.reserve(qsizetype(count) * device.emptyPattern.size());
+    const int offset = userTextOffset(device.typeId);
+    const QString &map = device.encodeMap;
     const qsizetype groups = map.size() / 3;
     for (int k = 1; k <= count; ++k) {
-        if (k > device.UsedCount) {
-            uploadData += device.ErasedPattern;
+        if (k > device.usedCount) {
+            uploadData += device.erasedPattern;
             continue;
         }
-        TData &record = list[k];
+        UserRecord &record = list[k];
         if (offset >= 0)
-            writeHexText(record.TextCode, offset, record.User1);
+            writeHexText(record.textCode, offset, record.user1);
         QString built;
         built.reserve(groups);
         for (qsizetype g = 0; g < groups; ++g) {
@@ -258,9 +258,9 @@ bool encode(TDevice &device, RecordList &list, QString &uploadData)
                 return false;
             built += field->at(p - 1);
         }
-        if (built.size() != record.Raw.size())
+        if (built.size() != record.raw.size())
             return false;
-        record.Raw = built;
+        record.raw = built;
         uploadData += built;
     }
     return true;

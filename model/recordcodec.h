@@ -1,27 +1,27 @@
 #pragma once
 
-#include "model/tdata.h"
-#include "model/tdevice.h"
+#include "model/userrecord.h"
+#include "model/receivertype.h"
 
 #include <QString>
 
 // Cutting a memory image into user records and building it back.
 namespace RecordCodec {
 
-// Fills the list from memData (RecordCount records of the device's record length)
-// and sets UsedCount. False when a decode map position is not a two-digit number;
+// Fills the list from memoryImage (recordCount records of the device's record length)
+// and sets usedCount. False when a decode map position is not a two-digit number;
 // the list is then incomplete and must not be shown.
-bool decode(TDevice &device, const QString &memData, RecordList &list);
+bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list);
 
 // Compacts the list and builds the upload image. False when a rebuilt record has
 // another length than its raw text; uploadData must then not be used.
-bool encode(TDevice &device, RecordList &list, QString &uploadData);
+bool encode(ReceiverType &device, RecordList &list, QString &uploadData);
 
 // Makes one record empty; its position stays.
-void clearRecord(const TDevice &device, TData &record);
+void clearRecord(const ReceiverType &device, UserRecord &record);
 
-// RecordCount empty records for a new data file.
-void newRecordList(TDevice &device, RecordList &list);
+// recordCount empty records for a new data file.
+void newRecordList(ReceiverType &device, RecordList &list);
 
 // Characters of a text stored as pairs of hexadecimal digits; "00" and "FF" read
 // as blanks and trailing blanks are dropped.

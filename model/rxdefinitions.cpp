@@ -21,7 +21,7 @@ LoadResult failed(const UserMessage &message)
 
 // Reads the block whose identifier line is at index `first`. Missing lines read
 // as empty text and so fail their checks, as a cut-off file must.
-bool readBlock(const QStringList &lines, qsizetype first, bool withEraseBlock, TDevice &device)
+bool readBlock(const QStringList &lines, qsizetype first, bool withEraseBlock, ReceiverType &device)
 {
     const auto line = [&](int number) -> QString {
         const qsizetype index = first + number - 1;
@@ -41,18 +41,18 @@ bool readBlock(const QStringList &lines, qsizetype first, bool withEraseBlock, T
     const QString encodeMap = line(6);
     if (decodeMap.size() != mapLength || encodeMap.size() != mapLength)
         return false;
-    int eraseBlock = device.EraseBlock;
+    int eraseBlock = device.eraseBlock;
     if (withEraseBlock && !parseInteger(line(7), eraseBlock))
         return false;
 
-    device.TypeId = lines.at(first);
-    device.Name = name;
-    device.RelayCount = relayCount;
-    device.EmptyPattern = emptyPattern;
-    device.ErasedPattern = QString(emptyPattern.size(), QLatin1Char('F'));
-    device.DecodeMap = decodeMap;
-    device.EncodeMap = encodeMap;
-    device.EraseBlock = eraseBlock;
+    device.typeId = lines.at(first);
+    device.name = name;
+    device.relayCount = relayCount;
+    device.emptyPattern = emptyPattern;
+    device.erasedPattern = QString(emptyPattern.size(), QLatin1Char('F'));
+    device.decodeMap = decodeMap;
+    device.encodeMap = encodeMap;
+    device.eraseBlock = eraseBlock;
     return true;
 }
 
@@ -66,7 +66,7 @@ qsizetype afterEndMark(const QStringList &lines, qsizetype from)
     return lines.size();
 }
 
-LoadResult load(const QString &rxDefPath, const QString &typeId, TDevice &device, bool forLogin)
+LoadResult load(const QString &rxDefPath, const QString &typeId, ReceiverType &device, bool forLogin)
 {
     const TextFile::ReadResult file = TextFile::read(rxDefPath);
     if (!file.ok())
@@ -113,12 +113,12 @@ bool parseInteger(const QString &text, int &value)
     return ok;
 }
 
-LoadResult loadForDataFile(const QString &rxDefPath, const QString &typeId, TDevice &device)
+LoadResult loadForDataFile(const QString &rxDefPath, const QString &typeId, ReceiverType &device)
 {
     return load(rxDefPath, typeId, device, false);
 }
 
-LoadResult loadForLogin(const QString &rxDefPath, const QString &typeId, TDevice &device)
+LoadResult loadForLogin(const QString &rxDefPath, const QString &typeId, ReceiverType &device)
 {
     return load(rxDefPath, typeId, device, true);
 }
@@ -133,10 +133,10 @@ TypeListResult readTypeList(const QString &rxDefPath)
     }
     qsizetype i = 0;
     while (i < file.lines.size()) {
-        TRxArray entry;
-        entry.TypeId = file.lines.at(i);
-        entry.Name = i + 1 < file.lines.size() ? file.lines.at(i + 1) : QString();
-        entry.Index = int(result.types.size());
+        ReceiverTypeEntry entry;
+        entry.typeId = file.lines.at(i);
+        entry.name = i + 1 < file.lines.size() ? file.lines.at(i + 1) : QString();
+        entry.index = int(result.types.size());
         result.types.append(entry);
         i = afterEndMark(file.lines, i + 2);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/tdevice.h"
+#include "model/receivertype.h"
 #include "model/usermessage.h"
 
 #include <QList>
@@ -22,15 +22,15 @@ struct LoadResult {
 };
 
 // The loader used for data files: the first block with the identifier wins and
-// the erase block line is not read. Fills Name, TypeId, RelayCount, EmptyPattern,
-// ErasedPattern, DecodeMap and EncodeMap of device.
-LoadResult loadForDataFile(const QString &rxDefPath, const QString &typeId, TDevice &device);
+// the erase block line is not read. Fills Name, typeId, relayCount, emptyPattern,
+// erasedPattern, decodeMap and encodeMap of device.
+LoadResult loadForDataFile(const QString &rxDefPath, const QString &typeId, ReceiverType &device);
 
-// The loader used at login: the last block with the identifier wins and EraseBlock is read too.
-LoadResult loadForLogin(const QString &rxDefPath, const QString &typeId, TDevice &device);
+// The loader used at login: the last block with the identifier wins and eraseBlock is read too.
+LoadResult loadForLogin(const QString &rxDefPath, const QString &typeId, ReceiverType &device);
 
 struct TypeListResult {
-    QList<TRxArray> types;
+    QList<ReceiverTypeEntry> types;
     UserMessage message; // not null when the file could not be read
     bool ok() const { return message.isNull(); }
 };

@@ -7,22 +7,22 @@ namespace TxDefinitions {
 
 namespace {
 
-bool parseButton(const QString &line, TTxButton &button)
+bool parseButton(const QString &line, TransmitterButton &button)
 {
     if (line.size() < 6)
         return false;
-    button.Visible = line.at(0) == QLatin1Char('V');
-    return parseDecimalDigits(QStringView(line).mid(1, 2), button.Top)
-        && parseDecimalDigits(QStringView(line).mid(3, 2), button.Left)
-        && parseDecimalDigits(QStringView(line).mid(5), button.Value);
+    button.visible = line.at(0) == QLatin1Char('V');
+    return parseDecimalDigits(QStringView(line).mid(1, 2), button.top)
+        && parseDecimalDigits(QStringView(line).mid(3, 2), button.left)
+        && parseDecimalDigits(QStringView(line).mid(5), button.value);
 }
 
-bool parseInput(const QString &line, TInput &input)
+bool parseInput(const QString &line, TransmitterInput &input)
 {
     if (line.size() < 3)
         return false;
-    input.Name = line.mid(3);
-    return parseDecimalDigits(QStringView(line).left(2), input.Value);
+    input.name = line.mid(3);
+    return parseDecimalDigits(QStringView(line).left(2), input.value);
 }
 
 } // namespace
@@ -41,34 +41,34 @@ ReadResult read(const QString &txDefPath)
     const QStringList &lines = file.lines;
     qsizetype i = 0;
     while (i < lines.size()) {
-        TTx tx;
-        tx.Name = lines.at(i++);
+        TransmitterType tx;
+        tx.name = lines.at(i++);
         if (i >= lines.size() || lines.at(i).size() < 4) {
             result.message = wrongFormat;
             return result;
         }
         const QString &kind = lines.at(i++);
-        tx.IsButtonType = kind.at(0) == QLatin1Char('B');
-        tx.CodePrefix = kind.mid(2, 2);
-        if (!parseDecimalDigits(QStringView(kind).mid(1, 1), tx.Count)) {
+        tx.isButtonType = kind.at(0) == QLatin1Char('B');
+        tx.codePrefix = kind.mid(2, 2);
+        if (!parseDecimalDigits(QStringView(kind).mid(1, 1), tx.count)) {
             result.message = wrongFormat;
             return result;
         }
-        if (tx.IsButtonType) {
-            for (TTxButton &button : tx.Buttons) {
+        if (tx.isButtonType) {
+            for (TransmitterButton &button : tx.buttons) {
                 if (i >= lines.size() || !parseButton(lines.at(i++), button)) {
                     result.message = wrongFormat;
                     return result;
                 }
             }
         } else {
-            for (int k = 0; k < tx.Count; ++k) {
-                TInput input;
+            for (int k = 0; k < tx.count; ++k) {
+                TransmitterInput input;
                 if (i >= lines.size() || !parseInput(lines.at(i++), input)) {
                     result.message = wrongFormat;
                     return result;
                 }
-                tx.Inputs.append(input);
+                tx.inputs.append(input);
             }
         }
         result.types.append(tx);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ttx.h"
+#include "model/transmittertype.h"
 #include "model/usermessage.h"
 
 #include <QList>
@@ -10,7 +10,7 @@
 namespace TxDefinitions {
 
 struct ReadResult {
-    QList<TTx> types;    // entries read so far, also after a format error
+    QList<TransmitterType> types;    // entries read so far, also after a format error
     UserMessage message; // not null on failure
     bool ok() const { return message.isNull(); }
 };

@@ -2,9 +2,9 @@
 
 #include "link/commandrecord.h"
 #include "link/messagequeue.h"
-#include "link/tkomunikace.h"
-#include "protocol/rxcommands.h"
-#include "protocol/trx.h"
+#include "link/receiverlink.h"
+#include "protocol/receivercommands.h"
+#include "protocol/receiversession.h"
 
 #include <cmath>
 
@@ -33,7 +33,7 @@ int percent(double done, double whole, int scale)
 
 } // namespace
 
-MemoryDownload::MemoryDownload(TRx &rx, const std::atomic<bool> &cancel, std::function<void(int)> progress)
+MemoryDownload::MemoryDownload(ReceiverSession &rx, const std::atomic<bool> &cancel, std::function<void(int)> progress)
     : m_rx(rx)
     , m_cancel(cancel)
     , m_progress(std::move(progress))
@@ -49,41 +49,41 @@ bool MemoryDownload::run()
 {
     m_progress(0);
     QString data;
-    const bool ok = m_rx.link().DumpRead ? dump(data) : blocks(data);
+    const bool ok = m_rx.link().dumpRead ? dump(data) : blocks(data);
     if (ok)
-        m_rx.MemData = data;
+        m_rx.memoryImage = data;
     return ok;
 }
 
 bool MemoryDownload::blocks(QString &data)
 {
-    const TDevice &d = m_rx.Device;
-    const int recordBytes = int(d.EmptyPattern.size() / 2);
-    int a = d.MemStart;
-    int r = d.MemStart;
+    const ReceiverType &d = m_rx.receiverType;
+    const int recordBytes = int(d.emptyPattern.size() / 2);
+    int a = d.memoryStart;
+    int r = d.memoryStart;
     while (!m_cancel) {
-        const int n = d.MemEnd - a + 1 >= RxCommands::kBlockBytes ? RxCommands::kBlockBytes : d.MemEnd - a + 1;
+        const int n = d.memoryEnd - a + 1 >= ReceiverCommands::kBlockBytes ? ReceiverCommands::kBlockBytes : d.memoryEnd - a + 1;
         QString hex;
-        if (!m_rx.ReadBlock(QLatin1Char('9'), a, n, hex)) {
+        if (!m_rx.readBlock(QLatin1Char('9'), a, n, hex)) {
             if (!m_cancel)
                 failed();
             return false;
         }
         data += hex;
-        const int dataEnd = d.MemStart + int(data.size() / 2);
+        const int dataEnd = d.memoryStart + int(data.size() / 2);
         // A record that ends exactly at the end of the data waits for the next block.
         while (recordBytes > 0 && r + recordBytes < dataEnd) {
-            if (allFF(data, 2 * (r - d.MemStart), 2 * recordBytes)) {
-                data.truncate(2 * (r - d.MemStart));
-                data += QString(2 * (d.MemEnd - r + 1), QLatin1Char('F'));
+            if (allFF(data, 2 * (r - d.memoryStart), 2 * recordBytes)) {
+                data.truncate(2 * (r - d.memoryStart));
+                data += QString(2 * (d.memoryEnd - r + 1), QLatin1Char('F'));
                 m_progress(100);
                 return true;
             }
             r += recordBytes;
         }
-        a += RxCommands::kBlockBytes;
-        m_progress(percent(a - d.MemStart, d.MemEnd - d.MemStart, 100));
-        if (a > d.MemEnd)
+        a += ReceiverCommands::kBlockBytes;
+        m_progress(percent(a - d.memoryStart, d.memoryEnd - d.memoryStart, 100));
+        if (a > d.memoryEnd)
             return true;
     }
     return false;
@@ -91,17 +91,17 @@ bool MemoryDownload::blocks(QString &data)
 
 bool MemoryDownload::readLine(int a, QString &digits)
 {
-    TKomunikace &link = m_rx.link();
-    const int n = qMin(RxCommands::kBlockBytes, m_rx.Device.MemEnd - a + 1);
+    ReceiverLink &link = m_rx.link();
+    const int n = qMin(ReceiverCommands::kBlockBytes, m_rx.receiverType.memoryEnd - a + 1);
     const int length = 2 * n + 7;
     QString line;
-    if (!link.PrijemDat(length, line))
+    if (!link.readData(length, line))
         return false;
     // The last line of a memory that is no multiple of 16 bytes may come short
     // or full; take either.
-    if (n < RxCommands::kBlockBytes && line.mid(2 * n + 5, 2) != QStringLiteral("\r\n")) {
+    if (n < ReceiverCommands::kBlockBytes && line.mid(2 * n + 5, 2) != QStringLiteral("\r\n")) {
         QString rest;
-        if (!link.PrijemDat(kLineLength - length, rest))
+        if (!link.readData(kLineLength - length, rest))
             return false;
         line += rest;
     }
@@ -114,25 +114,25 @@ bool MemoryDownload::readLine(int a, QString &digits)
 
 bool MemoryDownload::dumpPass(int pass, QString &text)
 {
-    const TDevice &d = m_rx.Device;
-    int a = d.MemStart;
+    const ReceiverType &d = m_rx.receiverType;
+    int a = d.memoryStart;
     text.clear();
     for (int attempt = 0; attempt < kDumpTries; ++attempt) {
         if (m_cancel)
             return false;
-        bool lineOk = m_rx.link().PosliPrikaz(RxCommands::dumpRead(a, d.MemEnd));
-        while (lineOk && a <= d.MemEnd) {
+        bool lineOk = m_rx.link().sendCommand(ReceiverCommands::dumpRead(a, d.memoryEnd));
+        while (lineOk && a <= d.memoryEnd) {
             if (m_cancel)
                 return false;
             QString digits;
             lineOk = readLine(a, digits);
             if (lineOk) {
                 text += digits;
-                a += RxCommands::kBlockBytes;
+                a += ReceiverCommands::kBlockBytes;
             }
-            m_progress(percent(a - d.MemStart, d.MemEnd - d.MemStart, 50) + (pass == 2 ? 50 : 0));
+            m_progress(percent(a - d.memoryStart, d.memoryEnd - d.memoryStart, 50) + (pass == 2 ? 50 : 0));
         }
-        if (a > d.MemEnd)
+        if (a > d.memoryEnd)
             return true;
     }
     return false;

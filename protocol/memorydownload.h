@@ -5,16 +5,16 @@
 #include <atomic>
 #include <functional>
 
-class TRx;
+class ReceiverSession;
 
-// Reads the receiver's user-record memory into TRx::MemData: block by block
+// Reads the receiver's user-record memory into ReceiverSession::memoryImage: block by block
 // (stopping at the first empty record, the rest then reads as FF), or in
-// dump-read mode as two streamed passes that must agree. MemData changes only
+// dump-read mode as two streamed passes that must agree. memoryImage changes only
 // when the whole image was read.
 class MemoryDownload final
 {
 public:
-    MemoryDownload(TRx &rx, const std::atomic<bool> &cancel, std::function<void(int)> progress);
+    MemoryDownload(ReceiverSession &rx, const std::atomic<bool> &cancel, std::function<void(int)> progress);
 
     // False on failure (message queued) or cancel (no message).
     bool run();
@@ -28,7 +28,7 @@ private:
     bool readLine(int a, QString &digits);
     void failed();
 
-    TRx &m_rx;
+    ReceiverSession &m_rx;
     const std::atomic<bool> &m_cancel;
     std::function<void(int)> m_progress;
 };

@@ -1,9 +1,9 @@
 #include "protocol/memoryupload.h"
 
 #include "link/messagequeue.h"
-#include "link/tkomunikace.h"
-#include "protocol/rxcommands.h"
-#include "protocol/trx.h"
+#include "link/receiverlink.h"
+#include "protocol/receivercommands.h"
+#include "protocol/receiversession.h"
 
 #include <cmath>
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kTransferError = 110;
 constexpr int kWriteError = 114;
-constexpr int kPieceDigits = 2 * RxCommands::kWriteBytes;
+constexpr int kPieceDigits = 2 * ReceiverCommands::kWriteBytes;
 
 bool isHexImage(const QString &text)
 {
@@ -25,7 +25,7 @@ bool isHexImage(const QString &text)
 
 } // namespace
 
-MemoryUpload::MemoryUpload(TRx &rx, std::function<bool()> cancelPending, std::function<bool()> stopAsked,
+MemoryUpload::MemoryUpload(ReceiverSession &rx, std::function<bool()> cancelPending, std::function<bool()> stopAsked,
                            std::function<void(int)> progress)
     : m_rx(rx)
     , m_cancelPending(std::move(cancelPending))
@@ -43,7 +43,7 @@ bool MemoryUpload::refused()
 MemoryUpload::Sent MemoryUpload::send(const QString &record)
 {
     for (;;) {
-        if (m_rx.link().PosliPrikaz(record))
+        if (m_rx.link().sendCommand(record))
             return Sent::Accepted;
         if (!m_cancelPending())
             return Sent::Refused;
@@ -59,34 +59,34 @@ bool MemoryUpload::stopBetweenRecords()
 
 bool MemoryUpload::run()
 {
-    const TDevice &d = m_rx.Device;
-    const QString &image = m_rx.UploadData;
+    const ReceiverType &d = m_rx.receiverType;
+    const QString &image = m_rx.uploadImage;
     const qsizetype length = image.size();
     m_progress(0);
     // An image of another size would write outside the user records.
-    if (d.EraseBlock < 1 || length == 0 || length != 2 * qsizetype(d.MemEnd - d.MemStart + 1) || !isHexImage(image))
+    if (d.eraseBlock < 1 || length == 0 || length != 2 * qsizetype(d.memoryEnd - d.memoryStart + 1) || !isHexImage(image))
         return refused();
 
-    int a = d.MemStart;
+    int a = d.memoryStart;
     qsizetype e = 0;
     do {
         if (stopBetweenRecords())
             return false;
-        const Sent sent = send(RxCommands::eraseBlock(a));
+        const Sent sent = send(ReceiverCommands::eraseBlock(a));
         if (sent != Sent::Accepted)
             return sent == Sent::Stopped ? false : refused();
-        e += 2 * d.EraseBlock;
-        a += d.EraseBlock;
+        e += 2 * d.eraseBlock;
+        a += d.eraseBlock;
         m_progress(qBound(0, int(std::lround(double(e / 2) * 10 / double(length))), 5));
     } while (e < length);
 
-    a = d.MemStart;
+    a = d.memoryStart;
     qsizetype q = 0;
-    const qsizetype usedEnd = d.EmptyPattern.size() * (d.UsedCount + 2);
+    const qsizetype usedEnd = d.emptyPattern.size() * (d.usedCount + 2);
     for (;;) {
         if (length - q < kPieceDigits) {
             if (length - q > 0) {
-                const Sent sent = send(RxCommands::writeData(a, image.mid(q)));
+                const Sent sent = send(ReceiverCommands::writeData(a, image.mid(q)));
                 if (sent != Sent::Accepted)
                     return sent == Sent::Stopped ? false : refused();
             }
@@ -95,11 +95,11 @@ bool MemoryUpload::run()
         }
         if (stopBetweenRecords())
             return false;
-        const Sent sent = send(RxCommands::writeData(a, image.mid(q, kPieceDigits)));
+        const Sent sent = send(ReceiverCommands::writeData(a, image.mid(q, kPieceDigits)));
         if (sent != Sent::Accepted)
             return sent == Sent::Stopped ? false : refused();
         m_progress(int(std::lround(double(q) * 90 / double(length))) + 10);
-        a += RxCommands::kWriteBytes;
+        a += ReceiverCommands::kWriteBytes;
         q += kPieceDigits;
         if (q > usedEnd) {
             m_progress(100);

@@ -4,17 +4,17 @@
 
 #include <functional>
 
-class TRx;
+class ReceiverSession;
 
-// Writes TRx::UploadData into the receiver: erases the user memory block by
-// block, then writes 32-byte pieces from MemStart until the used records (plus
+// Writes ReceiverSession::uploadImage into the receiver: erases the user memory block by
+// block, then writes 32-byte pieces from memoryStart until the used records (plus
 // two) are covered; the unused tail stays erased.
 class MemoryUpload final
 {
 public:
     // cancelPending: Cancel was pressed. stopAsked: ask whether to stop; false
     // means go on (the caller has cleared the cancel by then).
-    MemoryUpload(TRx &rx, std::function<bool()> cancelPending, std::function<bool()> stopAsked,
+    MemoryUpload(ReceiverSession &rx, std::function<bool()> cancelPending, std::function<bool()> stopAsked,
                  std::function<void(int)> progress);
 
     bool run();
@@ -28,7 +28,7 @@ private:
     bool stopBetweenRecords();
     bool refused();
 
-    TRx &m_rx;
+    ReceiverSession &m_rx;
     std::function<bool()> m_cancelPending;
     std::function<bool()> m_stopAsked;
     std::function<void(int)> m_progress;

@@ -16,30 +16,30 @@ QString connectionSection(int n)
     return QStringLiteral("Connection") + QString::number(n);
 }
 
-TConnection readProfile(const IniProfile &ini, const QString &section)
+ConnectionProfile readProfile(const IniProfile &ini, const QString &section)
 {
-    TConnection profile;
-    profile.Name = ini.readString(section, QStringLiteral("Name"), kFree);
-    profile.Title = ini.readString(section, QStringLiteral("Title"), QString());
-    profile.Link = ConnectionProfiles::readLink(ini, section);
-    profile.GoDownload = ini.readBool(section, QStringLiteral("GoDownload"), false);
-    profile.GoOnline = ini.readBool(section, QStringLiteral("GoOnline"), false);
-    profile.GoMonitor = ini.readBool(section, QStringLiteral("GoMonitor"), false);
-    profile.DataFile = ini.readString(section, QStringLiteral("Data"), QString());
-    profile.MonitorFile = ini.readString(section, QStringLiteral("Monitor"), QString());
+    ConnectionProfile profile;
+    profile.name = ini.readString(section, QStringLiteral("Name"), kFree);
+    profile.title = ini.readString(section, QStringLiteral("Title"), QString());
+    profile.link = ConnectionProfiles::readLink(ini, section);
+    profile.goDownload = ini.readBool(section, QStringLiteral("GoDownload"), false);
+    profile.goOnline = ini.readBool(section, QStringLiteral("GoOnline"), false);
+    profile.goMonitor = ini.readBool(section, QStringLiteral("GoMonitor"), false);
+    profile.dataFile = ini.readString(section, QStringLiteral("Data"), QString());
+    profile.monitorFile = ini.readString(section, QStringLiteral("Monitor"), QString());
     return profile;
 }
 
-void writeProfile(IniProfile &ini, const QString &section, const TConnection &profile)
+void writeProfile(IniProfile &ini, const QString &section, const ConnectionProfile &profile)
 {
-    ini.writeString(section, QStringLiteral("Name"), profile.Name);
-    ini.writeString(section, QStringLiteral("Title"), profile.Title);
-    ConnectionProfiles::writeLink(ini, section, profile.Link);
-    ini.writeBool(section, QStringLiteral("GoDownload"), profile.GoDownload);
-    ini.writeBool(section, QStringLiteral("GoOnline"), profile.GoOnline);
-    ini.writeBool(section, QStringLiteral("GoMonitor"), profile.GoMonitor);
-    ini.writeString(section, QStringLiteral("Data"), profile.DataFile);
-    ini.writeString(section, QStringLiteral("Monitor"), profile.MonitorFile);
+    ini.writeString(section, QStringLiteral("Name"), profile.name);
+    ini.writeString(section, QStringLiteral("Title"), profile.title);
+    ConnectionProfiles::writeLink(ini, section, profile.link);
+    ini.writeBool(section, QStringLiteral("GoDownload"), profile.goDownload);
+    ini.writeBool(section, QStringLiteral("GoOnline"), profile.goOnline);
+    ini.writeBool(section, QStringLiteral("GoMonitor"), profile.goMonitor);
+    ini.writeString(section, QStringLiteral("Data"), profile.dataFile);
+    ini.writeString(section, QStringLiteral("Monitor"), profile.monitorFile);
 }
 
 } // namespace
@@ -50,35 +50,35 @@ LinkSettings readLink(const IniProfile &ini, const QString &section)
 {
     const LinkSettings defaults;
     LinkSettings link;
-    link.ConnectionType = ini.readInteger(section, QStringLiteral("ConnectionType"), defaults.ConnectionType);
+    link.connectionType = ini.readInteger(section, QStringLiteral("ConnectionType"), defaults.connectionType);
     // Any other number would leave the link and its connection text disagreeing about the kind.
-    if (link.ConnectionType != LinkSettings::Serial && link.ConnectionType != LinkSettings::Tcp)
-        link.ConnectionType = defaults.ConnectionType;
-    link.IPAddress = ini.readString(section, QStringLiteral("IPAddress"), defaults.IPAddress);
-    link.IPPort = ini.readString(section, QStringLiteral("IPPort"), defaults.IPPort);
-    link.ComNumber = ini.readInteger(section, QStringLiteral("ComNumber"), defaults.ComNumber);
-    link.ComSpeed = ini.readInteger(section, QStringLiteral("ComSpeed"), defaults.ComSpeed);
-    link.DumpRead = ini.readBool(section, QStringLiteral("DumpRead"), defaults.DumpRead);
+    if (link.connectionType != LinkSettings::Serial && link.connectionType != LinkSettings::Tcp)
+        link.connectionType = defaults.connectionType;
+    link.ipAddress = ini.readString(section, QStringLiteral("IPAddress"), defaults.ipAddress);
+    link.ipPort = ini.readString(section, QStringLiteral("IPPort"), defaults.ipPort);
+    link.portNumber = ini.readInteger(section, QStringLiteral("ComNumber"), defaults.portNumber);
+    link.baudRate = ini.readInteger(section, QStringLiteral("ComSpeed"), defaults.baudRate);
+    link.dumpRead = ini.readBool(section, QStringLiteral("DumpRead"), defaults.dumpRead);
     return link;
 }
 
 void writeLink(IniProfile &ini, const QString &section, const LinkSettings &link)
 {
-    ini.writeInteger(section, QStringLiteral("ConnectionType"), link.ConnectionType);
-    ini.writeString(section, QStringLiteral("IPAddress"), link.IPAddress);
-    ini.writeString(section, QStringLiteral("IPPort"), link.IPPort);
-    ini.writeInteger(section, QStringLiteral("ComNumber"), link.ComNumber);
-    ini.writeInteger(section, QStringLiteral("ComSpeed"), link.ComSpeed);
-    ini.writeBool(section, QStringLiteral("DumpRead"), link.DumpRead);
+    ini.writeInteger(section, QStringLiteral("ConnectionType"), link.connectionType);
+    ini.writeString(section, QStringLiteral("IPAddress"), link.ipAddress);
+    ini.writeString(section, QStringLiteral("IPPort"), link.ipPort);
+    ini.writeInteger(section, QStringLiteral("ComNumber"), link.portNumber);
+    ini.writeInteger(section, QStringLiteral("ComSpeed"), link.baudRate);
+    ini.writeBool(section, QStringLiteral("DumpRead"), link.dumpRead);
 }
 
-QList<TConnection> read(const IniProfile &ini, const LinkSettings &current)
+QList<ConnectionProfile> read(const IniProfile &ini, const LinkSettings &current)
 {
-    TConnection first;
-    first.Name = kDefaultProfile;
-    first.Link = current;
-    first.Title = connectionText(current);
-    QList<TConnection> profiles = {first};
+    ConnectionProfile first;
+    first.name = kDefaultProfile;
+    first.link = current;
+    first.title = connectionText(current);
+    QList<ConnectionProfile> profiles = {first};
     for (int n = 1; n < std::numeric_limits<int>::max(); ++n) {
         const QString section = connectionSection(n);
         if (ini.readString(section, QStringLiteral("Name"), kFree) == kFree)
@@ -88,7 +88,7 @@ QList<TConnection> read(const IniProfile &ini, const LinkSettings &current)
     return profiles;
 }
 
-void write(IniProfile &ini, const QList<TConnection> &profiles)
+void write(IniProfile &ini, const QList<ConnectionProfile> &profiles)
 {
     int n = 1;
     for (; n < profiles.size(); ++n)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/linksettings.h"
-#include "shell/tconnection.h"
+#include "shell/connectionprofile.h"
 
 #include <QList>
 #include <QString>
@@ -17,9 +17,9 @@ void writeLink(IniProfile &ini, const QString &section, const LinkSettings &link
 // Place 0 is "Default": the given link with its connection text as title. Then one
 // place per section Connection1, Connection2, ... up to the first whose Name is "Free"
 // or that is missing.
-QList<TConnection> read(const IniProfile &ini, const LinkSettings &current);
+QList<ConnectionProfile> read(const IniProfile &ini, const LinkSettings &current);
 // Writes places 1.. as sections Connection1.. and erases the numbered sections that
 // follow, up to the first missing one, so that deleted profiles do not come back.
-void write(IniProfile &ini, const QList<TConnection> &profiles);
+void write(IniProfile &ini, const QList<ConnectionProfile> &profiles);
 
 } // namespace ConnectionProfiles

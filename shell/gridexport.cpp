@@ -1,16 +1,16 @@
 #include "shell/gridexport.h"
 
-#include "sylk/tfreeexcels.h"
+#include "sylk/sylkwriter.h"
 #include "views/columnkind.h"
 #include "views/recordtablemodel.h"
 
 namespace GridExport {
 
-void writeTable(TFreeExcelS &writer, const QStringList &titles, int rows, const CellText &cell,
+void writeTable(SylkWriter &writer, const QStringList &titles, int rows, const CellText &cell,
                 const QSet<int> &numberColumns)
 {
     for (int c = 0; c < titles.size(); ++c)
-        writer.WriteText(1, c + 1, titles.at(c));
+        writer.writeText(1, c + 1, titles.at(c));
     for (int r = 1; r <= rows; ++r) {
         for (int c = 0; c < titles.size(); ++c) {
             const QString text = cell(r - 1, c);
@@ -18,16 +18,16 @@ void writeTable(TFreeExcelS &writer, const QStringList &titles, int rows, const 
                 bool ok = false;
                 const int value = text.toInt(&ok, 10);
                 if (ok) {
-                    writer.WriteNumber(r + 1, c + 1, value);
+                    writer.writeNumber(r + 1, c + 1, value);
                     continue;
                 }
             }
-            writer.WriteText(r + 1, c + 1, text);
+            writer.writeText(r + 1, c + 1, text);
         }
     }
 }
 
-void writeRecordView(TFreeExcelS &writer, const RecordTableModel &view)
+void writeRecordView(SylkWriter &writer, const RecordTableModel &view)
 {
     const int columns = view.columnCount();
     QStringList titles;
@@ -40,7 +40,7 @@ void writeRecordView(TFreeExcelS &writer, const RecordTableModel &view)
     } else {
         for (int c = 0; c < columns; ++c) {
             const int kind = view.kindAt(c);
-            if (kind == ColumnKind::Position || kind == ColumnKind::UserID)
+            if (kind == ColumnKind::Position || kind == ColumnKind::UserId)
                 numbers.insert(c);
         }
     }

@@ -5,14 +5,14 @@
 // Column widths (pixels) of the grids outside the record views, and the heights
 // of the two monitoring event panels.
 struct GridWidths {
-    QList<int> BatteryGrid = QList<int>(8, 64);
-    QList<int> HistoryGrid = QList<int>(9, 64);
-    QList<int> MonitorGrid = QList<int>(9, 64);
-    QList<int> ActiveGrid = QList<int>(9, 64);
-    QList<int> DeactiveGrid = QList<int>(9, 64);
-    QList<int> MessageGrid = {32, 64, 200, 100, 64, 64, 64, 64, 64};
-    int ActiveHeight = 125;
-    int DeactiveHeight = 125;
+    QList<int> batteryGrid = QList<int>(8, 64);
+    QList<int> historyGrid = QList<int>(9, 64);
+    QList<int> monitorGrid = QList<int>(9, 64);
+    QList<int> activatingGrid = QList<int>(9, 64);
+    QList<int> deactivatingGrid = QList<int>(9, 64);
+    QList<int> messageGrid = {32, 64, 200, 100, 64, 64, 64, 64, 64};
+    int activatingHeight = 125;
+    int deactivatingHeight = 125;
 
     bool operator==(const GridWidths &) const = default;
 };

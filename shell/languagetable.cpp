@@ -64,7 +64,7 @@ UserLabels LanguageTable::defaultUserLabels() const
     return labels;
 }
 
-LanguageTable::LoadResult LanguageTable::LoadLanguage(const QString &code)
+LanguageTable::LoadResult LanguageTable::loadLanguage(const QString &code)
 {
     const auto fail = [](const QString &message) { return LoadResult{false, UserMessage::fromText(message)}; };
 

@@ -27,7 +27,7 @@ public:
 
     // A failure keeps the help file, the relay function file and the labels as they
     // were; a malformed line keeps the entries read before it.
-    LoadResult LoadLanguage(const QString &code);
+    LoadResult loadLanguage(const QString &code);
 
     const QStringList &texts() const { return m_texts; }
     // Empty for an entry outside the table.

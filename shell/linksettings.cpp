@@ -10,5 +10,5 @@ QString connectionText(int connectionType, int comNumber, int comSpeed, const QS
 
 QString connectionText(const LinkSettings &link)
 {
-    return connectionText(link.ConnectionType, link.ComNumber, link.ComSpeed, link.IPAddress, link.IPPort);
+    return connectionText(link.connectionType, link.portNumber, link.baudRate, link.ipAddress, link.ipPort);
 }

@@ -6,12 +6,12 @@
 struct LinkSettings {
     enum Type { Serial = 0, Tcp = 1 };
 
-    int ConnectionType = Serial;
-    QString IPAddress = QStringLiteral("192.168.1.1");
-    QString IPPort = QStringLiteral("10001");
-    int ComNumber = 1;
-    int ComSpeed = 9600;
-    bool DumpRead = false;
+    int connectionType = Serial;
+    QString ipAddress = QStringLiteral("192.168.1.1");
+    QString ipPort = QStringLiteral("10001");
+    int portNumber = 1;
+    int baudRate = 9600;
+    bool dumpRead = false;
 
     bool operator==(const LinkSettings &) const = default;
 };

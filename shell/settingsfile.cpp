@@ -36,41 +36,41 @@ struct IntKey {
 };
 
 const std::array<StringKey, 5> kStringKeys = {{
-    {QLatin1String("Language"), &TavrelSettings::Language},
-    {QLatin1String("MonitorFont"), &TavrelSettings::MonitorFont},
-    {QLatin1String("OpenDataPath"), &TavrelSettings::OpenDataPath},
-    {QLatin1String("OpenMonitorPath"), &TavrelSettings::OpenMonitorPath},
-    {QLatin1String("LastMonitorFile"), &TavrelSettings::LastMonitorFile},
+    {QLatin1String("Language"), &TavrelSettings::language},
+    {QLatin1String("MonitorFont"), &TavrelSettings::monitorFont},
+    {QLatin1String("OpenDataPath"), &TavrelSettings::openDataPath},
+    {QLatin1String("OpenMonitorPath"), &TavrelSettings::openMonitorPath},
+    {QLatin1String("LastMonitorFile"), &TavrelSettings::lastMonitorFile},
 }};
 
 const std::array<BoolKey, 16> kBoolKeys = {{
-    {QLatin1String("Welcome"), &TavrelSettings::Welcome},
-    {QLatin1String("Login"), &TavrelSettings::Login},
-    {QLatin1String("Backup"), &TavrelSettings::Backup},
-    {QLatin1String("FindLast"), &TavrelSettings::FindLast},
-    {QLatin1String("Beep"), &TavrelSettings::Beep},
-    {QLatin1String("SoundCard"), &TavrelSettings::SoundCard},
-    {QLatin1String("SoundSpeaker"), &TavrelSettings::SoundSpeaker},
-    {QLatin1String("SortUpSingle"), &TavrelSettings::SortUpSingle},
-    {QLatin1String("SortUpMulti"), &TavrelSettings::SortUpMulti},
-    {QLatin1String("Download"), &TavrelSettings::Download},
-    {QLatin1String("Online"), &TavrelSettings::Online},
-    {QLatin1String("Monitor"), &TavrelSettings::Monitor},
-    {QLatin1String("OpenDataFile"), &TavrelSettings::OpenDataFile},
-    {QLatin1String("OpenMonitorFile"), &TavrelSettings::OpenMonitorFile},
-    {QLatin1String("BatteryMonitorSortUp"), &TavrelSettings::BatteryMonitorSortUp},
-    {QLatin1String("MonitorSortUp"), &TavrelSettings::MonitorSortUp},
+    {QLatin1String("Welcome"), &TavrelSettings::welcome},
+    {QLatin1String("Login"), &TavrelSettings::login},
+    {QLatin1String("Backup"), &TavrelSettings::backup},
+    {QLatin1String("FindLast"), &TavrelSettings::findLast},
+    {QLatin1String("Beep"), &TavrelSettings::beep},
+    {QLatin1String("SoundCard"), &TavrelSettings::soundCard},
+    {QLatin1String("SoundSpeaker"), &TavrelSettings::soundSpeaker},
+    {QLatin1String("SortUpSingle"), &TavrelSettings::sortAscendingSingle},
+    {QLatin1String("SortUpMulti"), &TavrelSettings::sortAscendingMulti},
+    {QLatin1String("Download"), &TavrelSettings::download},
+    {QLatin1String("Online"), &TavrelSettings::online},
+    {QLatin1String("Monitor"), &TavrelSettings::monitor},
+    {QLatin1String("OpenDataFile"), &TavrelSettings::openDataFile},
+    {QLatin1String("OpenMonitorFile"), &TavrelSettings::openMonitorFile},
+    {QLatin1String("BatteryMonitorSortUp"), &TavrelSettings::batteryMonitorSortAscending},
+    {QLatin1String("MonitorSortUp"), &TavrelSettings::monitorSortAscending},
 }};
 
 const std::array<IntKey, 8> kIntKeys = {{
-    {QLatin1String("SortColSingle"), &TavrelSettings::SortColSingle, 0, kIntMax},
-    {QLatin1String("SortColMulti"), &TavrelSettings::SortColMulti, 0, kIntMax},
-    {QLatin1String("BatteryMonitorLevel"), &TavrelSettings::BatteryMonitorLevel, 0, 4},
-    {QLatin1String("BatteryMonitorSortCol"), &TavrelSettings::BatteryMonitorSortCol, 0, kIntMax},
-    {QLatin1String("HistoryMonitorLevel"), &TavrelSettings::HistoryMonitorLevel, 0, 4},
-    {QLatin1String("HistoryLength"), &TavrelSettings::HistoryLength, 1, 99999},
-    {QLatin1String("MonitorSortCol"), &TavrelSettings::MonitorSortCol, 0, kIntMax},
-    {QLatin1String("PageControl"), &TavrelSettings::PageControl, 0, kPageDirectControl},
+    {QLatin1String("SortColSingle"), &TavrelSettings::sortColumnSingle, 0, kIntMax},
+    {QLatin1String("SortColMulti"), &TavrelSettings::sortColumnMulti, 0, kIntMax},
+    {QLatin1String("BatteryMonitorLevel"), &TavrelSettings::batteryMonitorLevel, 0, 4},
+    {QLatin1String("BatteryMonitorSortCol"), &TavrelSettings::batteryMonitorSortColumn, 0, kIntMax},
+    {QLatin1String("HistoryMonitorLevel"), &TavrelSettings::historyMonitorLevel, 0, 4},
+    {QLatin1String("HistoryLength"), &TavrelSettings::historyLength, 1, 99999},
+    {QLatin1String("MonitorSortCol"), &TavrelSettings::monitorSortColumn, 0, kIntMax},
+    {QLatin1String("PageControl"), &TavrelSettings::pageIndex, 0, kPageDirectControl},
 }};
 
 struct WidthSection {
@@ -78,12 +78,12 @@ struct WidthSection {
     QList<int> GridWidths::*member;
 };
 const std::array<WidthSection, 6> kWidthSections = {{
-    {QLatin1String("BatteryGrid"), &GridWidths::BatteryGrid},
-    {QLatin1String("HistoryGrid"), &GridWidths::HistoryGrid},
-    {QLatin1String("MonitorGrid"), &GridWidths::MonitorGrid},
-    {QLatin1String("ActiveGrid"), &GridWidths::ActiveGrid},
-    {QLatin1String("DeactiveGrid"), &GridWidths::DeactiveGrid},
-    {QLatin1String("MessageGrid"), &GridWidths::MessageGrid},
+    {QLatin1String("BatteryGrid"), &GridWidths::batteryGrid},
+    {QLatin1String("HistoryGrid"), &GridWidths::historyGrid},
+    {QLatin1String("MonitorGrid"), &GridWidths::monitorGrid},
+    {QLatin1String("ActiveGrid"), &GridWidths::activatingGrid},
+    {QLatin1String("DeactiveGrid"), &GridWidths::deactivatingGrid},
+    {QLatin1String("MessageGrid"), &GridWidths::messageGrid},
 }};
 
 QString columnKey(qsizetype index)
@@ -124,25 +124,25 @@ WindowSettings readWindow(const IniProfile &ini)
 {
     const WindowSettings defaults;
     WindowSettings window;
-    window.Width = readRanged(ini, kWindow, QStringLiteral("Width"), defaults.Width, 1, kIntMax);
-    window.Height = readRanged(ini, kWindow, QStringLiteral("Height"), defaults.Height, 1, kIntMax);
-    window.Top = ini.readInteger(kWindow, QStringLiteral("Top"), defaults.Top);
-    window.Left = ini.readInteger(kWindow, QStringLiteral("Left"), defaults.Left);
-    window.State = readRanged(ini, kWindow, QStringLiteral("State"), WindowSettings::Normal,
+    window.width = readRanged(ini, kWindow, QStringLiteral("Width"), defaults.width, 1, kIntMax);
+    window.height = readRanged(ini, kWindow, QStringLiteral("Height"), defaults.height, 1, kIntMax);
+    window.top = ini.readInteger(kWindow, QStringLiteral("Top"), defaults.top);
+    window.left = ini.readInteger(kWindow, QStringLiteral("Left"), defaults.left);
+    window.state = readRanged(ini, kWindow, QStringLiteral("State"), WindowSettings::Normal,
                               WindowSettings::Normal, WindowSettings::Minimised);
     return window;
 }
 
 void writeWindow(IniProfile &ini, const WindowSettings &window)
 {
-    if (window.State == WindowSettings::Maximised || window.State == WindowSettings::Minimised) {
-        ini.writeInteger(kWindow, QStringLiteral("State"), window.State);
+    if (window.state == WindowSettings::Maximised || window.state == WindowSettings::Minimised) {
+        ini.writeInteger(kWindow, QStringLiteral("State"), window.state);
         return;
     }
-    ini.writeInteger(kWindow, QStringLiteral("Width"), window.Width);
-    ini.writeInteger(kWindow, QStringLiteral("Height"), window.Height);
-    ini.writeInteger(kWindow, QStringLiteral("Top"), window.Top);
-    ini.writeInteger(kWindow, QStringLiteral("Left"), window.Left);
+    ini.writeInteger(kWindow, QStringLiteral("Width"), window.width);
+    ini.writeInteger(kWindow, QStringLiteral("Height"), window.height);
+    ini.writeInteger(kWindow, QStringLiteral("Top"), window.top);
+    ini.writeInteger(kWindow, QStringLiteral("Left"), window.left);
     ini.writeInteger(kWindow, QStringLiteral("State"), WindowSettings::Normal);
 }
 
@@ -156,13 +156,13 @@ SettingsFile::SettingsFile(const QString &path)
 QString SettingsFile::recordGridSection(RecordGrid grid)
 {
     switch (grid) {
-    case RecordGrid::UserMulti:
+    case RecordGrid::FileMulti:
         return QStringLiteral("UserGrid_Multi");
-    case RecordGrid::UserSingle:
+    case RecordGrid::FileSingle:
         return QStringLiteral("UserGrid_Single");
-    case RecordGrid::MemMulti:
+    case RecordGrid::MemoryMulti:
         return QStringLiteral("MemGrid_Multi");
-    case RecordGrid::MemSingle:
+    case RecordGrid::MemorySingle:
         break;
     }
     return QStringLiteral("MemGrid_Single");
@@ -170,7 +170,7 @@ QString SettingsFile::recordGridSection(RecordGrid grid)
 
 QString SettingsFile::readLanguage() const
 {
-    return IniProfile::load(m_path).readString(kSetup, QStringLiteral("Language"), TavrelSettings().Language);
+    return IniProfile::load(m_path).readString(kSetup, QStringLiteral("Language"), TavrelSettings().language);
 }
 
 UserLabels SettingsFile::readUserLabels(const UserLabels &defaults) const
@@ -186,7 +186,7 @@ TavrelSettings SettingsFile::load() const
 {
     const IniProfile ini = IniProfile::load(m_path);
     TavrelSettings s;
-    s.Link = ConnectionProfiles::readLink(ini, kSetup);
+    s.link = ConnectionProfiles::readLink(ini, kSetup);
     for (const StringKey &k : kStringKeys)
         s.*k.member = ini.readString(kSetup, k.key, s.*k.member);
     for (const BoolKey &k : kBoolKeys)
@@ -194,19 +194,19 @@ TavrelSettings SettingsFile::load() const
     for (const IntKey &k : kIntKeys)
         s.*k.member = readRanged(ini, kSetup, k.key, s.*k.member, k.min, k.max);
     // The direct control tab needs a receiver login, which a fresh start does not have.
-    if (s.PageControl == kPageDirectControl)
-        s.PageControl = 0;
-    s.LastFile = ini.readString(kSetup, QStringLiteral("LastFile"), s.LastFile);
+    if (s.pageIndex == kPageDirectControl)
+        s.pageIndex = 0;
+    s.lastFile = ini.readString(kSetup, QStringLiteral("LastFile"), s.lastFile);
 
-    s.Connections = ConnectionProfiles::read(ini, s.Link);
+    s.connections = ConnectionProfiles::read(ini, s.link);
 
     for (const WidthSection &w : kWidthSections)
-        s.Grids.*w.member = readWidths(ini, w.name, s.Grids.*w.member);
-    s.Window = readWindow(ini);
-    s.Grids.ActiveHeight =
-        readRanged(ini, QStringLiteral("ActiveGrid"), QStringLiteral("Height"), s.Grids.ActiveHeight, 0, kIntMax);
-    s.Grids.DeactiveHeight = readRanged(ini, QStringLiteral("DeactiveGrid"), QStringLiteral("Height"),
-                                        s.Grids.DeactiveHeight, 0, kIntMax);
+        s.gridWidths.*w.member = readWidths(ini, w.name, s.gridWidths.*w.member);
+    s.window = readWindow(ini);
+    s.gridWidths.activatingHeight =
+        readRanged(ini, QStringLiteral("ActiveGrid"), QStringLiteral("Height"), s.gridWidths.activatingHeight, 0, kIntMax);
+    s.gridWidths.deactivatingHeight = readRanged(ini, QStringLiteral("DeactiveGrid"), QStringLiteral("Height"),
+                                        s.gridWidths.deactivatingHeight, 0, kIntMax);
     return s;
 }
 
@@ -214,17 +214,17 @@ bool SettingsFile::save(const TavrelSettings &settings, const UserLabels &labels
                         const QString &currentFile) const
 {
     IniProfile ini = IniProfile::load(m_path);
-    ConnectionProfiles::writeLink(ini, kSetup, settings.Link);
+    ConnectionProfiles::writeLink(ini, kSetup, settings.link);
     for (const StringKey &k : kStringKeys)
         ini.writeString(kSetup, k.key, settings.*k.member);
     for (const BoolKey &k : kBoolKeys)
         ini.writeBool(kSetup, k.key, settings.*k.member);
     for (const IntKey &k : kIntKeys)
         ini.writeInteger(kSetup, k.key, settings.*k.member);
-    ini.writeInteger(QStringLiteral("ActiveGrid"), QStringLiteral("Height"), settings.Grids.ActiveHeight);
-    ini.writeInteger(QStringLiteral("DeactiveGrid"), QStringLiteral("Height"), settings.Grids.DeactiveHeight);
+    ini.writeInteger(QStringLiteral("ActiveGrid"), QStringLiteral("Height"), settings.gridWidths.activatingHeight);
+    ini.writeInteger(QStringLiteral("DeactiveGrid"), QStringLiteral("Height"), settings.gridWidths.deactivatingHeight);
 
-    ConnectionProfiles::write(ini, settings.Connections);
+    ConnectionProfiles::write(ini, settings.connections);
 
     for (std::size_t i = 0; i < labels.size(); ++i) {
         if (labels[i] == labelDefaults[i])
@@ -236,8 +236,8 @@ bool SettingsFile::save(const TavrelSettings &settings, const UserLabels &labels
         ini.writeString(kSetup, QStringLiteral("LastFile"), currentFile);
 
     for (const WidthSection &w : kWidthSections)
-        writeWidths(ini, w.name, settings.Grids.*w.member);
-    writeWindow(ini, settings.Window);
+        writeWidths(ini, w.name, settings.gridWidths.*w.member);
+    writeWindow(ini, settings.window);
     return ini.save(m_path);
 }
 
@@ -273,13 +273,13 @@ GridConfig SettingsFile::loadGridConfig() const
 {
     const IniProfile ini = IniProfile::load(m_path);
     GridConfig config;
-    config.UserMulti = ColumnLayout::fromText(ini.readString(kGridConfig, kUserMulti, GridConfig::defaultMultiText()));
-    config.UserSingle =
-        ColumnLayout::fromText(ini.readString(kGridConfig, kUserSingle, GridConfig::defaultSingleText()));
+    config.multiRelayColumns = ColumnLayout::fromText(ini.readString(kGridConfig, kUserMulti, ColumnLayout::defaultMultiText()));
+    config.singleRelayColumns =
+        ColumnLayout::fromText(ini.readString(kGridConfig, kUserSingle, ColumnLayout::defaultSingleText()));
     for (int field = 0; field < 5; ++field) {
         const auto i = static_cast<std::size_t>(field);
-        config.SingleVisible[i] = ini.readBool(kSetup, visibleKey(false, field), true);
-        config.MultiVisible[i] = ini.readBool(kSetup, visibleKey(true, field), true);
+        config.singleVisible[i] = ini.readBool(kSetup, visibleKey(false, field), true);
+        config.multiVisible[i] = ini.readBool(kSetup, visibleKey(true, field), true);
     }
     return config;
 }
@@ -288,13 +288,13 @@ bool SettingsFile::saveGridConfig(const GridConfig &config, bool multi) const
 {
     IniProfile ini = IniProfile::load(m_path);
     if (multi)
-        ini.writeString(kGridConfig, kUserMulti, config.UserMulti.toText());
+        ini.writeString(kGridConfig, kUserMulti, config.multiRelayColumns.toText());
     else
-        ini.writeString(kGridConfig, kUserSingle, config.UserSingle.toText());
+        ini.writeString(kGridConfig, kUserSingle, config.singleRelayColumns.toText());
     for (int field = 0; field < 5; ++field) {
         const auto i = static_cast<std::size_t>(field);
-        ini.writeBool(kSetup, visibleKey(false, field), config.SingleVisible[i]);
-        ini.writeBool(kSetup, visibleKey(true, field), config.MultiVisible[i]);
+        ini.writeBool(kSetup, visibleKey(false, field), config.singleVisible[i]);
+        ini.writeBool(kSetup, visibleKey(true, field), config.multiVisible[i]);
     }
     return ini.save(m_path);
 }

@@ -16,7 +16,7 @@ class SettingsFile final
 {
 public:
     // The record views whose column widths are stored apart from the main save.
-    enum class RecordGrid { UserMulti, UserSingle, MemMulti, MemSingle };
+    enum class RecordGrid { FileMulti, FileSingle, MemoryMulti, MemorySingle };
 
     explicit SettingsFile(const QString &path);
 
@@ -27,7 +27,7 @@ public:
 
     TavrelSettings load() const;
     // Labels equal to their language default are deleted from the file, so that they
-    // follow a later language change. LastFile is written only when currentFile is not
+    // follow a later language change. lastFile is written only when currentFile is not
     // empty. Returns false when the file could not be written.
     bool save(const TavrelSettings &settings, const UserLabels &labels, const UserLabels &labelDefaults,
               const QString &currentFile) const;

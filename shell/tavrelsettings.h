@@ -2,7 +2,7 @@
 
 #include "shell/gridwidths.h"
 #include "shell/linksettings.h"
-#include "shell/tconnection.h"
+#include "shell/connectionprofile.h"
 #include "shell/windowsettings.h"
 
 #include <QList>
@@ -12,42 +12,42 @@
 // the keys of section Setup with their defaults, the connection profiles, the
 // grid widths and the main window.
 struct TavrelSettings {
-    QString Language = QStringLiteral("US");
-    LinkSettings Link;
-    QString MonitorFont = QStringLiteral("Tahoma");
-    bool Welcome = true;
-    bool Login = false;
-    bool Backup = true;
-    bool FindLast = false;
-    bool Beep = false;
-    bool SoundCard = false;
-    bool SoundSpeaker = true;
-    int SortColSingle = 0;
-    int SortColMulti = 0;
-    bool SortUpSingle = true;
-    bool SortUpMulti = true;
-    bool Download = false;
-    bool Online = false;
-    bool Monitor = false;
-    bool OpenDataFile = false;
-    bool OpenMonitorFile = false;
-    QString OpenDataPath;
-    QString OpenMonitorPath;
-    int BatteryMonitorLevel = 3; // 0..4
-    int BatteryMonitorSortCol = 0;
-    bool BatteryMonitorSortUp = true;
-    int HistoryMonitorLevel = 3; // 0..4
-    int HistoryLength = 100;
-    int MonitorSortCol = 0;
-    bool MonitorSortUp = true;
-    int PageControl = 0;
-    QString LastFile; // the recent file of the welcome dialog
-    QString LastMonitorFile;
+    QString language = QStringLiteral("US");
+    LinkSettings link;
+    QString monitorFont = QStringLiteral("Tahoma");
+    bool welcome = true;
+    bool login = false;
+    bool backup = true;
+    bool findLast = false;
+    bool beep = false;
+    bool soundCard = false;
+    bool soundSpeaker = true;
+    int sortColumnSingle = 0;
+    int sortColumnMulti = 0;
+    bool sortAscendingSingle = true;
+    bool sortAscendingMulti = true;
+    bool download = false;
+    bool online = false;
+    bool monitor = false;
+    bool openDataFile = false;
+    bool openMonitorFile = false;
+    QString openDataPath;
+    QString openMonitorPath;
+    int batteryMonitorLevel = 3; // 0..4
+    int batteryMonitorSortColumn = 0;
+    bool batteryMonitorSortAscending = true;
+    int historyMonitorLevel = 3; // 0..4
+    int historyLength = 100;
+    int monitorSortColumn = 0;
+    bool monitorSortAscending = true;
+    int pageIndex = 0;
+    QString lastFile; // the recent file of the welcome dialog
+    QString lastMonitorFile;
 
     // Place 0 is "Default", the link above; the main save writes places 1.. only.
-    QList<TConnection> Connections;
-    GridWidths Grids;
-    WindowSettings Window;
+    QList<ConnectionProfile> connections;
+    GridWidths gridWidths;
+    WindowSettings window;
 
     bool operator==(const TavrelSettings &) const = default;
 };

@@ -5,7 +5,7 @@
 
 #include <array>
 
-// Labels of the five user fields of a record, in the order UserID, User1 .. User4.
+// Labels of the five user fields of a record, in the order userId, User1 .. User4.
 using UserLabels = std::array<QString, 5>;
 
 namespace UserLabelKeys {

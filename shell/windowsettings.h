@@ -5,11 +5,11 @@ struct WindowSettings {
     enum : int { Normal = 0, Maximised = 1, Minimised = 2 };
 
     // Only meaningful, and only stored, while the state is Normal.
-    int Width = 710;
-    int Height = 550;
-    int Top = 150;
-    int Left = 190;
-    int State = Normal;
+    int width = 710;
+    int height = 550;
+    int top = 150;
+    int left = 190;
+    int state = Normal;
 
     bool operator==(const WindowSettings &) const = default;
 };

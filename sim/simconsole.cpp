@@ -51,8 +51,8 @@ QString event(const QStringList &words, SimReceiver &receiver)
             if (!ok || e.temperatureRaw < 0 || e.temperatureRaw > 0xFFFF)
                 return error(QStringLiteral("temp is 0..65535"));
         } else if (w.startsWith(QLatin1String("pos="))) {
-            e.memPos = w.mid(4).toInt(&ok, 0);
-            if (!ok || e.memPos < 0 || e.memPos > 0xFFFF)
+            e.memoryPosition = w.mid(4).toInt(&ok, 0);
+            if (!ok || e.memoryPosition < 0 || e.memoryPosition > 0xFFFF)
                 return error(QStringLiteral("pos is 0..65535"));
         } else if (w.startsWith(QLatin1String("relays="))) {
             const int r = w.mid(7).toInt(&ok, 16);

@@ -5,13 +5,13 @@
 SimDataFileImage SimDataFileImage::read(const QString &path, const QString &rxDefPath)
 {
     SimDataFileImage image;
-    const DataFile::ReadResult file = DataFile::read(path, rxDefPath, false, TDevice{});
+    const DataFile::ReadResult file = DataFile::read(path, rxDefPath, false, ReceiverType{});
     if (!file.ok) {
         image.error = file.message.entry >= 0 ? QStringLiteral("not a usable data file (message %1)").arg(file.message.entry)
                                               : file.message.literal;
         return image;
     }
-    image.typeId = file.memory.Device.TypeId;
-    image.bytes = QByteArray::fromHex(file.memory.MemData.toLatin1());
+    image.typeId = file.memory.receiverType.typeId;
+    image.bytes = QByteArray::fromHex(file.memory.memoryImage.toLatin1());
     return image;
 }

@@ -17,7 +17,7 @@ struct SimEvent {
     int button = 0;                             // 0..15, or the input state of an input module
     bool lowBattery = false;
     int temperatureRaw = 0;                     // 0..65535, read for temperature sensors
-    int memPos = 0xFFFF;                        // 0-based record index, FFFF = not stored
+    int memoryPosition = 0xFFFF;                        // 0-based record index, FFFF = not stored
     std::optional<quint8> relays;               // relay outputs after the event; unchanged when unset
     SimAnnounce announce = SimAnnounce::R;
 };

@@ -6,24 +6,24 @@ namespace {
 
 constexpr int kTextBytes = 16;
 constexpr int kEventRelays = 11;
-constexpr int kEventMemPos = 9;
+constexpr int kEventMemoryPosition = 9;
 
 } // namespace
 
 SimMemory::SimMemory(const SimPreset &preset) : m_preset(preset), m_bytes(kSize, char(0xFF))
 {
     QByteArray id;
-    for (int w : {preset.memStart, preset.memEnd(), preset.eventAddr, preset.typeIdAddr, preset.passwordAddr}) {
+    for (int w : {preset.memoryStart, preset.memoryEnd(), preset.eventAddr, preset.typeIdAddress, preset.passwordAddr}) {
         id.append(char((w >> 8) & 0xFF));
         id.append(char(w & 0xFF));
     }
     id.append(QByteArray(6, '\0'));
     write(kIdBlock, id);
-    writeText(preset.typeIdAddr, preset.typeId.left(8), char(0xFF));
+    writeText(preset.typeIdAddress, preset.typeId.left(8), char(0xFF));
     writeText(preset.passwordAddr, preset.password.left(kTextBytes), '\0');
     QByteArray event(kTextBytes, '\0');
-    event[kEventMemPos] = char(0xFF);
-    event[kEventMemPos + 1] = char(0xFF);
+    event[kEventMemoryPosition] = char(0xFF);
+    event[kEventMemoryPosition + 1] = char(0xFF);
     setEventBlock(event);
 }
 
@@ -44,7 +44,7 @@ void SimMemory::write(int address, const QByteArray &bytes)
 bool SimMemory::writeUser(int address, const QByteArray &bytes, bool flash)
 {
     const int n = int(bytes.size());
-    if (n < 1 || address < m_preset.memStart || address + n - 1 > m_preset.memEnd())
+    if (n < 1 || address < m_preset.memoryStart || address + n - 1 > m_preset.memoryEnd())
         return false;
     for (int i = 0; i < n; ++i)
         m_bytes[address + i] = flash ? char(m_bytes.at(address + i) & bytes.at(i)) : bytes.at(i);
@@ -53,7 +53,7 @@ bool SimMemory::writeUser(int address, const QByteArray &bytes, bool flash)
 
 bool SimMemory::erase(int address)
 {
-    if (address < m_preset.memStart || address > m_preset.memEnd() || m_preset.eraseBlock <= 0)
+    if (address < m_preset.memoryStart || address > m_preset.memoryEnd() || m_preset.eraseBlock <= 0)
         return false;
     const int n = qMin(m_preset.eraseBlock, kSize - address);
     m_bytes.replace(address, n, QByteArray(n, char(0xFF)));

@@ -23,7 +23,7 @@ public:
 
     // A type 00 write: only inside the user records; in flash mode bits can only be cleared.
     bool writeUser(int address, const QByteArray &bytes, bool flash);
-    // A type 04 erase of EraseBlock bytes from an address inside the user records.
+    // A type 04 erase of eraseBlock bytes from an address inside the user records.
     bool erase(int address);
     // A type 0A write: exactly the 16 bytes of the password field.
     bool writePassword(int address, const QByteArray &bytes);

@@ -10,12 +10,12 @@ struct SimPreset {
     int recordLength = 16; // bytes per user record
     int recordCount = 64;
     int eraseBlock = 256;
-    int memStart = 0x1000;
-    int typeIdAddr = 0x0F10;
+    int memoryStart = 0x1000;
+    int typeIdAddress = 0x0F10;
     int passwordAddr = 0x0F20;
     int eventAddr = 0x0F30;
     QString password;      // at most 16 characters; empty = none set
 
-    int memEnd() const { return memStart + recordLength * recordCount - 1; }
+    int memoryEnd() const { return memoryStart + recordLength * recordCount - 1; }
     int memorySize() const { return recordLength * recordCount; }
 };

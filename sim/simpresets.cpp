@@ -51,25 +51,25 @@ QList<SimPreset> load(const QString &dataDir)
         fncLines = TextFile::read(fnc).lines;
 
     QList<SimPreset> presets;
-    for (const TRxArray &type : types.types) {
+    for (const ReceiverTypeEntry &type : types.types) {
         const bool seen = std::any_of(presets.cbegin(), presets.cend(),
-                                      [&type](const SimPreset &p) { return p.typeId == type.TypeId; });
+                                      [&type](const SimPreset &p) { return p.typeId == type.typeId; });
         if (seen)
             continue; // the login loader already took the last block of this identifier
-        TDevice device;
-        if (!RxDefinitions::loadForLogin(rxDef, type.TypeId, device).ok())
+        ReceiverType device;
+        if (!RxDefinitions::loadForLogin(rxDef, type.typeId, device).ok())
             continue;
-        const int recordLength = int(device.EmptyPattern.size()) / 2;
-        if (recordLength <= 0 || device.EraseBlock <= 0 || type.TypeId.size() > 8)
+        const int recordLength = int(device.emptyPattern.size()) / 2;
+        if (recordLength <= 0 || device.eraseBlock <= 0 || type.typeId.size() > 8)
             continue;
         SimPreset p;
-        p.typeId = type.TypeId;
-        p.name = device.Name;
-        p.relayCount = device.RelayCount;
+        p.typeId = type.typeId;
+        p.name = device.name;
+        p.relayCount = device.relayCount;
         p.recordLength = recordLength;
-        p.eraseBlock = device.EraseBlock;
-        const int count = recordCountOf(fncLines, type.TypeId);
-        p.recordCount = qMin(count > 0 ? count : kDefaultRecords, (kTop - p.memStart) / recordLength);
+        p.eraseBlock = device.eraseBlock;
+        const int count = recordCountOf(fncLines, type.typeId);
+        p.recordCount = qMin(count > 0 ? count : kDefaultRecords, (kTop - p.memoryStart) / recordLength);
         presets.append(p);
     }
     return presets;

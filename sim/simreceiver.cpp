@@ -117,7 +117,7 @@ void SimReceiver::setMemory(int address, const QByteArray &bytes)
 QByteArray SimReceiver::userMemory() const
 {
     QMutexLocker lock(&d->mutex);
-    return d->memory.read(d->memory.preset().memStart, d->memory.preset().memorySize());
+    return d->memory.read(d->memory.preset().memoryStart, d->memory.preset().memorySize());
 }
 
 QByteArray SimReceiver::eventBlock() const
@@ -160,8 +160,8 @@ void SimReceiver::injectEvent(const SimEvent &event)
     block.append(char((event.temperatureRaw >> 8) & 0xFF));
     block.append(char(event.temperatureRaw & 0xFF));
     block.append(event.lowBattery ? '\x01' : '\0');
-    block.append(char((event.memPos >> 8) & 0xFF));
-    block.append(char(event.memPos & 0xFF));
+    block.append(char((event.memoryPosition >> 8) & 0xFF));
+    block.append(char(event.memoryPosition & 0xFF));
     if (event.relays)
         d->setRelays(*event.relays, false);
     block.append(char(d->relays));

@@ -20,7 +20,7 @@ class SimReceiverState;
 // A receiver as seen from its serial line: bytes in, bytes out, no sockets.
 //
 // It keeps a 64 KiB memory: the identification block at 0F00 (five big-endian
-// words MemStart, MemEnd, EventAddr, TypeIdAddr, PasswordAddr), the type
+// words memoryStart, memoryEnd, eventAddress, typeIdAddress, passwordAddress), the type
 // identifier, the password, the 16-byte event block and the user records.
 // It sleeps until it hears "U" (answered with "U"), echoes every byte of a
 // record as it arrives, checks the checksum ("X" when wrong), answers writes
@@ -28,7 +28,7 @@ class SimReceiverState;
 // the echoed CR LF with lines "AAAA=" + up to 32 digits + CR LF and one final
 // "." after the last line. A read of more than 16 bytes streams 39-character
 // lines. Writes of type 00 behave like flash (they can only clear bits) and
-// are refused outside the user records; 04 erases EraseBlock bytes to FF.
+// are refused outside the user records; 04 erases eraseBlock bytes to FF.
 //
 // Thread-safe: a transport thread drives the line while a test injects
 // events, faults or looks at the memory. A receiver has one serial line:
@@ -67,7 +67,7 @@ public:
     // --- the device ---
     QByteArray memory(int address, int length) const;
     void setMemory(int address, const QByteArray &bytes);
-    // The user-record area from MemStart to MemEnd.
+    // The user-record area from memoryStart to memoryEnd.
     QByteArray userMemory() const;
     QByteArray eventBlock() const;
     QString password() const;

@@ -1,67 +1,35 @@
 #include "views/fileviewlayout.h"
 
-#include "shell/gridconfig.h"
 #include "views/columnkind.h"
 
-FileViewLayout::FileViewLayout()
-    : m_kinds(kSlots, ColumnKind::None)
-{
-}
-
-FileViewLayout::FileViewLayout(const QList<int> &kinds)
-    : FileViewLayout()
-{
-    for (qsizetype i = 0; i < kinds.size() && i < kSlots; ++i)
-        m_kinds[i] = kinds.at(i);
-}
+#include <algorithm>
 
 FileViewLayout FileViewLayout::defaultSingle()
 {
-    return fromStored({12, 7, 8, 9, 10, 11, 0, 1, 2, 3, 4, 5, 6});
+    return FileViewLayout(ColumnLayout::fromText(ColumnLayout::defaultSingleText()));
 }
 
 FileViewLayout FileViewLayout::defaultMulti()
 {
-    // The stored default names relays 1 to 19 only.
-    QList<int> stored = {11, 7, 8, 9, 10, 11, 0, 1, 2, 3};
-    for (int relay = 1; relay < ColumnKind::MaxRelays; ++relay)
-        stored << ColumnKind::RelayFunctionBase + relay << ColumnKind::RelayTimeBase + relay;
-    return fromStored(stored);
-}
-
-FileViewLayout FileViewLayout::fromStored(const QList<int> &stored)
-{
-    FileViewLayout layout(stored.mid(1));
-    layout.m_shownCount = stored.isEmpty() ? 0 : std::clamp(stored.first(), 0, int(kSlots));
-    return layout;
-}
-
-QList<int> FileViewLayout::toStored() const
-{
-    QList<int> stored;
-    stored.reserve(kSlots + 1);
-    stored << m_shownCount;
-    stored << m_kinds;
-    return stored;
+    return FileViewLayout(ColumnLayout::fromText(ColumnLayout::defaultMultiText()));
 }
 
 FileViewLayout FileViewLayout::fromSettings(const ColumnLayout &stored, int singleRelay, int visibleUserFields)
 {
-    FileViewLayout layout(QList<int>(stored.Kinds.begin(), stored.Kinds.end()));
-    layout.m_shownCount = shownColumnCount(singleRelay, visibleUserFields);
+    FileViewLayout layout(stored);
+    layout.m_columns.count = shownColumnCount(singleRelay, visibleUserFields);
     return layout;
-}
-
-void FileViewLayout::toSettings(ColumnLayout &stored) const
-{
-    stored.Count = m_shownCount;
-    for (int i = 0; i < ColumnLayout::kSlots; ++i)
-        stored.Kinds[i] = kindAt(i);
 }
 
 int FileViewLayout::kindAt(int column) const
 {
-    return column >= 0 && column < m_kinds.size() ? m_kinds.at(column) : ColumnKind::None;
+    return column >= 0 && column < kSlots ? m_columns.kinds[static_cast<std::size_t>(column)] : ColumnKind::None;
+}
+
+QList<int> FileViewLayout::shownKinds() const
+{
+    const int shown = std::clamp(m_columns.count, 0, int(kSlots));
+    return QList<int>(m_columns.kinds.begin(), m_columns.kinds.begin() + shown);
 }
 
 int FileViewLayout::shownColumnCount(int singleRelay, int visibleUserFields)
@@ -72,14 +40,19 @@ int FileViewLayout::shownColumnCount(int singleRelay, int visibleUserFields)
 
 int FileViewLayout::columnOf(int kind) const
 {
-    return int(m_kinds.indexOf(kind));
+    const auto found = std::find(m_columns.kinds.begin(), m_columns.kinds.end(), kind);
+    return found == m_columns.kinds.end() ? -1 : int(found - m_columns.kinds.begin());
 }
 
 void FileViewLayout::moveColumn(int from, int to)
 {
     if (from < 0 || to < 0 || from >= kSlots || to >= kSlots || from == to)
         return;
-    m_kinds.move(from, to);
+    auto first = m_columns.kinds.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else
+        std::rotate(first + to, first + from, first + from + 1);
     // The sort column keeps naming the kind it named before the move.
     if (sortColumn == from)
         sortColumn = to;
@@ -92,17 +65,17 @@ void FileViewLayout::moveColumn(int from, int to)
 void FileViewLayout::showUserColumn(int kind)
 {
     const int column = columnOf(kind);
-    if (column < m_shownCount || m_shownCount >= kSlots)
+    if (column < m_columns.count || m_columns.count >= kSlots)
         return;
-    moveColumn(column, m_shownCount);
-    ++m_shownCount;
+    moveColumn(column, m_columns.count);
+    ++m_columns.count;
 }
 
 void FileViewLayout::hideUserColumn(int kind)
 {
     const int column = columnOf(kind);
-    if (column < 0 || column >= m_shownCount)
+    if (column < 0 || column >= m_columns.count)
         return;
-    moveColumn(column, m_shownCount - 1);
-    --m_shownCount;
+    moveColumn(column, m_columns.count - 1);
+    --m_columns.count;
 }

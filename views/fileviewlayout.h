@@ -1,38 +1,34 @@
 #pragma once
 
-#include <QList>
-#include <QString>
+#include "views/columnlayout.h"
 
-struct ColumnLayout;
+#include <QList>
 
 // Which column kind the file view shows in each display column, how many are
-// shown, and the sort state; one layout per relay layout.
+// shown, and the sort state; one layout per relay layout. The columns are the
+// very value that the settings store.
 class FileViewLayout final
 {
 public:
-    static constexpr int kSlots = 60;
+    static constexpr int kSlots = ColumnLayout::kSlots;
 
-    FileViewLayout();
-    // kinds: up to 60 ids in display order (missing ones become "no column").
-    explicit FileViewLayout(const QList<int> &kinds);
+    FileViewLayout() = default;
+    explicit FileViewLayout(const ColumnLayout &columns) : m_columns(columns) {}
 
     static FileViewLayout defaultSingle();
     static FileViewLayout defaultMulti();
 
-    // Reads the stored list: element 0 (count at saving) followed by the ids.
-    static FileViewLayout fromStored(const QList<int> &stored);
-    // The list to store: the shown count and the 60 ids.
-    QList<int> toStored() const;
-
     // The layout kept in the settings, showing the columns of the relay layout in use.
     static FileViewLayout fromSettings(const ColumnLayout &stored, int singleRelay, int visibleUserFields);
-    void toSettings(ColumnLayout &stored) const;
+    // What the settings keep: the shown count and the 60 kinds.
+    const ColumnLayout &columns() const { return m_columns; }
 
     int kindAt(int column) const;
-    const QList<int> &kinds() const { return m_kinds; }
-    int shownCount() const { return m_shownCount; }
+    // The kinds of the shown columns, in display order.
+    QList<int> shownKinds() const;
+    int shownCount() const { return m_columns.count; }
     // Shown columns: 7 (relay-mask) or 4 + 2*singleRelay (per-relay) plus the visible user fields.
-    void setShownCount(int count) { m_shownCount = count; }
+    void setShownCount(int count) { m_columns.count = count; }
     static int shownColumnCount(int singleRelay, int visibleUserFields);
 
     // Display column of a kind, or -1.
@@ -46,6 +42,5 @@ public:
     bool sortAscending = true;
 
 private:
-    QList<int> m_kinds;
-    int m_shownCount = 0;
+    ColumnLayout m_columns;
 };

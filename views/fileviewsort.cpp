@@ -34,13 +34,13 @@ QList<int> ordered(QList<std::pair<Key, int>> &keyed, bool ascending)
 
 } // namespace
 
-qint64 numericKey(const TData &record, int kind)
+qint64 numericKey(const UserRecord &record, int kind)
 {
     switch (kind) {
-    case ColumnKind::Position: return record.Position;
-    case ColumnKind::Serial: return hexOrZero(record.Code);
-    case ColumnKind::Time: return hexOrZero(record.TimeCode);
-    case ColumnKind::UserID: return record.UserID;
+    case ColumnKind::Position: return record.position;
+    case ColumnKind::Serial: return hexOrZero(record.code);
+    case ColumnKind::Time: return hexOrZero(record.timeCode);
+    case ColumnKind::UserId: return record.userId;
     default: return 0;
     }
 }
@@ -51,7 +51,7 @@ QList<int> rowOrder(const RecordList &records, const RecordCells &cells, int kin
         QList<std::pair<qint64, int>> keyed;
         keyed.reserve(records.size());
         for (qsizetype k = 1; k < records.size(); ++k) {
-            if (!records.at(k).Empty)
+            if (!records.at(k).empty)
                 keyed.append({numericKey(records.at(k), kind), int(k)});
         }
         return ordered(keyed, ascending);
@@ -60,7 +60,7 @@ QList<int> rowOrder(const RecordList &records, const RecordCells &cells, int kin
     QList<std::pair<QByteArray, int>> keyed;
     keyed.reserve(records.size());
     for (qsizetype k = 1; k < records.size(); ++k) {
-        if (!records.at(k).Empty)
+        if (!records.at(k).empty)
             keyed.append({Cp1250::encode(cells.fileCell(records.at(k), kind)), int(k)});
     }
     return ordered(keyed, ascending);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/tdata.h"
+#include "model/userrecord.h"
 #include "views/recordcells.h"
 
 #include <QList>
@@ -13,6 +13,6 @@ namespace FileViewSort {
 QList<int> rowOrder(const RecordList &records, const RecordCells &cells, int kind, bool ascending);
 
 // The numeric key of a record for the numeric kinds (position, serial, time, user number).
-qint64 numericKey(const TData &record, int kind);
+qint64 numericKey(const UserRecord &record, int kind);
 
 } // namespace FileViewSort

@@ -12,7 +12,7 @@ class QAbstractItemModel;
 namespace FindSearch {
 
 // The grids that keep their own find position.
-enum Grid { MemoryGrid = 0, FileGrid = 1, HistoryGrid = 2, BatteryGrid = 3, GridCount = 4 };
+enum Grid { MemoryGrid = 0, FileGrid = 1, historyGrid = 2, batteryGrid = 3, GridCount = 4 };
 
 // Where the next search of one grid begins. Rows count from 1 as the grid shows
 // them under its header; column is where the last hit was.

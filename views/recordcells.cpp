@@ -12,31 +12,31 @@ bool marksIncomplete(const QString &text)
 
 } // namespace
 
-RecordCells::RecordCells(const TRxFnc &functions, const QString &typeId, int relayCount)
+RecordCells::RecordCells(const RelayFunctions &functions, const QString &typeId, int relayCount)
     : m_functions(functions)
     , m_typeId(typeId)
     , m_relayCount(std::clamp(relayCount, 0, ColumnKind::MaxRelays))
 {
 }
 
-QString RecordCells::fileCell(const TData &record, int kind) const
+QString RecordCells::fileCell(const UserRecord &record, int kind) const
 {
     using namespace ColumnKind;
     switch (kind) {
-    case Position: return QString::number(record.Position);
+    case Position: return QString::number(record.position);
     case Serial: return record.serialNumber();
-    case TxType: return record.TxType;
-    case Button: return record.Button;
+    case TxType: return record.txType;
+    case Button: return record.button;
     case Function: return m_functions.functionName(record);
-    case Relays: return TRxFnc::relayList(record.Channels);
+    case Relays: return RelayFunctions::relayList(record.channels);
     case Time:
         return m_functions.isTimedFunction(m_functions.functionName(record)) ? m_functions.timeText(record)
                                                                               : QStringLiteral("-");
-    case UserID: return QString::number(record.UserID);
-    case User1: return record.User1;
-    case User1 + 1: return record.User2;
-    case User1 + 2: return record.User3;
-    case User4: return record.User4;
+    case UserId: return QString::number(record.userId);
+    case User1: return record.user1;
+    case User1 + 1: return record.user2;
+    case User1 + 2: return record.user3;
+    case User4: return record.user4;
     default: break;
     }
     if (isRelayFunction(kind)) {
@@ -69,7 +69,7 @@ QString RecordCells::fileHeader(int kind, const QStringList &texts, const QStrin
     default: break;
     }
     if (isUserKind(kind))
-        return userLabels.value(kind - UserID);
+        return userLabels.value(kind - UserId);
     if (isRelayFunction(kind))
         return text(31) + QString::number(kind - RelayFunctionBase);
     if (isRelayTime(kind))
@@ -77,11 +77,11 @@ QString RecordCells::fileHeader(int kind, const QStringList &texts, const QStrin
     return QString();
 }
 
-bool RecordCells::fileRowIncomplete(const TData &record, const QList<int> &shownKinds) const
+bool RecordCells::fileRowIncomplete(const UserRecord &record, const QList<int> &shownKinds) const
 {
     for (const int kind : shownKinds) {
         if (kind == ColumnKind::Button) {
-            if (record.Button == QStringLiteral("0"))
+            if (record.button == QStringLiteral("0"))
                 return true;
         } else if (kind == ColumnKind::Function || kind == ColumnKind::Relays || ColumnKind::isRelayFunction(kind)) {
             if (marksIncomplete(fileCell(record, kind)))
@@ -120,12 +120,12 @@ QStringList RecordCells::memoryHeaders(const QStringList &texts, const QStringLi
     return headers;
 }
 
-QString RecordCells::memoryCell(const TData &record, int column) const
+QString RecordCells::memoryCell(const UserRecord &record, int column) const
 {
     switch (column) {
-    case 0: return QString::number(record.Position);
+    case 0: return QString::number(record.position);
     case 1: return record.serialNumber();
-    case 2: return record.Button;
+    case 2: return record.button;
     default: break;
     }
     const int userColumn = memoryColumnCount() - 1;
@@ -133,12 +133,12 @@ QString RecordCells::memoryCell(const TData &record, int column) const
         // The per-relay VR8BOX-K keeps its text in the receiver but does not show it here.
         if (m_functions.perRelay() && m_typeId == QStringLiteral("VR8BOX-K"))
             return QString();
-        return record.User1;
+        return record.user1;
     }
     if (!m_functions.perRelay()) {
         switch (column) {
         case 3: return m_functions.functionName(record);
-        case 4: return TRxFnc::relayList(record.Channels);
+        case 4: return RelayFunctions::relayList(record.channels);
         case 5:
             return m_functions.isTimedFunction(m_functions.functionName(record)) ? m_functions.timeText(record)
                                                                                   : QStringLiteral("-");
@@ -154,9 +154,9 @@ QString RecordCells::memoryCell(const TData &record, int column) const
     return m_functions.isTimedFunction(function) ? m_functions.timeTextOfRelay(record, relay) : QStringLiteral("-");
 }
 
-bool RecordCells::memoryRowIncomplete(const TData &record) const
+bool RecordCells::memoryRowIncomplete(const UserRecord &record) const
 {
-    if (record.Button == QStringLiteral("0"))
+    if (record.button == QStringLiteral("0"))
         return true;
     if (!m_functions.perRelay())
         return marksIncomplete(memoryCell(record, 3)) || marksIncomplete(memoryCell(record, 4));

@@ -6,50 +6,50 @@ namespace RecordEditing {
 
 namespace {
 
-std::optional<int> firstEmpty(const TDevice &device, const RecordList &list)
+std::optional<int> firstEmpty(const ReceiverType &device, const RecordList &list)
 {
-    const int last = std::min(device.RecordCount, int(list.size()) - 1);
+    const int last = std::min(device.recordCount, int(list.size()) - 1);
     for (int p = 1; p <= last; ++p) {
-        if (list.at(p).Empty)
+        if (list.at(p).empty)
             return p;
     }
     return std::nullopt;
 }
 
-void extendUsedEnd(TDevice &device, RecordList &list, int p)
+void extendUsedEnd(ReceiverType &device, RecordList &list, int p)
 {
-    if (p < device.UsedCount)
+    if (p < device.usedCount)
         return;
     // The record after the new one marks the end of the list for the encoder.
-    if (p < device.RecordCount && p + 1 < list.size())
-        list[p + 1].Raw = device.ErasedPattern;
-    ++device.UsedCount;
+    if (p < device.recordCount && p + 1 < list.size())
+        list[p + 1].raw = device.erasedPattern;
+    ++device.usedCount;
 }
 
 } // namespace
 
-std::optional<int> takeFreePosition(TDevice &device, RecordList &list)
+std::optional<int> takeFreePosition(ReceiverType &device, RecordList &list)
 {
     const std::optional<int> p = firstEmpty(device, list);
     if (!p)
         return std::nullopt;
     extendUsedEnd(device, list, *p);
     RecordCodec::clearRecord(device, list[*p]);
-    list[*p].Position = *p;
+    list[*p].position = *p;
     return p;
 }
 
-std::optional<int> placeReceived(TDevice &device, RecordList &list, const QString &serial, const QString &button)
+std::optional<int> placeReceived(ReceiverType &device, RecordList &list, const QString &serial, const QString &button)
 {
     const std::optional<int> p = firstEmpty(device, list);
     if (!p)
         return std::nullopt;
     extendUsedEnd(device, list, *p);
-    TData &record = list[*p];
-    record.Position = *p;
-    record.Code = serial.mid(2, 5);
-    record.CodePrefix = serial.left(2);
-    record.Button = button;
+    UserRecord &record = list[*p];
+    record.position = *p;
+    record.code = serial.mid(2, 5);
+    record.codePrefix = serial.left(2);
+    record.button = button;
     return p;
 }
 

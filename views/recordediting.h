@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/tdata.h"
-#include "model/tdevice.h"
+#include "model/userrecord.h"
+#include "model/receivertype.h"
 
 #include <QString>
 
@@ -11,13 +11,13 @@
 // keeping the end of the used list marked.
 namespace RecordEditing {
 
-// Takes the first empty position from 1 to RecordCount, clears it and extends
+// Takes the first empty position from 1 to recordCount, clears it and extends
 // the used part of the list when the position lies at or beyond its end.
 // nullopt when every position is in use; the list is then unchanged.
-std::optional<int> takeFreePosition(TDevice &device, RecordList &list);
+std::optional<int> takeFreePosition(ReceiverType &device, RecordList &list);
 
 // The record of the last received transmitter: a free position holding its
 // serial number (2 prefix characters and the 5-digit code) and button.
-std::optional<int> placeReceived(TDevice &device, RecordList &list, const QString &serial, const QString &button);
+std::optional<int> placeReceived(ReceiverType &device, RecordList &list, const QString &serial, const QString &button);
 
 } // namespace RecordEditing

@@ -18,7 +18,7 @@ void RecordTableModel::fillMemory(std::shared_ptr<const RecordCells> cells, cons
     m_columnKinds.clear();
     m_positions.clear();
     for (int p = 1; p < m_records.size(); ++p) {
-        if (!m_records.at(p).Empty)
+        if (!m_records.at(p).empty)
             m_positions.append(p);
     }
     m_sortColumn = -1;
@@ -74,7 +74,7 @@ int RecordTableModel::rowOf(int position) const
     return position >= 0 && position < m_rowOfPosition.size() ? m_rowOfPosition.at(position) : -1;
 }
 
-const TData *RecordTableModel::recordAt(int row) const
+const UserRecord *RecordTableModel::recordAt(int row) const
 {
     const int p = positionAt(row);
     return p > 0 && p < m_records.size() ? &m_records.at(p) : nullptr;
@@ -87,7 +87,7 @@ int RecordTableModel::kindAt(int column) const
 
 QString RecordTableModel::cellText(int row, int column) const
 {
-    const TData *record = recordAt(row);
+    const UserRecord *record = recordAt(row);
     if (!record || !m_cells || column < 0 || column >= columnCount())
         return {};
     if (m_kind == Kind::Memory)
@@ -97,7 +97,7 @@ QString RecordTableModel::cellText(int row, int column) const
 
 bool RecordTableModel::rowIncomplete(int row) const
 {
-    const TData *record = recordAt(row);
+    const UserRecord *record = recordAt(row);
     if (!record || !m_cells)
         return false;
     qint8 &known = m_incomplete[row];

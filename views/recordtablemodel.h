@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/tdata.h"
+#include "model/userrecord.h"
 #include "views/recordcells.h"
 
 #include <QAbstractTableModel>
@@ -57,7 +57,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    const TData *recordAt(int row) const;
+    const UserRecord *recordAt(int row) const;
 
     Kind m_kind;
     const RecordList &m_records;

@@ -81,10 +81,10 @@ QString hexDigit(int value)
     return QString::number(value & 0xF, 16).toUpper();
 }
 
-int findType(const QList<TTx> &types, const QString &name)
+int findType(const QList<TransmitterType> &types, const QString &name)
 {
     for (int i = int(types.size()) - 1; i >= 0; --i) {
-        if (types.at(i).Name == name)
+        if (types.at(i).name == name)
             return i;
     }
     return -1;

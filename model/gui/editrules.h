@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/ttx.h"
+#include "model/transmittertype.h"
 
 #include <QList>
 #include <QString>
@@ -36,6 +36,6 @@ int buttonCode(const QString &text);
 QString hexDigit(int value);
 
 // The type whose name equals name (the last one when several do), or -1.
-int findType(const QList<TTx> &types, const QString &name);
+int findType(const QList<TransmitterType> &types, const QString &name);
 
 } // namespace EditRules

@@ -1,6 +1,6 @@
 // Entry of Tavrel: one instance per program folder name, then the main window.
 #include "model/apppaths.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "shell/singleinstance.h"
 
 #include <QApplication>
@@ -35,7 +35,7 @@ int main(int argc, char *argv[])
         arguments.prepend(sample);
     }
 
-    TMainForm window(paths, arguments);
+    MainWindow window(paths, arguments);
     if (window.createFailed())
         return 1;
     window.show();

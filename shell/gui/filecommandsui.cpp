@@ -1,10 +1,10 @@
 #include "shell/gui/filecommandsui.h"
 
 #include "model/gui/messages.h"
-#include "model/gui/tnewform.h"
+#include "model/gui/newfiledialog.h"
 #include "shell/gui/maincontext.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "shell/statusrefresh.h"
 
 #include <QFileDialog>
@@ -24,7 +24,7 @@ DocumentUi::Answer answerOf(QMessageBox::StandardButton button)
 
 } // namespace
 
-FileCommandsUi::FileCommandsUi(MainContext &context, TMainForm &window, TNewForm &newForm)
+FileCommandsUi::FileCommandsUi(MainContext &context, MainWindow &window, NewFileDialog &newForm)
     : m_context(context)
     , m_window(window)
     , m_newForm(newForm)
@@ -78,7 +78,7 @@ QString FileCommandsUi::chooseSaveFile(const QString &proposed)
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> FileCommandsUi::chooseReceiverType(const QList<TRxArray> &types)
+std::optional<QString> FileCommandsUi::chooseReceiverType(const QList<ReceiverTypeEntry> &types)
 {
     m_newForm.setTypes(types);
     if (m_newForm.exec() != QDialog::Accepted)

@@ -2,8 +2,8 @@
 
 #include "model/documentui.h"
 
-class TMainForm;
-class TNewForm;
+class MainWindow;
+class NewFileDialog;
 struct MainContext;
 
 // The questions, file choices and refreshes that the data file commands ask
@@ -11,7 +11,7 @@ struct MainContext;
 class FileCommandsUi final : public DocumentUi
 {
 public:
-    FileCommandsUi(MainContext &context, TMainForm &window, TNewForm &newForm);
+    FileCommandsUi(MainContext &context, MainWindow &window, NewFileDialog &newForm);
     Q_DISABLE_COPY_MOVE(FileCommandsUi)
 
     Answer askYesNoCancel(const UserMessage &question, bool titledWithCaption) override;
@@ -19,7 +19,7 @@ public:
     void showError(const UserMessage &message) override;
     QString chooseOpenFile(const QString &startDir) override;
     QString chooseSaveFile(const QString &proposed) override;
-    std::optional<QString> chooseReceiverType(const QList<TRxArray> &types) override;
+    std::optional<QString> chooseReceiverType(const QList<ReceiverTypeEntry> &types) override;
     void refreshViews() override;
     void refreshRecordLists() override;
     void showFileView() override;
@@ -31,6 +31,6 @@ public:
 
 private:
     MainContext &m_context;
-    TMainForm &m_window;
-    TNewForm &m_newForm;
+    MainWindow &m_window;
+    NewFileDialog &m_newForm;
 };

@@ -3,28 +3,28 @@
 #include "model/gui/messages.h"
 #include "shell/gui/maincontext.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "shell/statusrefresh.h"
 #include "views/columnkind.h"
 #include "views/findsearch.h"
 #include "views/gui/recordgrid.h"
-#include "views/gui/tfindform.h"
+#include "views/gui/finddialog.h"
 
 #include <QAbstractItemView>
 
-FindCommands::FindCommands(MainContext &context, RecordViews &views, TFindForm &findForm, TMainForm &window)
+FindCommands::FindCommands(MainContext &context, RecordViews &views, FindDialog &findForm, MainWindow &window)
     : m_context(context)
     , m_views(views)
     , m_findForm(findForm)
     , m_window(window)
 {
-    m_grids[FindSearch::MemoryGrid] = views.MemGrid;
-    m_grids[FindSearch::FileGrid] = views.UserGrid;
+    m_grids[FindSearch::MemoryGrid] = views.memoryGrid;
+    m_grids[FindSearch::FileGrid] = views.fileGrid;
 }
 
 void FindCommands::setGrid(int tab, QAbstractItemView *view)
 {
-    if (tab >= FindSearch::HistoryGrid && tab < FindSearch::GridCount)
+    if (tab >= FindSearch::historyGrid && tab < FindSearch::GridCount)
         m_grids[tab] = view;
 }
 
@@ -64,7 +64,7 @@ QList<int> FindCommands::columnMap(int tab) const
     }
 }
 
-void FindCommands::MenuFindClick()
+void FindCommands::find()
 {
     m_findForm.setColumnList(columnList(m_window.activeTab()));
     m_findForm.state().resetPositions();
@@ -72,10 +72,10 @@ void FindCommands::MenuFindClick()
         search();
 }
 
-void FindCommands::MenuFindNextClick()
+void FindCommands::findNext()
 {
     if (m_findForm.state().text.isEmpty())
-        MenuFindClick();
+        find();
     else
         search();
 }
@@ -108,9 +108,9 @@ bool FindCommands::search()
 
 bool FindCommands::findSerial(const QString &serial)
 {
-    if (m_context.state.Document.FileOpen)
+    if (m_context.state.document.fileOpen)
         m_window.showTab(StatusRefresh::UserPage);
-    else if (m_context.state.Document.LoggedIn)
+    else if (m_context.state.document.loggedIn)
         m_window.showTab(StatusRefresh::MemoryPage);
     else
         return false;

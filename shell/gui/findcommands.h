@@ -7,8 +7,8 @@
 
 class QAbstractItemView;
 class RecordViews;
-class TFindForm;
-class TMainForm;
+class FindDialog;
+class MainWindow;
 struct MainContext;
 
 // Find and Find next on the grid of the active tab, and the search that the
@@ -16,14 +16,14 @@ struct MainContext;
 class FindCommands final
 {
 public:
-    FindCommands(MainContext &context, RecordViews &views, TFindForm &findForm, TMainForm &window);
+    FindCommands(MainContext &context, RecordViews &views, FindDialog &findForm, MainWindow &window);
     Q_DISABLE_COPY_MOVE(FindCommands)
 
     // The history and battery views register their grids when they exist.
     void setGrid(int tab, QAbstractItemView *view);
 
-    void MenuFindClick();
-    void MenuFindNextClick();
+    void find();
+    void findNext();
     // Searches the active tab's grid with the current search state; true on a hit.
     bool search();
     // Shows the file view (or the memory view while logged in without a file)
@@ -41,7 +41,7 @@ private:
 
     MainContext &m_context;
     RecordViews &m_views;
-    TFindForm &m_findForm;
-    TMainForm &m_window;
+    FindDialog &m_findForm;
+    MainWindow &m_window;
     std::array<QAbstractItemView *, 4> m_grids{};
 };

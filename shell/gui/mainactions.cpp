@@ -32,80 +32,80 @@ MainActions::MainActions(QMainWindow *window)
     , m_window(window)
 {
     initIconResources();
-    MFile = addMenu(window, "MFile", QStringLiteral("&File"));
-    MenuNew = addAction(MFile, "MenuNew", QStringLiteral("New"));
-    MenuOpen = addAction(MFile, "MenuOpen", QStringLiteral("Open ..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    MenuSave = addAction(MFile, "MenuSave", QStringLiteral("Save all"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    MenuSaveAs = addAction(MFile, "MenuSaveAs", QStringLiteral("Save as ..."));
-    MFile->addSeparator();
-    MenuImport = addAction(MFile, "MenuImport", QStringLiteral("Import comments ..."));
-    MenuOpenBackup = addAction(MFile, "MenuOpenBackup", QStringLiteral("Open backup ..."));
-    MFile->addSeparator();
-    MenuOpenMonitoring = addAction(MFile, "MenuOpenMonitoring", QStringLiteral("Open monitoring ..."));
-    MenuSaveMonitoringAs = addAction(MFile, "MenuSaveMonitoringAs", QStringLiteral("Save monitoring as ..."));
-    MFile->addSeparator();
-    MenuExport = addAction(MFile, "MenuExport", QStringLiteral("Export ..."));
-    MenuPrint = addAction(MFile, "MenuPrint", QStringLiteral("Print ..."));
-    MFile->addSeparator();
-    MenuClose = addAction(MFile, "MenuClose", QStringLiteral("Close"));
-    MFile->addSeparator();
-    MenuExit = addAction(MFile, "MenuExit", QStringLiteral("Exit"));
+    fileMenu = addMenu(window, "MFile", QStringLiteral("&File"));
+    newAction = addAction(fileMenu, "MenuNew", QStringLiteral("New"));
+    openAction = addAction(fileMenu, "MenuOpen", QStringLiteral("Open ..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    saveAction = addAction(fileMenu, "MenuSave", QStringLiteral("Save all"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    saveAsAction = addAction(fileMenu, "MenuSaveAs", QStringLiteral("Save as ..."));
+    fileMenu->addSeparator();
+    importAction = addAction(fileMenu, "MenuImport", QStringLiteral("Import comments ..."));
+    openBackupAction = addAction(fileMenu, "MenuOpenBackup", QStringLiteral("Open backup ..."));
+    fileMenu->addSeparator();
+    openMonitoringAction = addAction(fileMenu, "MenuOpenMonitoring", QStringLiteral("Open monitoring ..."));
+    saveMonitoringAsAction = addAction(fileMenu, "MenuSaveMonitoringAs", QStringLiteral("Save monitoring as ..."));
+    fileMenu->addSeparator();
+    exportAction = addAction(fileMenu, "MenuExport", QStringLiteral("Export ..."));
+    printAction = addAction(fileMenu, "MenuPrint", QStringLiteral("Print ..."));
+    fileMenu->addSeparator();
+    closeAction = addAction(fileMenu, "MenuClose", QStringLiteral("Close"));
+    fileMenu->addSeparator();
+    exitAction = addAction(fileMenu, "MenuExit", QStringLiteral("Exit"));
 
-    MEdit = addMenu(window, "MEdit", QStringLiteral("&Edit"));
-    MenuCut = addAction(MEdit, "MenuCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
-    MenuCopy = addAction(MEdit, "MenuCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
-    MenuPaste = addAction(MEdit, "MenuPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
-    MEdit->addSeparator();
-    MenuAdd = addAction(MEdit, "MenuAdd", QStringLiteral("Add"), QKeySequence(Qt::Key_F5));
-    MenuEdit = addAction(MEdit, "MenuEdit", QStringLiteral("Edit"), QKeySequence(Qt::Key_F6));
-    MenuDelete = addAction(MEdit, "MenuDelete", QStringLiteral("Delete"), QKeySequence(Qt::Key_F7));
-    MEdit->addSeparator();
-    MenuFind = addAction(MEdit, "MenuFind", QStringLiteral("Find ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    MenuFindNext = addAction(MEdit, "MenuFindNext", QStringLiteral("Find next"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    editMenu = addMenu(window, "MEdit", QStringLiteral("&Edit"));
+    cutAction = addAction(editMenu, "MenuCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
+    copyAction = addAction(editMenu, "MenuCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
+    pasteAction = addAction(editMenu, "MenuPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));
+    editMenu->addSeparator();
+    addRecordAction = addAction(editMenu, "MenuAdd", QStringLiteral("Add"), QKeySequence(Qt::Key_F5));
+    editRecordAction = addAction(editMenu, "MenuEdit", QStringLiteral("Edit"), QKeySequence(Qt::Key_F6));
+    deleteRecordAction = addAction(editMenu, "MenuDelete", QStringLiteral("Delete"), QKeySequence(Qt::Key_F7));
+    editMenu->addSeparator();
+    findAction = addAction(editMenu, "MenuFind", QStringLiteral("Find ..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    findNextAction = addAction(editMenu, "MenuFindNext", QStringLiteral("Find next"), QKeySequence(Qt::CTRL | Qt::Key_N));
 
-    MCommunication = addMenu(window, "MCommunication", QStringLiteral("&Communication"));
-    MenuLogin = addAction(MCommunication, "MenuLogin", QStringLiteral("Login"), QKeySequence(Qt::Key_F9));
-    MenuPassChange = addAction(MCommunication, "MenuPassChange", QStringLiteral("Password change"));
-    MCommunication->addSeparator();
-    MenuUpload = addAction(MCommunication, "MenuUpload", QStringLiteral("Upload"), QKeySequence(Qt::Key_F10));
-    MenuDownload = addAction(MCommunication, "MenuDownload", QStringLiteral("Download"), QKeySequence(Qt::Key_F11));
-    MCommunication->addSeparator();
-    MenuOnline = addAction(MCommunication, "MenuOnline", QStringLiteral("Online"), QKeySequence(Qt::Key_F12));
-    MenuMonitor = addAction(MCommunication, "MenuMonitor", QStringLiteral("Monitor"),
+    communicationMenu = addMenu(window, "MCommunication", QStringLiteral("&Communication"));
+    loginAction = addAction(communicationMenu, "MenuLogin", QStringLiteral("Login"), QKeySequence(Qt::Key_F9));
+    changePasswordAction = addAction(communicationMenu, "MenuPassChange", QStringLiteral("Password change"));
+    communicationMenu->addSeparator();
+    uploadAction = addAction(communicationMenu, "MenuUpload", QStringLiteral("Upload"), QKeySequence(Qt::Key_F10));
+    downloadAction = addAction(communicationMenu, "MenuDownload", QStringLiteral("Download"), QKeySequence(Qt::Key_F11));
+    communicationMenu->addSeparator();
+    onlineAction = addAction(communicationMenu, "MenuOnline", QStringLiteral("Online"), QKeySequence(Qt::Key_F12));
+    monitorAction = addAction(communicationMenu, "MenuMonitor", QStringLiteral("Monitor"),
                             QKeySequence(Qt::CTRL | Qt::Key_F12));
-    MCommunication->addSeparator();
-    MenuVLXLogger = addAction(MCommunication, "MenuVLXLogger", QStringLiteral("VLXLog ..."));
+    communicationMenu->addSeparator();
+    loggerToolAction = addAction(communicationMenu, "MenuVLXLogger", QStringLiteral("VLXLog ..."));
 
-    MSettings = addMenu(window, "MSettings", QStringLiteral("&Settings"));
-    MenuCommSetup = addAction(MSettings, "MenuCommSetup", QStringLiteral("Communication ..."));
-    MenuAppSetup = addAction(MSettings, "MenuAppSetup", QStringLiteral("Application ..."));
+    settingsMenu = addMenu(window, "MSettings", QStringLiteral("&Settings"));
+    connectionSetupAction = addAction(settingsMenu, "MenuCommSetup", QStringLiteral("Communication ..."));
+    settingsAction = addAction(settingsMenu, "MenuAppSetup", QStringLiteral("Application ..."));
 
-    MHelp = addMenu(window, "MHelp", QStringLiteral("&Help"));
-    MenuIndex = addAction(MHelp, "MenuIndex", QStringLiteral("Help topics"), QKeySequence::HelpContents);
-    MenuAbout = addAction(MHelp, "MenuAbout", QStringLiteral("About"));
+    helpMenu = addMenu(window, "MHelp", QStringLiteral("&Help"));
+    helpIndexAction = addAction(helpMenu, "MenuIndex", QStringLiteral("Help topics"), QKeySequence::HelpContents);
+    aboutAction = addAction(helpMenu, "MenuAbout", QStringLiteral("About"));
 
-    ToolBar = window->addToolBar(QStringLiteral("Tools"));
-    ToolBar->setObjectName(QStringLiteral("ToolBar"));
-    ToolBar->setMovable(false);
-    ToolBar->setIconSize(QSize(24, 24));
-    addToolButton(MenuNew, "ToolButtonNew", QStringLiteral("document-new"), QStringLiteral("new"));
-    addToolButton(MenuOpen, "ToolButtonOpen", QStringLiteral("document-open"), QStringLiteral("open"));
-    addToolButton(MenuSave, "ToolButtonSave", QStringLiteral("document-save"), QStringLiteral("save"));
-    ToolBar->addSeparator();
-    addToolButton(MenuAdd, "ToolButtonAdd", QStringLiteral("list-add"), QStringLiteral("add"));
-    addToolButton(MenuEdit, "ToolButtonEdit", QStringLiteral("document-properties"), QStringLiteral("edit"));
-    addToolButton(MenuDelete, "ToolButtonDelete", QStringLiteral("edit-delete"), QStringLiteral("delete"));
-    ToolBar->addSeparator();
-    addToolButton(MenuLogin, "ToolButtonLogin", QStringLiteral("dialog-password"), QStringLiteral("login"));
-    addToolButton(MenuUpload, "ToolButtonUpload", QStringLiteral("go-up"), QStringLiteral("upload"));
-    addToolButton(MenuDownload, "ToolButtonDownload", QStringLiteral("go-down"), QStringLiteral("download"));
-    addToolButton(MenuOnline, "ToolButtonOnline", QStringLiteral("network-wireless"), QStringLiteral("online"));
-    addToolButton(MenuMonitor, "ToolButtonMonitor", QStringLiteral("preferences-desktop-notification"),
+    toolBar = window->addToolBar(QStringLiteral("Tools"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(24, 24));
+    addToolButton(newAction, "ToolButtonNew", QStringLiteral("document-new"), QStringLiteral("new"));
+    addToolButton(openAction, "ToolButtonOpen", QStringLiteral("document-open"), QStringLiteral("open"));
+    addToolButton(saveAction, "ToolButtonSave", QStringLiteral("document-save"), QStringLiteral("save"));
+    toolBar->addSeparator();
+    addToolButton(addRecordAction, "ToolButtonAdd", QStringLiteral("list-add"), QStringLiteral("add"));
+    addToolButton(editRecordAction, "ToolButtonEdit", QStringLiteral("document-properties"), QStringLiteral("edit"));
+    addToolButton(deleteRecordAction, "ToolButtonDelete", QStringLiteral("edit-delete"), QStringLiteral("delete"));
+    toolBar->addSeparator();
+    addToolButton(loginAction, "ToolButtonLogin", QStringLiteral("dialog-password"), QStringLiteral("login"));
+    addToolButton(uploadAction, "ToolButtonUpload", QStringLiteral("go-up"), QStringLiteral("upload"));
+    addToolButton(downloadAction, "ToolButtonDownload", QStringLiteral("go-down"), QStringLiteral("download"));
+    addToolButton(onlineAction, "ToolButtonOnline", QStringLiteral("network-wireless"), QStringLiteral("online"));
+    addToolButton(monitorAction, "ToolButtonMonitor", QStringLiteral("preferences-desktop-notification"),
                   QStringLiteral("monitor"));
-    ToolBar->addSeparator();
-    addToolButton(MenuVLXLogger, "ToolButtonLogger", QStringLiteral("network-wired"), QStringLiteral("logger"));
+    toolBar->addSeparator();
+    addToolButton(loggerToolAction, "ToolButtonLogger", QStringLiteral("network-wired"), QStringLiteral("logger"));
     // The icons of the menu items double those of the tool bar and are left out.
-    for (QAction *action : ToolBar->actions())
+    for (QAction *action : toolBar->actions())
         action->setIconVisibleInMenu(false);
 }
 
@@ -123,26 +123,26 @@ QAction *MainActions::addAction(QMenu *menu, const char *name, const QString &fo
 void MainActions::addToolButton(QAction *action, const char *name, const QString &themeIcon, const QString &fallback)
 {
     action->setIcon(QIcon::fromTheme(themeIcon, QIcon(QStringLiteral(":/icons/%1.png").arg(fallback))));
-    ToolBar->addAction(action);
-    if (QWidget *button = ToolBar->widgetForAction(action))
+    toolBar->addAction(action);
+    if (QWidget *button = toolBar->widgetForAction(action))
         button->setObjectName(QLatin1String(name));
 }
 
 void MainActions::applyTexts(const QStringList &texts, bool loggedIn, bool online)
 {
     const auto t = [&texts](int entry) { return texts.value(entry); };
-    MFile->setTitle(t(0));
-    MEdit->setTitle(t(1));
-    MCommunication->setTitle(t(2));
-    MSettings->setTitle(t(3));
-    MHelp->setTitle(t(4));
+    fileMenu->setTitle(t(0));
+    editMenu->setTitle(t(1));
+    communicationMenu->setTitle(t(2));
+    settingsMenu->setTitle(t(3));
+    helpMenu->setTitle(t(4));
     const QList<std::pair<QAction *, int>> captions = {
-        {MenuNew, 5}, {MenuOpen, 6}, {MenuSave, 7}, {MenuSaveAs, 8}, {MenuImport, 9}, {MenuExport, 72},
-        {MenuPrint, 10}, {MenuClose, 11}, {MenuExit, 30}, {MenuAdd, 12}, {MenuEdit, 13}, {MenuDelete, 14},
-        {MenuOpenBackup, 15}, {MenuCut, 16}, {MenuCopy, 17}, {MenuPaste, 18}, {MenuCommSetup, 19},
-        {MenuAppSetup, 20}, {MenuPassChange, 21}, {MenuUpload, 22}, {MenuDownload, 23},
-        {MenuLogin, loggedIn ? 34 : 33}, {MenuOnline, online ? 25 : 24}, {MenuAbout, 26}, {MenuFind, 140},
-        {MenuFindNext, 141}, {MenuMonitor, 230}, {MenuOpenMonitoring, 70}, {MenuSaveMonitoringAs, 71},
+        {newAction, 5}, {openAction, 6}, {saveAction, 7}, {saveAsAction, 8}, {importAction, 9}, {exportAction, 72},
+        {printAction, 10}, {closeAction, 11}, {exitAction, 30}, {addRecordAction, 12}, {editRecordAction, 13}, {deleteRecordAction, 14},
+        {openBackupAction, 15}, {cutAction, 16}, {copyAction, 17}, {pasteAction, 18}, {connectionSetupAction, 19},
+        {settingsAction, 20}, {changePasswordAction, 21}, {uploadAction, 22}, {downloadAction, 23},
+        {loginAction, loggedIn ? 34 : 33}, {onlineAction, online ? 25 : 24}, {aboutAction, 26}, {findAction, 140},
+        {findNextAction, 141}, {monitorAction, 230}, {openMonitoringAction, 70}, {saveMonitoringAsAction, 71},
     };
     for (const auto &[action, entry] : captions) {
         action->setText(t(entry));
@@ -173,40 +173,40 @@ void MainActions::setEnabledIfAvailable(const QList<QAction *> &actions, bool en
 
 QList<QAction *> MainActions::linkCommands() const
 {
-    return {MenuCommSetup, MenuLogin, MenuPassChange, MenuUpload, MenuDownload, MenuOnline, MenuMonitor};
+    return {connectionSetupAction, loginAction, changePasswordAction, uploadAction, downloadAction, onlineAction, monitorAction};
 }
 
 QList<QAction *> MainActions::recordCommands() const
 {
-    return {MenuAdd, MenuEdit, MenuDelete};
+    return {addRecordAction, editRecordAction, deleteRecordAction};
 }
 
-void MainActions::EnableLinkCommands()
+void MainActions::enableLinkCommands()
 {
     setEnabledIfAvailable(linkCommands(), true);
-    for (QAction *action : {MenuDownload, MenuUpload}) {
-        if (auto *button = qobject_cast<QToolButton *>(ToolBar->widgetForAction(action)))
+    for (QAction *action : {downloadAction, uploadAction}) {
+        if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action)))
             button->setDown(false);
     }
 }
 
-void MainActions::DisableLinkCommands()
+void MainActions::disableLinkCommands()
 {
     setEnabledIfAvailable(linkCommands(), false);
 }
 
-void MainActions::EnableRecordCommands()
+void MainActions::enableRecordCommands()
 {
     setEnabledIfAvailable(recordCommands(), true);
 }
 
-void MainActions::DisableRecordCommands()
+void MainActions::disableRecordCommands()
 {
     setEnabledIfAvailable(recordCommands(), false);
 }
 
 void MainActions::removeLinkShortcuts()
 {
-    for (QAction *action : {MenuDownload, MenuUpload, MenuLogin, MenuOnline, MenuMonitor})
+    for (QAction *action : {downloadAction, uploadAction, loginAction, onlineAction, monitorAction})
         action->setShortcut({});
 }

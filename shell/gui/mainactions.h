@@ -25,54 +25,54 @@ public:
     // Captions and hints from the language table.
     void applyTexts(const QStringList &texts, bool loggedIn, bool online);
 
-    void EnableLinkCommands();
-    void DisableLinkCommands();
-    void EnableRecordCommands();
-    void DisableRecordCommands();
+    void enableLinkCommands();
+    void disableLinkCommands();
+    void enableRecordCommands();
+    void disableRecordCommands();
 
     void setAvailable(QAction *action, bool available);
     bool isAvailable(const QAction *action) const;
     // Restricted mode: no shortcut reaches the receiver commands.
     void removeLinkShortcuts();
 
-    QMenu *MFile = nullptr;
-    QMenu *MEdit = nullptr;
-    QMenu *MCommunication = nullptr;
-    QMenu *MSettings = nullptr;
-    QMenu *MHelp = nullptr;
-    QToolBar *ToolBar = nullptr;
+    QMenu *fileMenu = nullptr;
+    QMenu *editMenu = nullptr;
+    QMenu *communicationMenu = nullptr;
+    QMenu *settingsMenu = nullptr;
+    QMenu *helpMenu = nullptr;
+    QToolBar *toolBar = nullptr;
 
-    QAction *MenuNew = nullptr;
-    QAction *MenuOpen = nullptr;
-    QAction *MenuSave = nullptr;
-    QAction *MenuSaveAs = nullptr;
-    QAction *MenuImport = nullptr;
-    QAction *MenuOpenBackup = nullptr;
-    QAction *MenuOpenMonitoring = nullptr;
-    QAction *MenuSaveMonitoringAs = nullptr;
-    QAction *MenuExport = nullptr;
-    QAction *MenuPrint = nullptr;
-    QAction *MenuClose = nullptr;
-    QAction *MenuExit = nullptr;
-    QAction *MenuCut = nullptr;
-    QAction *MenuCopy = nullptr;
-    QAction *MenuPaste = nullptr;
-    QAction *MenuAdd = nullptr;
-    QAction *MenuEdit = nullptr;
-    QAction *MenuDelete = nullptr;
-    QAction *MenuFind = nullptr;
-    QAction *MenuFindNext = nullptr;
-    QAction *MenuLogin = nullptr;
-    QAction *MenuPassChange = nullptr;
-    QAction *MenuDownload = nullptr;
-    QAction *MenuUpload = nullptr;
-    QAction *MenuOnline = nullptr;
-    QAction *MenuMonitor = nullptr;
-    QAction *MenuVLXLogger = nullptr;
-    QAction *MenuCommSetup = nullptr;
-    QAction *MenuAppSetup = nullptr;
-    QAction *MenuIndex = nullptr;
-    QAction *MenuAbout = nullptr;
+    QAction *newAction = nullptr;
+    QAction *openAction = nullptr;
+    QAction *saveAction = nullptr;
+    QAction *saveAsAction = nullptr;
+    QAction *importAction = nullptr;
+    QAction *openBackupAction = nullptr;
+    QAction *openMonitoringAction = nullptr;
+    QAction *saveMonitoringAsAction = nullptr;
+    QAction *exportAction = nullptr;
+    QAction *printAction = nullptr;
+    QAction *closeAction = nullptr;
+    QAction *exitAction = nullptr;
+    QAction *cutAction = nullptr;
+    QAction *copyAction = nullptr;
+    QAction *pasteAction = nullptr;
+    QAction *addRecordAction = nullptr;
+    QAction *editRecordAction = nullptr;
+    QAction *deleteRecordAction = nullptr;
+    QAction *findAction = nullptr;
+    QAction *findNextAction = nullptr;
+    QAction *loginAction = nullptr;
+    QAction *changePasswordAction = nullptr;
+    QAction *downloadAction = nullptr;
+    QAction *uploadAction = nullptr;
+    QAction *onlineAction = nullptr;
+    QAction *monitorAction = nullptr;
+    QAction *loggerToolAction = nullptr;
+    QAction *connectionSetupAction = nullptr;
+    QAction *settingsAction = nullptr;
+    QAction *helpIndexAction = nullptr;
+    QAction *aboutAction = nullptr;
 
 private:
     QAction *addAction(QMenu *menu, const char *name, const QString &formText, const QKeySequence &shortcut = {});

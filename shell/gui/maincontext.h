@@ -2,8 +2,8 @@
 
 #include "model/apppaths.h"
 #include "model/receivermemory.h"
-#include "model/tdata.h"
-#include "model/trxfnc.h"
+#include "model/userrecord.h"
+#include "model/relayfunctions.h"
 #include "shell/gridconfig.h"
 #include "shell/languagetable.h"
 #include "shell/mainwindowstate.h"
@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-// Everything the parts of the main window share, owned once by TMainForm:
+// Everything the parts of the main window share, owned once by MainWindow:
 // the language table, the settings, the state and the one record list.
 struct MainContext {
     explicit MainContext(const AppPaths &appPaths)
@@ -37,7 +37,7 @@ struct MainContext {
     MainWindowState state;
     ReceiverMemory memory;
     RecordList records;
-    TRxFnc functions;
+    RelayFunctions functions;
     TavrelSettings settings;
     GridConfig gridConfig;
 

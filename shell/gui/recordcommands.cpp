@@ -1,17 +1,17 @@
 #include "shell/gui/recordcommands.h"
 
 #include "model/gui/messages.h"
-#include "model/gui/teditform.h"
+#include "model/gui/recordeditdialog.h"
 #include "model/recordcodec.h"
 #include "shell/gui/maincontext.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordediting.h"
 #include "views/recordtablemodel.h"
 
-RecordCommands::RecordCommands(MainContext &context, RecordViews &views, TEditForm &editForm, TMainForm &window)
+RecordCommands::RecordCommands(MainContext &context, RecordViews &views, RecordEditDialog &editForm, MainWindow &window)
     : m_context(context)
     , m_views(views)
     , m_editForm(editForm)
@@ -22,20 +22,20 @@ RecordCommands::RecordCommands(MainContext &context, RecordViews &views, TEditFo
 RecordGrid *RecordCommands::activeGrid() const
 {
     switch (m_window.activeTab()) {
-    case StatusRefresh::MemoryPage: return m_views.MemGrid->isHidden() ? nullptr : m_views.MemGrid;
-    case StatusRefresh::UserPage: return m_views.UserGrid->isHidden() ? nullptr : m_views.UserGrid;
+    case StatusRefresh::MemoryPage: return m_views.memoryGrid->isHidden() ? nullptr : m_views.memoryGrid;
+    case StatusRefresh::UserPage: return m_views.fileGrid->isHidden() ? nullptr : m_views.fileGrid;
     default: return nullptr;
     }
 }
 
-void RecordCommands::prepareEditForm(TData *record, bool withLabels)
+void RecordCommands::prepareEditForm(UserRecord *record, bool withLabels)
 {
-    m_editForm.prepare(m_context.paths.txDef(), m_context.functions, m_context.memory.Device.RelayCount, record);
+    m_editForm.prepare(m_context.paths.txDef(), m_context.functions, m_context.memory.receiverType.relayCount, record);
     if (withLabels)
         m_editForm.setUserLabels(m_context.userLabelList());
 }
 
-bool RecordCommands::showEditForm(TData *record, bool withLabels)
+bool RecordCommands::showEditForm(UserRecord *record, bool withLabels)
 {
     prepareEditForm(record, withLabels);
     return m_editForm.exec() == QDialog::Accepted;
@@ -43,30 +43,30 @@ bool RecordCommands::showEditForm(TData *record, bool withLabels)
 
 void RecordCommands::markChanged()
 {
-    m_context.state.Document.FileSaved = false;
-    m_context.state.Document.MemoryChanged = true;
+    m_context.state.document.fileSaved = false;
+    m_context.state.document.memoryChanged = true;
 }
 
-void RecordCommands::MenuAddClick()
+void RecordCommands::addRecord()
 {
-    const std::optional<int> p = RecordEditing::takeFreePosition(m_context.memory.Device, m_context.records);
+    const std::optional<int> p = RecordEditing::takeFreePosition(m_context.memory.receiverType, m_context.records);
     if (!p) {
         Messages::error(&m_window, m_context.text(94));
         return;
     }
-    TData &record = m_context.records[*p];
+    UserRecord &record = m_context.records[*p];
     if (!showEditForm(&record, true))
         return;
-    if (record.Code != QStringLiteral("00000"))
-        record.Empty = false;
-    if (!record.Empty)
+    if (record.code != QStringLiteral("00000"))
+        record.empty = false;
+    if (!record.empty)
         markChanged();
     m_window.requestStatusRefresh();
     m_window.refreshRecordLists();
     m_window.refreshViews();
 }
 
-void RecordCommands::MenuEditClick()
+void RecordCommands::editRecord()
 {
     RecordGrid *grid = activeGrid();
     if (!grid)
@@ -91,7 +91,7 @@ void RecordCommands::MenuEditClick()
     m_window.requestStatusRefresh();
 }
 
-void RecordCommands::MenuDeleteClick()
+void RecordCommands::deleteRecords()
 {
     RecordGrid *grid = activeGrid();
     if (!grid)
@@ -103,7 +103,7 @@ void RecordCommands::MenuDeleteClick()
         const int p = grid->recordModel()->positionAt(row);
         if (p <= 0 || p >= m_context.records.size())
             break;
-        RecordCodec::clearRecord(m_context.memory.Device, m_context.records[p]);
+        RecordCodec::clearRecord(m_context.memory.receiverType, m_context.records[p]);
         cleared = true;
     }
     if (!cleared)
@@ -115,17 +115,17 @@ void RecordCommands::MenuDeleteClick()
 bool RecordCommands::addReceived(const QString &serial, const QString &button)
 {
     const std::optional<int> p =
-        RecordEditing::placeReceived(m_context.memory.Device, m_context.records, serial, button);
+        RecordEditing::placeReceived(m_context.memory.receiverType, m_context.records, serial, button);
     if (!p) {
         Messages::error(&m_window, m_context.text(94));
         return false;
     }
-    TData &record = m_context.records[*p];
+    UserRecord &record = m_context.records[*p];
     if (!showEditForm(&record, false))
         return false;
-    if (record.Code != QStringLiteral("00000"))
-        record.Empty = false;
-    if (!record.Empty)
+    if (record.code != QStringLiteral("00000"))
+        record.empty = false;
+    if (!record.empty)
         markChanged();
     m_window.requestStatusRefresh();
     m_window.refreshRecordLists();

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/tdata.h"
+#include "model/userrecord.h"
 
 #include <QString>
 
 class RecordGrid;
 class RecordViews;
-class TEditForm;
-class TMainForm;
+class RecordEditDialog;
+class MainWindow;
 struct MainContext;
 
 // Add, Edit and Delete on the memory and file views, and the Add button of the
@@ -16,12 +16,12 @@ struct MainContext;
 class RecordCommands final
 {
 public:
-    RecordCommands(MainContext &context, RecordViews &views, TEditForm &editForm, TMainForm &window);
+    RecordCommands(MainContext &context, RecordViews &views, RecordEditDialog &editForm, MainWindow &window);
     Q_DISABLE_COPY_MOVE(RecordCommands)
 
-    void MenuAddClick();
-    void MenuEditClick();
-    void MenuDeleteClick();
+    void addRecord();
+    void editRecord();
+    void deleteRecords();
     // The last received transmitter (serial number and button as the online
     // panel shows them) into the first free position; false when cancelled or full.
     bool addReceived(const QString &serial, const QString &button);
@@ -29,12 +29,12 @@ public:
 private:
     // The view of the active tab when it is a record view that is shown.
     RecordGrid *activeGrid() const;
-    void prepareEditForm(TData *record, bool withLabels);
-    bool showEditForm(TData *record, bool withLabels);
+    void prepareEditForm(UserRecord *record, bool withLabels);
+    bool showEditForm(UserRecord *record, bool withLabels);
     void markChanged();
 
     MainContext &m_context;
     RecordViews &m_views;
-    TEditForm &m_editForm;
-    TMainForm &m_window;
+    RecordEditDialog &m_editForm;
+    MainWindow &m_window;
 };

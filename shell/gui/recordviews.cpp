@@ -1,7 +1,7 @@
 #include "shell/gui/recordviews.h"
 
 #include "shell/gui/maincontext.h"
-#include "shell/gui/tinfoform.h"
+#include "shell/gui/infowindow.h"
 #include "views/columnkind.h"
 #include "views/gui/gridheader.h"
 #include "views/gui/recordgrid.h"
@@ -34,18 +34,18 @@ struct WaitCursor {
 
 } // namespace
 
-RecordViews::RecordViews(MainContext &context, QWidget *memoryPage, QWidget *userPage, TInfoForm *info)
+RecordViews::RecordViews(MainContext &context, QWidget *memoryPage, QWidget *userPage, InfoWindow *info)
     : QObject(memoryPage)
     , m_context(context)
     , m_info(info)
     , m_memoryModel(new RecordTableModel(RecordTableModel::Kind::Memory, context.records, this))
     , m_fileModel(new RecordTableModel(RecordTableModel::Kind::File, context.records, this))
 {
-    MemGrid = addGrid(m_memoryModel, false, memoryPage, "MemGrid");
-    UserGrid = addGrid(m_fileModel, true, userPage, "UserGrid");
-    connect(UserGrid, &RecordGrid::headerClicked, this, [this](int column) { sortByColumn(column); });
-    connect(UserGrid, &RecordGrid::columnMoved, this, [this](int from, int to) { moveColumn(from, to); });
-    for (RecordGrid *grid : {MemGrid, UserGrid}) {
+    memoryGrid = addGrid(m_memoryModel, false, memoryPage, "MemGrid");
+    fileGrid = addGrid(m_fileModel, true, userPage, "UserGrid");
+    connect(fileGrid, &RecordGrid::headerClicked, this, [this](int column) { sortByColumn(column); });
+    connect(fileGrid, &RecordGrid::columnMoved, this, [this](int from, int to) { moveColumn(from, to); });
+    for (RecordGrid *grid : {memoryGrid, fileGrid}) {
         connect(grid, &RecordGrid::rowDoubleClicked, this, [this, grid](int row) { Q_EMIT rowDoubleClicked(grid, row); });
     }
 }
@@ -59,29 +59,29 @@ bool RecordViews::perRelay() const
 
 int &RecordViews::sortColumnSetting()
 {
-    return perRelay() ? m_context.settings.SortColMulti : m_context.settings.SortColSingle;
+    return perRelay() ? m_context.settings.sortColumnMulti : m_context.settings.sortColumnSingle;
 }
 
 bool &RecordViews::sortUpSetting()
 {
-    return perRelay() ? m_context.settings.SortUpMulti : m_context.settings.SortUpSingle;
+    return perRelay() ? m_context.settings.sortAscendingMulti : m_context.settings.sortAscendingSingle;
 }
 
 bool RecordViews::memoryEmpty() const
 {
-    return MemGrid->isHidden() || m_memoryModel->isEmpty();
+    return memoryGrid->isHidden() || m_memoryModel->isEmpty();
 }
 
 bool RecordViews::fileEmpty() const
 {
-    return UserGrid->isHidden() || m_fileModel->isEmpty();
+    return fileGrid->isHidden() || m_fileModel->isEmpty();
 }
 
 FileViewLayout RecordViews::currentLayout() const
 {
     const GridConfig &config = m_context.gridConfig;
-    FileViewLayout layout = FileViewLayout::fromSettings(perRelay() ? config.UserMulti : config.UserSingle,
-                                                         m_context.functions.SingleRelay,
+    FileViewLayout layout = FileViewLayout::fromSettings(perRelay() ? config.multiRelayColumns : config.singleRelayColumns,
+                                                         m_context.functions.singleRelay,
                                                          config.visibleUserFields(perRelay()));
     layout.sortColumn = const_cast<RecordViews *>(this)->sortColumnSetting();
     layout.sortAscending = const_cast<RecordViews *>(this)->sortUpSetting();
@@ -91,7 +91,7 @@ FileViewLayout RecordViews::currentLayout() const
 void RecordViews::storeLayout(const FileViewLayout &layout)
 {
     GridConfig &config = m_context.gridConfig;
-    layout.toSettings(perRelay() ? config.UserMulti : config.UserSingle);
+    (perRelay() ? config.multiRelayColumns : config.singleRelayColumns) = layout.columns();
     sortColumnSetting() = layout.sortColumn;
     sortUpSetting() = layout.sortAscending;
     m_context.settingsFile.saveGridConfig(config, perRelay());
@@ -99,31 +99,31 @@ void RecordViews::storeLayout(const FileViewLayout &layout)
 
 bool RecordViews::refresh()
 {
-    const TRxFnc::LoadResult loaded = m_context.functions.load(m_context.memory.Device.TypeId);
+    const RelayFunctions::LoadResult loaded = m_context.functions.load(m_context.memory.receiverType.typeId);
     if (!loaded.ok) {
         Q_EMIT errorMessage(loaded.message.text(m_context.texts));
         return false;
     }
     const WaitCursor wait;
-    auto cells = std::make_shared<const RecordCells>(m_context.functions, m_context.memory.Device.TypeId,
-                                                     m_context.memory.Device.RelayCount);
-    if (m_context.state.Document.FileOpen) {
+    auto cells = std::make_shared<const RecordCells>(m_context.functions, m_context.memory.receiverType.typeId,
+                                                     m_context.memory.receiverType.relayCount);
+    if (m_context.state.document.fileOpen) {
         const bool notice = m_info && (!m_noticeAllowed || m_noticeAllowed());
         if (notice)
             m_info->showNotice(m_context.text(48), false);
         fillFileView(cells);
         if (notice)
             m_info->closeNotice();
-    } else if (!UserGrid->isHidden()) {
+    } else if (!fileGrid->isHidden()) {
         storeFileWidths();
-        UserGrid->hide();
+        fileGrid->hide();
         m_fileModel->clear();
     }
-    if (m_context.state.Document.LoggedIn) {
+    if (m_context.state.document.loggedIn) {
         fillMemoryView(cells);
-    } else if (!MemGrid->isHidden()) {
+    } else if (!memoryGrid->isHidden()) {
         storeMemoryWidths();
-        MemGrid->hide();
+        memoryGrid->hide();
         m_memoryModel->clear();
     }
     return true;
@@ -141,60 +141,60 @@ void RecordViews::fillFileView(const std::shared_ptr<const RecordCells> &cells)
         headers << RecordCells::fileHeader(layout.kindAt(c), m_context.texts, labels);
     }
     const SettingsFile::RecordGrid section =
-        perRelay() ? SettingsFile::RecordGrid::UserMulti : SettingsFile::RecordGrid::UserSingle;
+        perRelay() ? SettingsFile::RecordGrid::FileMulti : SettingsFile::RecordGrid::FileSingle;
     // A model reset forgets the header sizes: keep the widths on screen, or
     // take the stored ones when the view comes back or changes its layout.
-    QList<int> widths = UserGrid->columnWidths();
-    if (UserGrid->isHidden() || m_fileWidthsOf != section || widths.size() != kinds.size())
+    QList<int> widths = fileGrid->columnWidths();
+    if (fileGrid->isHidden() || m_fileWidthsOf != section || widths.size() != kinds.size())
         widths = m_context.settingsFile.readRecordGridWidths(section, int(kinds.size()));
-    const int remembered = m_fileModel->positionAt(UserGrid->currentIndex().row());
-    const int previousRow = UserGrid->currentIndex().row();
+    const int remembered = m_fileModel->positionAt(fileGrid->currentIndex().row());
+    const int previousRow = fileGrid->currentIndex().row();
 
     m_fileModel->fillFile(cells, kinds, headers, layout.sortColumn, layout.sortAscending);
-    UserGrid->gridHeader()->setSortMark(layout.sortColumn, layout.sortAscending);
-    UserGrid->show();
-    UserGrid->setColumnWidths(widths);
+    fileGrid->gridHeader()->setSortMark(layout.sortColumn, layout.sortAscending);
+    fileGrid->show();
+    fileGrid->setColumnWidths(widths);
     m_fileWidthsOf = section;
 
     const int row = m_fileModel->rowOf(remembered > 0 ? remembered : 1);
-    UserGrid->selectRow(row >= 0 ? row : std::clamp(previousRow, 0, m_fileModel->rowCount() - 1));
+    fileGrid->selectRow(row >= 0 ? row : std::clamp(previousRow, 0, m_fileModel->rowCount() - 1));
 }
 
 void RecordViews::fillMemoryView(const std::shared_ptr<const RecordCells> &cells)
 {
     const SettingsFile::RecordGrid section =
-        perRelay() ? SettingsFile::RecordGrid::MemMulti : SettingsFile::RecordGrid::MemSingle;
+        perRelay() ? SettingsFile::RecordGrid::MemoryMulti : SettingsFile::RecordGrid::MemorySingle;
     const QStringList headers = cells->memoryHeaders(m_context.texts, m_context.userLabelList());
-    QList<int> widths = MemGrid->columnWidths();
-    if (MemGrid->isHidden() || m_memoryWidthsOf != section || widths.size() != headers.size())
+    QList<int> widths = memoryGrid->columnWidths();
+    if (memoryGrid->isHidden() || m_memoryWidthsOf != section || widths.size() != headers.size())
         widths = m_context.settingsFile.readRecordGridWidths(section, int(headers.size()));
-    const int previousRow = std::max(MemGrid->currentIndex().row(), 0);
+    const int previousRow = std::max(memoryGrid->currentIndex().row(), 0);
     m_memoryModel->fillMemory(cells, headers);
-    MemGrid->show();
-    MemGrid->setColumnWidths(widths);
+    memoryGrid->show();
+    memoryGrid->setColumnWidths(widths);
     m_memoryWidthsOf = section;
-    MemGrid->selectRow(std::min(previousRow, m_memoryModel->rowCount() - 1));
+    memoryGrid->selectRow(std::min(previousRow, m_memoryModel->rowCount() - 1));
 }
 
 void RecordViews::storeFileWidths()
 {
-    if (UserGrid->isHidden() || !m_fileWidthsOf)
+    if (fileGrid->isHidden() || !m_fileWidthsOf)
         return;
-    m_context.settingsFile.saveRecordGridWidths(*m_fileWidthsOf, UserGrid->columnWidths());
+    m_context.settingsFile.saveRecordGridWidths(*m_fileWidthsOf, fileGrid->columnWidths());
 }
 
 void RecordViews::loadFileWidths()
 {
-    if (UserGrid->isHidden() || !m_fileWidthsOf)
+    if (fileGrid->isHidden() || !m_fileWidthsOf)
         return;
-    UserGrid->setColumnWidths(m_context.settingsFile.readRecordGridWidths(*m_fileWidthsOf, m_fileModel->columnCount()));
+    fileGrid->setColumnWidths(m_context.settingsFile.readRecordGridWidths(*m_fileWidthsOf, m_fileModel->columnCount()));
 }
 
 void RecordViews::storeMemoryWidths()
 {
-    if (MemGrid->isHidden() || !m_memoryWidthsOf)
+    if (memoryGrid->isHidden() || !m_memoryWidthsOf)
         return;
-    m_context.settingsFile.saveRecordGridWidths(*m_memoryWidthsOf, MemGrid->columnWidths());
+    m_context.settingsFile.saveRecordGridWidths(*m_memoryWidthsOf, memoryGrid->columnWidths());
 }
 
 int RecordViews::fileColumnOfKind(int kind) const
@@ -226,13 +226,13 @@ void RecordViews::moveColumn(int from, int to)
     FileViewLayout layout = currentLayout();
     layout.moveColumn(from, to);
     // The width travels with its column.
-    QList<int> widths = UserGrid->columnWidths();
+    QList<int> widths = fileGrid->columnWidths();
     if (from >= 0 && to >= 0 && from < widths.size() && to < widths.size())
         widths.move(from, to);
     storeLayout(layout);
     if (m_fileWidthsOf) {
         m_context.settingsFile.saveRecordGridWidths(*m_fileWidthsOf, widths);
-        UserGrid->setColumnWidths(widths);
+        fileGrid->setColumnWidths(widths);
     }
     Q_EMIT fileOrderChanged();
 }
@@ -245,8 +245,8 @@ void RecordViews::showUserColumn(int kind)
     if (layout.columnOf(kind) < layout.shownCount())
         return;
     layout.showUserColumn(kind);
-    auto &visible = perRelay() ? m_context.gridConfig.MultiVisible : m_context.gridConfig.SingleVisible;
-    visible[kind - ColumnKind::UserID] = true;
+    auto &visible = perRelay() ? m_context.gridConfig.multiVisible : m_context.gridConfig.singleVisible;
+    visible[kind - ColumnKind::UserId] = true;
     storeLayout(layout);
 }
 
@@ -258,7 +258,7 @@ void RecordViews::hideUserColumn(int kind)
     if (layout.columnOf(kind) < 0 || layout.columnOf(kind) >= layout.shownCount())
         return;
     layout.hideUserColumn(kind);
-    auto &visible = perRelay() ? m_context.gridConfig.MultiVisible : m_context.gridConfig.SingleVisible;
-    visible[kind - ColumnKind::UserID] = false;
+    auto &visible = perRelay() ? m_context.gridConfig.multiVisible : m_context.gridConfig.singleVisible;
+    visible[kind - ColumnKind::UserId] = false;
     storeLayout(layout);
 }

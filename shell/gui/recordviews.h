@@ -12,7 +12,7 @@
 class RecordCells;
 class RecordGrid;
 class RecordTableModel;
-class TInfoForm;
+class InfoWindow;
 class QWidget;
 struct MainContext;
 
@@ -25,11 +25,11 @@ class RecordViews final : public QObject
     Q_DISABLE_COPY_MOVE(RecordViews)
 
 public:
-    RecordViews(MainContext &context, QWidget *memoryPage, QWidget *userPage, TInfoForm *info);
+    RecordViews(MainContext &context, QWidget *memoryPage, QWidget *userPage, InfoWindow *info);
     ~RecordViews() override;
 
-    RecordGrid *MemGrid = nullptr;
-    RecordGrid *UserGrid = nullptr;
+    RecordGrid *memoryGrid = nullptr;
+    RecordGrid *fileGrid = nullptr;
     RecordTableModel *memoryModel() const { return m_memoryModel; }
     RecordTableModel *fileModel() const { return m_fileModel; }
 
@@ -74,7 +74,7 @@ private:
     bool &sortUpSetting();
 
     MainContext &m_context;
-    TInfoForm *m_info;
+    InfoWindow *m_info;
     RecordTableModel *m_memoryModel;
     RecordTableModel *m_fileModel;
     std::function<bool()> m_noticeAllowed;

@@ -125,7 +125,7 @@ int main(int argc, char *argv[])
         auto rx = std::make_unique<SimReceiver>(*preset);
         rx->setBaudRate(baud);
         if (!image.bytes.isEmpty())
-            rx->setMemory(preset->memStart, image.bytes.left(preset->memorySize()));
+            rx->setMemory(preset->memoryStart, image.bytes.left(preset->memorySize()));
         return rx;
     };
     auto serveTcp = [&](const QString &value, SimTcpServer::Mode mode, const char *label) {
@@ -168,8 +168,8 @@ int main(int argc, char *argv[])
         err << "nothing to serve: give --tcp, --logger or --pty" << Qt::endl;
         return 1;
     }
-    out << "type " << preset->typeId << " memory " << QString::number(preset->memStart, 16).toUpper() << "-"
-        << QString::number(preset->memEnd(), 16).toUpper() << Qt::endl;
+    out << "type " << preset->typeId << " memory " << QString::number(preset->memoryStart, 16).toUpper() << "-"
+        << QString::number(preset->memoryEnd(), 16).toUpper() << Qt::endl;
 
     QSocketNotifier signalNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });

@@ -65,7 +65,7 @@ Run cli(const QStringList &args, int timeoutMs = 60000)
 QString languageText(int entry)
 {
     LanguageTable table{AppPaths(TestPaths::dataDir())};
-    table.LoadLanguage(QStringLiteral("US"));
+    table.loadLanguage(QStringLiteral("US"));
     return table.text(entry);
 }
 
@@ -93,8 +93,8 @@ struct Rig {
 
 QString imageOf(const QString &path)
 {
-    const DataFile::ReadResult f = DataFile::read(path, AppPaths(TestPaths::dataDir()).rxDef(), false, TDevice{});
-    return f.ok ? f.memory.MemData : QStringLiteral("unreadable");
+    const DataFile::ReadResult f = DataFile::read(path, AppPaths(TestPaths::dataDir()).rxDef(), false, ReceiverType{});
+    return f.ok ? f.memory.memoryImage : QStringLiteral("unreadable");
 }
 
 } // namespace
@@ -155,10 +155,10 @@ void TestCliLink::identify()
     const QJsonObject o = QJsonDocument::fromJson(r.out).object();
     QCOMPARE(o.value(QStringLiteral("typeId")).toString(), p.typeId);
     QCOMPARE(o.value(QStringLiteral("name")).toString(), p.name);
-    QCOMPARE(o.value(QStringLiteral("memStart")).toInt(), p.memStart);
-    QCOMPARE(o.value(QStringLiteral("memEnd")).toInt(), p.memEnd());
+    QCOMPARE(o.value(QStringLiteral("memStart")).toInt(), p.memoryStart);
+    QCOMPARE(o.value(QStringLiteral("memEnd")).toInt(), p.memoryEnd());
     QCOMPARE(o.value(QStringLiteral("eventAddr")).toInt(), p.eventAddr);
-    QCOMPARE(o.value(QStringLiteral("typeIdAddr")).toInt(), p.typeIdAddr);
+    QCOMPARE(o.value(QStringLiteral("typeIdAddr")).toInt(), p.typeIdAddress);
     QCOMPARE(o.value(QStringLiteral("passwordAddr")).toInt(), p.passwordAddr);
     QCOMPARE(o.value(QStringLiteral("recordCount")).toInt(), p.recordCount);
     QCOMPARE(o.value(QStringLiteral("relayCount")).toInt(), p.relayCount);
@@ -239,7 +239,7 @@ void TestCliLink::download()
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     QVERIFY2(sample.error.isEmpty(), qPrintable(sample.error));
     Rig rig(preset(sample.typeId));
-    rig.rx.setMemory(rig.rx.preset().memStart, sample.bytes);
+    rig.rx.setMemory(rig.rx.preset().memoryStart, sample.bytes);
     const QString out = m_tmp.filePath(QStringLiteral("download.tvd"));
     const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
     QCOMPARE(r.exitCode, 0);
@@ -258,7 +258,7 @@ void TestCliLink::downloadSerialModes()
     QFETCH(bool, dumpRead);
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     SimReceiver rx(preset(sample.typeId));
-    rx.setMemory(rx.preset().memStart, sample.bytes);
+    rx.setMemory(rx.preset().memoryStart, sample.bytes);
     SimPty pty(rx);
     QVERIFY(pty.isOpen());
     const QString out = m_tmp.filePath(QStringLiteral("serial.tvd"));
@@ -274,7 +274,7 @@ void TestCliLink::downloadThroughLogger()
 {
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     SimReceiver rx(preset(sample.typeId));
-    rx.setMemory(rx.preset().memStart, sample.bytes);
+    rx.setMemory(rx.preset().memoryStart, sample.bytes);
     SimTcpServer logger(rx, kLoopback, 0, SimTcpServer::Mode::Logger);
     // Frames of the device's own land between the replies.
     logger.setDeviceFrameEvery(3);
@@ -289,7 +289,7 @@ void TestCliLink::downloadThroughFaults()
 {
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     Rig rig(preset(sample.typeId));
-    rig.rx.setMemory(rig.rx.preset().memStart, sample.bytes);
+    rig.rx.setMemory(rig.rx.preset().memoryStart, sample.bytes);
     rig.rx.setFault(SimFault::Noise, -1);
     rig.rx.setFault(SimFault::CorruptEcho, 1, 6);
     rig.rx.setFault(SimFault::BadLineAddress, 1, 9);
@@ -304,21 +304,21 @@ void TestCliLink::downloadWithComments()
 {
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     Rig rig(preset(sample.typeId));
-    rig.rx.setMemory(rig.rx.preset().memStart, sample.bytes);
+    rig.rx.setMemory(rig.rx.preset().memoryStart, sample.bytes);
     const QString out = m_tmp.filePath(QStringLiteral("comments.tvd"));
     const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out, QStringLiteral("--comments"),
                                   sampleFile()}
                       + rig.link());
     QCOMPARE(r.exitCode, 0);
     const QString rxDef = AppPaths(TestPaths::dataDir()).rxDef();
-    const DataFile::ReadResult got = DataFile::read(out, rxDef, false, TDevice{});
-    const DataFile::ReadResult want = DataFile::read(sampleFile(), rxDef, false, TDevice{});
+    const DataFile::ReadResult got = DataFile::read(out, rxDef, false, ReceiverType{});
+    const DataFile::ReadResult want = DataFile::read(sampleFile(), rxDef, false, ReceiverType{});
     QVERIFY(got.ok && want.ok);
     int withComment = 0;
     for (qsizetype k = 1; k < want.records.size() && k < got.records.size(); ++k) {
-        QCOMPARE(got.records.at(k).User1, want.records.at(k).User1);
-        QCOMPARE(got.records.at(k).UserID, want.records.at(k).UserID);
-        withComment += want.records.at(k).User1.isEmpty() ? 0 : 1;
+        QCOMPARE(got.records.at(k).user1, want.records.at(k).user1);
+        QCOMPARE(got.records.at(k).userId, want.records.at(k).userId);
+        withComment += want.records.at(k).user1.isEmpty() ? 0 : 1;
     }
     QVERIFY(withComment > 0);
 
@@ -333,7 +333,7 @@ void TestCliLink::downloadWithComments()
 void TestCliLink::downloadCutShortWritesNothing()
 {
     Rig rig(preset(QStringLiteral("VR8BOX-K")));
-    rig.rx.setMemory(rig.rx.preset().memStart, QByteArray(rig.rx.preset().memorySize(), '\x12'));
+    rig.rx.setMemory(rig.rx.preset().memoryStart, QByteArray(rig.rx.preset().memorySize(), '\x12'));
     rig.rx.setFault(SimFault::Disconnect, 1, 20);
     const QString out = m_tmp.filePath(QStringLiteral("cut.tvd"));
     const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
@@ -350,7 +350,7 @@ void TestCliLink::uploadRoundTrip()
 {
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     Rig rig(preset(sample.typeId));
-    rig.rx.setMemory(rig.rx.preset().memStart, QByteArray(rig.rx.preset().memorySize(), '\0'));
+    rig.rx.setMemory(rig.rx.preset().memoryStart, QByteArray(rig.rx.preset().memorySize(), '\0'));
     const Run up = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), sampleFile()} + rig.link());
     QCOMPARE(up.exitCode, 0);
     QVERIFY(rig.rx.stats().erases > 0);
@@ -359,14 +359,14 @@ void TestCliLink::uploadRoundTrip()
     const Run down = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), back} + rig.link());
     QCOMPARE(down.exitCode, 0);
     const QString rxDef = AppPaths(TestPaths::dataDir()).rxDef();
-    const DataFile::ReadResult got = DataFile::read(back, rxDef, false, TDevice{});
-    DataFile::ReadResult want = DataFile::read(sampleFile(), rxDef, false, TDevice{});
+    const DataFile::ReadResult got = DataFile::read(back, rxDef, false, ReceiverType{});
+    DataFile::ReadResult want = DataFile::read(sampleFile(), rxDef, false, ReceiverType{});
     QVERIFY(got.ok && want.ok);
     QString image;
-    QVERIFY(RecordCodec::encode(want.memory.Device, want.records, image));
+    QVERIFY(RecordCodec::encode(want.memory.receiverType, want.records, image));
     // What the receiver holds is the encoded file, up to the erased tail.
-    const QString held = got.memory.MemData;
-    const qsizetype used = qsizetype(want.memory.Device.UsedCount) * want.memory.Device.recordLength();
+    const QString held = got.memory.memoryImage;
+    const qsizetype used = qsizetype(want.memory.receiverType.usedCount) * want.memory.receiverType.recordLength();
     QVERIFY(used > 0);
     QCOMPARE(held.left(used), image.left(used));
 }
@@ -439,7 +439,7 @@ void TestCliLink::events()
         e.button = button;
         e.lowBattery = low;
         e.temperatureRaw = temp;
-        e.memPos = pos;
+        e.memoryPosition = pos;
         e.relays = quint8(relays);
         e.announce = a;
         return e;

@@ -2,7 +2,7 @@
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
-#include "model/trxfnc.h"
+#include "model/relayfunctions.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -73,17 +73,17 @@ private Q_SLOTS:
         const Run run = cli({QStringLiteral("show"), sample()});
         QCOMPARE(run.exitCode, 0);
         const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
-        const auto read = DataFile::read(sample(), TestPaths::dataDir() + QStringLiteral("/Rx.def"), false, TDevice());
+        const auto read = DataFile::read(sample(), TestPaths::dataDir() + QStringLiteral("/Rx.def"), false, ReceiverType());
         int used = 0;
         for (qsizetype k = 1; k < read.records.size(); ++k)
-            used += read.records.at(k).Empty ? 0 : 1;
+            used += read.records.at(k).empty ? 0 : 1;
         QCOMPARE(rows.size(), used);
         const QJsonObject first = rows.first().toObject();
-        const TData &record = read.records.at(1);
+        const UserRecord &record = read.records.at(1);
         QCOMPARE(first.value(QStringLiteral("position")).toInt(), 1);
         QCOMPARE(first.value(QStringLiteral("serial")).toString(), record.serialNumber());
-        QCOMPARE(first.value(QStringLiteral("user1")).toString(), record.User1);
-        QCOMPARE(first.value(QStringLiteral("userId")).toInt(), record.UserID);
+        QCOMPARE(first.value(QStringLiteral("user1")).toString(), record.user1);
+        QCOMPARE(first.value(QStringLiteral("userId")).toInt(), record.userId);
         QVERIFY(first.contains(QStringLiteral("relays")));
         QVERIFY(!first.contains(QStringLiteral("functions")));
     }
@@ -92,18 +92,18 @@ private Q_SLOTS:
     {
         const QString rxDef = TestPaths::dataDir() + QStringLiteral("/Rx.def");
         ReceiverMemory memory;
-        QVERIFY(RxDefinitions::loadForDataFile(rxDef, QStringLiteral("RK4-P"), memory.Device).ok());
-        TRxFnc fnc(TestPaths::dataDir() + QStringLiteral("/RxFncUS.def"));
+        QVERIFY(RxDefinitions::loadForDataFile(rxDef, QStringLiteral("RK4-P"), memory.receiverType).ok());
+        RelayFunctions fnc(TestPaths::dataDir() + QStringLiteral("/RxFncUS.def"));
         QVERIFY(fnc.load(QStringLiteral("RK4-P")).ok);
-        memory.Device.RecordCount = fnc.RecordCount;
+        memory.receiverType.recordCount = fnc.recordCount;
         RecordList list;
-        RecordCodec::newRecordList(memory.Device, list);
-        list[1].Empty = false;
-        list[1].Code = QStringLiteral("1A2B3");
-        list[1].Button = QStringLiteral("2");
-        list[1].FunctionCode = QStringLiteral("03");
-        list[1].TimeCode = QStringLiteral("0032000000000000");
-        list[1].User3 = QStringLiteral("Brána – zadní");
+        RecordCodec::newRecordList(memory.receiverType, list);
+        list[1].empty = false;
+        list[1].code = QStringLiteral("1A2B3");
+        list[1].button = QStringLiteral("2");
+        list[1].functionCode = QStringLiteral("03");
+        list[1].timeCode = QStringLiteral("0032000000000000");
+        list[1].user3 = QStringLiteral("Brána – zadní");
         const QString file = m_dir.filePath(QStringLiteral("perrelay.tvd"));
         QVERIFY(DataFile::write(file, memory, list).ok);
 
@@ -112,7 +112,7 @@ private Q_SLOTS:
         const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
         QCOMPARE(rows.size(), 1);
         const QJsonObject row = rows.first().toObject();
-        QCOMPARE(row.value(QStringLiteral("functions")).toArray().size(), fnc.SingleRelay);
+        QCOMPARE(row.value(QStringLiteral("functions")).toArray().size(), fnc.singleRelay);
         QCOMPARE(row.value(QStringLiteral("times")).toArray().at(0).toString(), QStringLiteral("0:05,0"));
         QCOMPARE(row.value(QStringLiteral("user3")).toString(), QStringLiteral("Brána – zadní"));
         QVERIFY(!row.contains(QStringLiteral("function")));

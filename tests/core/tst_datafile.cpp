@@ -2,7 +2,7 @@
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
-#include "model/trxfnc.h"
+#include "model/relayfunctions.h"
 #include "support/testpaths.h"
 
 #include <QFile>
@@ -20,34 +20,34 @@ private:
     static QString rxDef() { return TestPaths::dataDir() + QStringLiteral("/Rx.def"); }
 
     // A device of a shipped type with the record count of its relay function block.
-    static TDevice shippedDevice(const QString &typeId)
+    static ReceiverType shippedDevice(const QString &typeId)
     {
-        TDevice device;
+        ReceiverType device;
         if (!RxDefinitions::loadForDataFile(rxDef(), typeId, device).ok())
             qFatal("type missing");
-        TRxFnc fnc(TestPaths::dataDir() + QStringLiteral("/RxFncUS.def"));
+        RelayFunctions fnc(TestPaths::dataDir() + QStringLiteral("/RxFncUS.def"));
         fnc.load(typeId);
-        device.RecordCount = fnc.RecordCount;
+        device.recordCount = fnc.recordCount;
         return device;
     }
 
     // Fills the first `used` positions with distinct records, comments and types.
-    static void fill(const TDevice &device, RecordList &list, int used)
+    static void fill(const ReceiverType &device, RecordList &list, int used)
     {
         for (int k = 1; k <= used && k < list.size(); ++k) {
-            TData &r = list[k];
-            r.Empty = false;
-            r.Code = QStringLiteral("%1").arg(0x10000 + k * 7, 5, 16, QLatin1Char('0')).toUpper().right(5);
-            r.Button = QStringLiteral("1");
-            if (!r.FunctionCode.isEmpty())
-                r.FunctionCode.back() = QLatin1Char('1');
-            r.User1 = RecordCodec::userTextOffset(device.TypeId) >= 0 ? QStringLiteral("Gate %1").arg(k)
+            UserRecord &r = list[k];
+            r.empty = false;
+            r.code = QStringLiteral("%1").arg(0x10000 + k * 7, 5, 16, QLatin1Char('0')).toUpper().right(5);
+            r.button = QStringLiteral("1");
+            if (!r.functionCode.isEmpty())
+                r.functionCode.back() = QLatin1Char('1');
+            r.user1 = RecordCodec::userTextOffset(device.typeId) >= 0 ? QStringLiteral("Gate %1").arg(k)
                                                                        : QStringLiteral("Čížek; %1").arg(k);
-            r.User2 = QStringLiteral("floor %1").arg(k);
-            r.User4 = QStringLiteral("ž");
-            r.UserID = k * 3;
-            r.TxType = QStringLiteral("Keyfob %1").arg(k % 4 + 1);
-            r.CodePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
+            r.user2 = QStringLiteral("floor %1").arg(k);
+            r.user4 = QStringLiteral("ž");
+            r.userId = k * 3;
+            r.txType = QStringLiteral("Keyfob %1").arg(k % 4 + 1);
+            r.codePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
         }
     }
 
@@ -66,38 +66,38 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typeId");
         const auto types = RxDefinitions::readTypeList(rxDef());
         QVERIFY(types.ok());
-        for (const TRxArray &type : types.types)
-            QTest::newRow(qPrintable(type.TypeId)) << type.TypeId;
+        for (const ReceiverTypeEntry &type : types.types)
+            QTest::newRow(qPrintable(type.typeId)) << type.typeId;
     }
 
     void roundTripEveryShippedType()
     {
         QFETCH(QString, typeId);
         ReceiverMemory memory;
-        memory.Device = shippedDevice(typeId);
+        memory.receiverType = shippedDevice(typeId);
         RecordList list;
-        RecordCodec::newRecordList(memory.Device, list);
-        fill(memory.Device, list, 20);
+        RecordCodec::newRecordList(memory.receiverType, list);
+        fill(memory.receiverType, list, 20);
         const QString file = path(typeId + QStringLiteral(".tvd"));
         QVERIFY(DataFile::write(file, memory, list).ok);
 
-        const DataFile::ReadResult read = DataFile::read(file, rxDef(), false, TDevice());
+        const DataFile::ReadResult read = DataFile::read(file, rxDef(), false, ReceiverType());
         QVERIFY(read.ok);
         QVERIFY(read.warning.isNull());
-        QCOMPARE(read.memory.Device.TypeId, typeId);
-        QCOMPARE(read.memory.Device.RecordCount, memory.Device.RecordCount);
+        QCOMPARE(read.memory.receiverType.typeId, typeId);
+        QCOMPARE(read.memory.receiverType.recordCount, memory.receiverType.recordCount);
         QCOMPARE(read.records.size(), list.size());
         for (qsizetype k = 1; k < list.size(); ++k) {
-            const TData &a = list.at(k);
-            const TData &b = read.records.at(k);
-            QCOMPARE(b.Empty, a.Empty);
-            QCOMPARE(b.Raw, a.Raw);
+            const UserRecord &a = list.at(k);
+            const UserRecord &b = read.records.at(k);
+            QCOMPARE(b.empty, a.empty);
+            QCOMPARE(b.raw, a.raw);
             QCOMPARE(b.serialNumber(), a.serialNumber());
-            QCOMPARE(b.User1, a.User1);
-            QCOMPARE(b.User2, a.User2);
-            QCOMPARE(b.User4, a.User4);
-            QCOMPARE(b.UserID, a.UserID);
-            QCOMPARE(b.TxType, a.TxType);
+            QCOMPARE(b.user1, a.user1);
+            QCOMPARE(b.user2, a.user2);
+            QCOMPARE(b.user4, a.user4);
+            QCOMPARE(b.userId, a.userId);
+            QCOMPARE(b.txType, a.txType);
         }
         // Writing what was read gives the same bytes.
         ReceiverMemory again = read.memory;
@@ -112,12 +112,12 @@ private Q_SLOTS:
 
     void lineFormat()
     {
-        TData r;
-        r.Position = 7;
+        UserRecord r;
+        r.position = 7;
         QCOMPARE(DataFile::commentLine(r), QStringLiteral("7   0#####"));
-        r.Position = 12345;
-        r.UserID = 4;
-        r.User3 = QStringLiteral("c");
+        r.position = 12345;
+        r.userId = 4;
+        r.user3 = QStringLiteral("c");
         QCOMPARE(DataFile::commentLine(r), QStringLiteral("123454###c##"));
         QCOMPARE(DataFile::typeLine(r), QStringLiteral("x0 -"));
         QCOMPARE(DataFile::backupFileName(QStringLiteral("/b"), QStringLiteral("RK8-M"),
@@ -128,23 +128,23 @@ private Q_SLOTS:
     void savingCompactsAndSplitsHashes()
     {
         ReceiverMemory memory;
-        memory.Device = shippedDevice(QStringLiteral("RK8-M"));
+        memory.receiverType = shippedDevice(QStringLiteral("RK8-M"));
         RecordList list;
-        RecordCodec::newRecordList(memory.Device, list);
-        fill(memory.Device, list, 5);
-        RecordCodec::clearRecord(memory.Device, list[2]);
-        list[3].User1 = QStringLiteral("a#b");
-        list[3].User4 = QStringLiteral("last#dropped");
+        RecordCodec::newRecordList(memory.receiverType, list);
+        fill(memory.receiverType, list, 5);
+        RecordCodec::clearRecord(memory.receiverType, list[2]);
+        list[3].user1 = QStringLiteral("a#b");
+        list[3].user4 = QStringLiteral("last#dropped");
         const QString file = path(QStringLiteral("compact.tvd"));
         QVERIFY(DataFile::write(file, memory, list).ok);
-        const auto read = DataFile::read(file, rxDef(), false, TDevice());
+        const auto read = DataFile::read(file, rxDef(), false, ReceiverType());
         QVERIFY(read.ok);
-        QCOMPARE(read.records.at(2).User1, QStringLiteral("a"));
-        QCOMPARE(read.records.at(2).User2, QStringLiteral("b"));
-        QCOMPARE(read.records.at(2).User3, QStringLiteral("floor 3"));
-        QCOMPARE(read.records.at(2).User4, QString()); // what lies beyond the fourth comment is dropped
-        QCOMPARE(read.records.at(4).UserID, 15);
-        QVERIFY(read.records.at(5).Empty);
+        QCOMPARE(read.records.at(2).user1, QStringLiteral("a"));
+        QCOMPARE(read.records.at(2).user2, QStringLiteral("b"));
+        QCOMPARE(read.records.at(2).user3, QStringLiteral("floor 3"));
+        QCOMPARE(read.records.at(2).user4, QString()); // what lies beyond the fourth comment is dropped
+        QCOMPARE(read.records.at(4).userId, 15);
+        QVERIFY(read.records.at(5).empty);
     }
 
     void failures_data()
@@ -176,15 +176,15 @@ private Q_SLOTS:
 
     void missingFile()
     {
-        const auto read = DataFile::read(path(QStringLiteral("none.tvd")), rxDef(), false, TDevice());
+        const auto read = DataFile::read(path(QStringLiteral("none.tvd")), rxDef(), false, ReceiverType());
         QCOMPARE(read.message.entry, 80);
         // A device that never ends is refused as oversized instead of being read forever.
-        const auto endless = DataFile::read(QStringLiteral("/dev/zero"), rxDef(), false, TDevice());
+        const auto endless = DataFile::read(QStringLiteral("/dev/zero"), rxDef(), false, ReceiverType());
         QCOMPARE(endless.message.entry, 82);
         ReceiverMemory memory;
-        memory.Device = shippedDevice(QStringLiteral("RK8-M"));
+        memory.receiverType = shippedDevice(QStringLiteral("RK8-M"));
         RecordList list;
-        RecordCodec::newRecordList(memory.Device, list);
+        RecordCodec::newRecordList(memory.receiverType, list);
         const auto written = DataFile::write(path(QStringLiteral("no/such/dir.tvd")), memory, list);
         QVERIFY(!written.ok);
         QCOMPARE(written.message.entry, 80);
@@ -198,41 +198,41 @@ private Q_SLOTS:
             QStringLiteral("9   1#a####"), QStringLiteral("C1 Keyfob"),
             QStringLiteral("2   x#b####"), QStringLiteral("C2 Other"),
             QStringLiteral("3   3#c##")});
-        const auto read = DataFile::read(file, rxDef(), false, TDevice());
+        const auto read = DataFile::read(file, rxDef(), false, ReceiverType());
         QVERIFY(read.ok);
         QCOMPARE(read.warning.entry, 82);
-        QCOMPARE(read.records.at(1).User1, QStringLiteral("a"));
-        QCOMPARE(read.records.at(2).User1, QStringLiteral("b"));
-        QCOMPARE(read.records.at(2).TxType, QStringLiteral("Other"));
-        QCOMPARE(read.records.at(3).UserID, 3);
-        QCOMPARE(read.records.at(3).User1, QStringLiteral("c"));
-        QCOMPARE(read.records.at(3).TxType, QStringLiteral("-")); // no type line: decoder default
+        QCOMPARE(read.records.at(1).user1, QStringLiteral("a"));
+        QCOMPARE(read.records.at(2).user1, QStringLiteral("b"));
+        QCOMPARE(read.records.at(2).txType, QStringLiteral("Other"));
+        QCOMPARE(read.records.at(3).userId, 3);
+        QCOMPARE(read.records.at(3).user1, QStringLiteral("c"));
+        QCOMPARE(read.records.at(3).txType, QStringLiteral("-")); // no type line: decoder default
     }
 
     void loggedInPadsShorterFile()
     {
-        TDevice receiver = shippedDevice(QStringLiteral("RK8-M"));
-        receiver.RecordCount = 120;
+        ReceiverType receiver = shippedDevice(QStringLiteral("RK8-M"));
+        receiver.recordCount = 120;
         const QString file = writeLines(QStringLiteral("short.tvd"), {
             QStringLiteral("RK8-M"), QStringLiteral("100"),
             QStringLiteral("0111234501003200") + QString(16 * 99, QLatin1Char('0'))});
         const auto read = DataFile::read(file, rxDef(), true, receiver);
         QVERIFY(read.ok);
-        QCOMPARE(read.memory.Device.RecordCount, 120);
+        QCOMPARE(read.memory.receiverType.recordCount, 120);
         QCOMPARE(read.records.size(), 121);
-        QVERIFY(!read.records.at(1).Empty);
-        QVERIFY(read.records.at(120).Empty);
-        QCOMPARE(read.memory.MemData.size(), 120 * 16);
+        QVERIFY(!read.records.at(1).empty);
+        QVERIFY(read.records.at(120).empty);
+        QCOMPARE(read.memory.memoryImage.size(), 120 * 16);
     }
 
     void failedEncodingKeepsOldFile()
     {
         const QString file = writeLines(QStringLiteral("keep.tvd"), {QStringLiteral("old content")});
         ReceiverMemory memory;
-        memory.Device = shippedDevice(QStringLiteral("RK8-M"));
+        memory.receiverType = shippedDevice(QStringLiteral("RK8-M"));
         RecordList list;
-        RecordCodec::newRecordList(memory.Device, list);
-        memory.Device.EncodeMap.replace(0, 3, QStringLiteral("Q01"));
+        RecordCodec::newRecordList(memory.receiverType, list);
+        memory.receiverType.encodeMap.replace(0, 3, QStringLiteral("Q01"));
         const auto written = DataFile::write(file, memory, list);
         QVERIFY(!written.ok);
         QCOMPARE(written.message.entry, 82);
@@ -242,9 +242,9 @@ private Q_SLOTS:
     void backupIsReadOnly()
     {
         ReceiverMemory memory;
-        memory.Device = shippedDevice(QStringLiteral("RK4-M"));
+        memory.receiverType = shippedDevice(QStringLiteral("RK4-M"));
         RecordList list;
-        RecordCodec::newRecordList(memory.Device, list);
+        RecordCodec::newRecordList(memory.receiverType, list);
         const QString file = DataFile::backupFileName(m_dir.path(), QStringLiteral("RK4-M"), QDateTime::currentDateTime());
         QVERIFY(DataFile::writeBackup(file, memory, list).ok);
         QVERIFY(!(QFile::permissions(file) & QFileDevice::WriteOwner));
@@ -253,38 +253,38 @@ private Q_SLOTS:
     void importNeverOverwrites()
     {
         ReceiverMemory memory;
-        memory.Device = shippedDevice(QStringLiteral("RK8-M"));
+        memory.receiverType = shippedDevice(QStringLiteral("RK8-M"));
         RecordList source;
-        RecordCodec::newRecordList(memory.Device, source);
-        fill(memory.Device, source, 4);
+        RecordCodec::newRecordList(memory.receiverType, source);
+        fill(memory.receiverType, source, 4);
         const QString file = path(QStringLiteral("comments.tvd"));
         QVERIFY(DataFile::write(file, memory, source).ok);
 
         RecordList current;
-        RecordCodec::newRecordList(memory.Device, current);
-        fill(memory.Device, current, 4);
+        RecordCodec::newRecordList(memory.receiverType, current);
+        fill(memory.receiverType, current, 4);
         // Same transmitters in another order, some fields already set.
         std::swap(current[1], current[3]);
         for (int k = 1; k <= 4; ++k) {
-            current[k].Position = k;
-            current[k].User1.clear();
-            current[k].User2.clear();
-            current[k].UserID = 0;
-            current[k].TxType = QStringLiteral("-");
-            current[k].CodePrefix = QStringLiteral("x0");
+            current[k].position = k;
+            current[k].user1.clear();
+            current[k].user2.clear();
+            current[k].userId = 0;
+            current[k].txType = QStringLiteral("-");
+            current[k].codePrefix = QStringLiteral("x0");
         }
         QString image;
-        QVERIFY(RecordCodec::encode(memory.Device, current, image));
-        current[1].User2 = QStringLiteral("kept");
-        const auto imported = DataFile::importComments(file, rxDef(), memory.Device, current);
+        QVERIFY(RecordCodec::encode(memory.receiverType, current, image));
+        current[1].user2 = QStringLiteral("kept");
+        const auto imported = DataFile::importComments(file, rxDef(), memory.receiverType, current);
         QVERIFY(imported.ok);
         QCOMPARE(imported.filledRecords, 4);
-        QCOMPARE(current.at(1).User1, source.at(3).User1);
-        QCOMPARE(current.at(1).User2, QStringLiteral("kept"));
-        QCOMPARE(current.at(1).UserID, source.at(3).UserID);
-        QCOMPARE(current.at(3).TxType, source.at(1).TxType);
-        QCOMPARE(current.at(3).CodePrefix, source.at(1).CodePrefix);
-        QVERIFY(current.at(5).User1.isEmpty());
+        QCOMPARE(current.at(1).user1, source.at(3).user1);
+        QCOMPARE(current.at(1).user2, QStringLiteral("kept"));
+        QCOMPARE(current.at(1).userId, source.at(3).userId);
+        QCOMPARE(current.at(3).txType, source.at(1).txType);
+        QCOMPARE(current.at(3).codePrefix, source.at(1).codePrefix);
+        QVERIFY(current.at(5).user1.isEmpty());
     }
 };
 

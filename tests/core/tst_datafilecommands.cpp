@@ -33,7 +33,7 @@ public:
         return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
     }
     QString chooseSaveFile(const QString &) override { return saveFiles.isEmpty() ? QString() : saveFiles.takeFirst(); }
-    std::optional<QString> chooseReceiverType(const QList<TRxArray> &) override { return receiverType; }
+    std::optional<QString> chooseReceiverType(const QList<ReceiverTypeEntry> &) override { return receiverType; }
     void refreshViews() override { ++refreshes; }
     void refreshRecordLists() override {}
     void showFileView() override {}
@@ -64,7 +64,7 @@ private:
     DocumentState m_state;
     ReceiverMemory m_memory;
     RecordList m_records;
-    TRxFnc m_functions;
+    RelayFunctions m_functions;
     ScriptedUi m_ui;
 
     QString sample() const { return m_paths.dataFile(QStringLiteral("Sample.tvd")); }
@@ -76,7 +76,7 @@ private Q_SLOTS:
         m_state = DocumentState();
         m_memory = ReceiverMemory();
         m_records.clear();
-        m_functions = TRxFnc(m_paths.dataFile(QStringLiteral("RxFncUS.def")));
+        m_functions = RelayFunctions(m_paths.dataFile(QStringLiteral("RxFncUS.def")));
         m_ui = ScriptedUi();
     }
 
@@ -84,30 +84,30 @@ private Q_SLOTS:
     {
         DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
         m_ui.receiverType = std::nullopt;
-        QVERIFY(!commands.New());
-        QVERIFY(!m_state.FileOpen);
+        QVERIFY(!commands.newFile());
+        QVERIFY(!m_state.fileOpen);
         m_ui.receiverType = QStringLiteral("RK4-M");
-        QVERIFY(commands.New());
-        QVERIFY(m_state.FileOpen);
-        QCOMPARE(m_memory.Device.TypeId, QStringLiteral("RK4-M"));
-        QCOMPARE(m_memory.Device.RecordCount, m_functions.RecordCount);
-        QCOMPARE(m_records.size(), m_functions.RecordCount + 1);
-        QVERIFY(m_records.at(1).Empty);
+        QVERIFY(commands.newFile());
+        QVERIFY(m_state.fileOpen);
+        QCOMPARE(m_memory.receiverType.typeId, QStringLiteral("RK4-M"));
+        QCOMPARE(m_memory.receiverType.recordCount, m_functions.recordCount);
+        QCOMPARE(m_records.size(), m_functions.recordCount + 1);
+        QVERIFY(m_records.at(1).empty);
     }
 
     void openFailureChangesNothing()
     {
         DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
-        QVERIFY(commands.Otevri(sample()));
+        QVERIFY(commands.open(sample()));
         const RecordList before = m_records;
         const QString damaged = m_dir.filePath(QStringLiteral("damaged.tvd"));
         QVERIFY(TextFile::write(damaged, {QStringLiteral("RK8-M"), QStringLiteral("256"), QStringLiteral("0123")}));
         m_ui.openFiles = {damaged};
-        QVERIFY(!commands.Open());
+        QVERIFY(!commands.open());
         QCOMPARE(m_ui.errors.last().entry, 81);
-        QCOMPARE(m_state.CurrentFile, sample());
+        QCOMPARE(m_state.currentFile, sample());
         QCOMPARE(m_records, before);
-        QVERIFY(m_state.FileSaved);
+        QVERIFY(m_state.fileSaved);
     }
 
     void unsavedQuestions_data()
@@ -129,85 +129,85 @@ private Q_SLOTS:
         const QString mine = m_dir.filePath(QStringLiteral("mine.tvd"));
         QFile::remove(mine);
         QVERIFY(QFile::copy(sample(), mine));
-        QVERIFY(commands.Otevri(mine));
-        m_records[1].User1 = QStringLiteral("edited");
-        m_state.FileSaved = false;
+        QVERIFY(commands.open(mine));
+        m_records[1].user1 = QStringLiteral("edited");
+        m_state.fileSaved = false;
         m_ui.answers = {DocumentUi::Answer(answer)};
         m_ui.openFiles = {sample()};
-        QCOMPARE(commands.Open(), opened);
+        QCOMPARE(commands.open(), opened);
         QCOMPARE(m_ui.asked, QList<int>{97});
-        const auto reread = DataFile::read(mine, m_paths.rxDef(), false, TDevice());
-        QCOMPARE(reread.records.at(1).User1 == QStringLiteral("edited"), savedFirst);
-        QCOMPARE(m_state.CurrentFile, opened ? sample() : mine);
+        const auto reread = DataFile::read(mine, m_paths.rxDef(), false, ReceiverType());
+        QCOMPARE(reread.records.at(1).user1 == QStringLiteral("edited"), savedFirst);
+        QCOMPARE(m_state.currentFile, opened ? sample() : mine);
     }
 
     void saveWithoutNameAsksForOne()
     {
         DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
         m_ui.receiverType = QStringLiteral("RK8-M");
-        QVERIFY(commands.New());
-        m_state.FileSaved = false;
+        QVERIFY(commands.newFile());
+        m_state.fileSaved = false;
         const QString target = m_dir.filePath(QStringLiteral("new.tvd"));
         m_ui.saveFiles = {target};
-        QVERIFY(commands.Save());
-        QVERIFY(m_state.FileSaved);
-        QCOMPARE(m_state.CurrentFile, target);
-        QVERIFY(DataFile::read(target, m_paths.rxDef(), false, TDevice()).ok);
+        QVERIFY(commands.save());
+        QVERIFY(m_state.fileSaved);
+        QCOMPARE(m_state.currentFile, target);
+        QVERIFY(DataFile::read(target, m_paths.rxDef(), false, ReceiverType()).ok);
     }
 
     void backupGetsCommentsOfCurrentFile()
     {
         DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
-        QVERIFY(commands.Otevri(sample()));
+        QVERIFY(commands.open(sample()));
         const RecordList commented = m_records;
         // A backup holds the same memory without any comments.
         RecordList bare = m_records;
         for (qsizetype k = 1; k < bare.size(); ++k) {
-            bare[k].User1.clear();
-            bare[k].User2.clear();
-            bare[k].UserID = 0;
-            bare[k].TxType = QStringLiteral("-");
-            bare[k].CodePrefix = QStringLiteral("x0");
+            bare[k].user1.clear();
+            bare[k].user2.clear();
+            bare[k].userId = 0;
+            bare[k].txType = QStringLiteral("-");
+            bare[k].codePrefix = QStringLiteral("x0");
         }
         QDir().mkpath(m_paths.backupDir());
         ReceiverMemory memory = m_memory;
-        const QString backup = DataFile::backupFileName(m_paths.backupDir(), memory.Device.TypeId, QDateTime::currentDateTime());
+        const QString backup = DataFile::backupFileName(m_paths.backupDir(), memory.receiverType.typeId, QDateTime::currentDateTime());
         QVERIFY(DataFile::writeBackup(backup, memory, bare).ok);
 
         m_ui.openFiles = {backup};
-        QVERIFY(commands.OpenBackup());
+        QVERIFY(commands.openBackup());
         QCOMPARE(m_ui.lastOpenStartDir, m_paths.backupDir());
-        QVERIFY(!m_state.FileSaved);
-        QCOMPARE(m_state.CurrentFile, sample());
-        QCOMPARE(m_records.at(1).User1, commented.at(1).User1);
-        QCOMPARE(m_records.at(1).TxType, commented.at(1).TxType);
+        QVERIFY(!m_state.fileSaved);
+        QCOMPARE(m_state.currentFile, sample());
+        QCOMPARE(m_records.at(1).user1, commented.at(1).user1);
+        QCOMPARE(m_records.at(1).txType, commented.at(1).txType);
     }
 
     void closeAsksAndEmpties()
     {
         DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
-        QVERIFY(commands.Otevri(sample()));
-        m_state.FileSaved = false;
+        QVERIFY(commands.open(sample()));
+        m_state.fileSaved = false;
         m_ui.answers = {DocumentUi::Answer::Cancel};
-        QVERIFY(!commands.Close());
-        QVERIFY(m_state.FileOpen);
+        QVERIFY(!commands.close());
+        QVERIFY(m_state.fileOpen);
         m_ui.answers = {DocumentUi::Answer::No};
-        QVERIFY(commands.Close());
-        QVERIFY(!m_state.FileOpen);
-        QVERIFY(m_state.CurrentFile.isEmpty());
+        QVERIFY(commands.close());
+        QVERIFY(!m_state.fileOpen);
+        QVERIFY(m_state.currentFile.isEmpty());
         QCOMPARE(m_ui.asked, (QList<int>{84, 84}));
     }
 
     void importAsksFirst()
     {
         DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
-        QVERIFY(commands.Otevri(sample()));
+        QVERIFY(commands.open(sample()));
         m_ui.answers = {DocumentUi::Answer::No};
         m_ui.openFiles = {sample()};
-        QVERIFY(!commands.ImportComments());
+        QVERIFY(!commands.importComments());
         QCOMPARE(m_ui.openFiles.size(), 1);
         m_ui.answers = {DocumentUi::Answer::Yes};
-        QVERIFY(commands.ImportComments());
+        QVERIFY(commands.importComments());
         QCOMPARE(m_ui.asked, (QList<int>{96, 96}));
     }
 };

@@ -37,19 +37,19 @@ private Q_SLOTS:
             + block(QStringLiteral("T2"), QStringLiteral("Other"), QStringLiteral("0000"), map4, map4, QStringLiteral("512"))
             + block(QStringLiteral("T1"), QStringLiteral("Second"), QStringLiteral("0000"), map4, map4, QStringLiteral("2048")));
 
-        TDevice fileDevice;
+        ReceiverType fileDevice;
         QVERIFY(RxDefinitions::loadForDataFile(path, QStringLiteral("T1"), fileDevice).ok());
-        QCOMPARE(fileDevice.Name, QStringLiteral("First"));
-        QCOMPARE(fileDevice.EraseBlock, 0); // not read by the data file loader
-        QCOMPARE(fileDevice.ErasedPattern, QStringLiteral("FFFF"));
-        QCOMPARE(fileDevice.RelayCount, 2);
+        QCOMPARE(fileDevice.name, QStringLiteral("First"));
+        QCOMPARE(fileDevice.eraseBlock, 0); // not read by the data file loader
+        QCOMPARE(fileDevice.erasedPattern, QStringLiteral("FFFF"));
+        QCOMPARE(fileDevice.relayCount, 2);
 
-        TDevice loginDevice;
+        ReceiverType loginDevice;
         QVERIFY(RxDefinitions::loadForLogin(path, QStringLiteral("T1"), loginDevice).ok());
-        QCOMPARE(loginDevice.Name, QStringLiteral("Second"));
-        QCOMPARE(loginDevice.EraseBlock, 2048);
+        QCOMPARE(loginDevice.name, QStringLiteral("Second"));
+        QCOMPARE(loginDevice.eraseBlock, 2048);
 
-        TDevice missing;
+        ReceiverType missing;
         const auto notFound = RxDefinitions::loadForDataFile(path, QStringLiteral("t1"), missing);
         QCOMPARE(notFound.status, RxDefinitions::LoadStatus::NotFound);
         QVERIFY(notFound.message.isNull());
@@ -57,8 +57,8 @@ private Q_SLOTS:
         const auto types = RxDefinitions::readTypeList(path);
         QVERIFY(types.ok());
         QCOMPARE(types.types.size(), 3);
-        QCOMPARE(types.types.at(1).Name, QStringLiteral("Other"));
-        QCOMPARE(types.types.at(2).Index, 2);
+        QCOMPARE(types.types.at(1).name, QStringLiteral("Other"));
+        QCOMPARE(types.types.at(2).index, 2);
     }
 
     void malformedBlock_data()
@@ -84,7 +84,7 @@ private Q_SLOTS:
         QFETCH(QStringList, lines);
         QFETCH(bool, loginOnly);
         const QString path = writeFile(QStringLiteral("Bad.def"), lines);
-        TDevice device;
+        ReceiverType device;
         const auto login = RxDefinitions::loadForLogin(path, QStringLiteral("T"), device);
         QCOMPARE(login.status, RxDefinitions::LoadStatus::Failed);
         QCOMPARE(login.message.entry, 82);
@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void missingFile()
     {
-        TDevice device;
+        ReceiverType device;
         const auto result = RxDefinitions::loadForDataFile(m_dir.filePath(QStringLiteral("none.def")), QStringLiteral("T"), device);
         QCOMPARE(result.status, RxDefinitions::LoadStatus::Failed);
         QCOMPARE(result.message.entry, 80);
@@ -126,17 +126,17 @@ private Q_SLOTS:
         const auto result = TxDefinitions::read(path);
         QVERIFY(result.ok());
         QCOMPARE(result.types.size(), 4);
-        const TTx &key = result.types.at(0);
-        QVERIFY(key.IsButtonType);
-        QCOMPARE(key.CodePrefix, QStringLiteral("x1"));
-        QCOMPARE(key.Buttons[1].Top, 5);
-        QCOMPARE(key.Buttons[1].Left, 30);
-        QCOMPARE(key.Buttons[1].Value, 2);
-        QVERIFY(!key.Buttons[2].Visible);
-        QVERIFY(result.types.at(1).Inputs.isEmpty());
-        QCOMPARE(result.types.at(2).Inputs.at(1).Name, QStringLiteral("Door closed"));
-        QCOMPARE(result.types.at(2).Inputs.at(1).Value, 2);
-        QCOMPARE(result.types.at(3).Count, 0);
+        const TransmitterType &key = result.types.at(0);
+        QVERIFY(key.isButtonType);
+        QCOMPARE(key.codePrefix, QStringLiteral("x1"));
+        QCOMPARE(key.buttons[1].top, 5);
+        QCOMPARE(key.buttons[1].left, 30);
+        QCOMPARE(key.buttons[1].value, 2);
+        QVERIFY(!key.buttons[2].visible);
+        QVERIFY(result.types.at(1).inputs.isEmpty());
+        QCOMPARE(result.types.at(2).inputs.at(1).name, QStringLiteral("Door closed"));
+        QCOMPARE(result.types.at(2).inputs.at(1).value, 2);
+        QCOMPARE(result.types.at(3).count, 0);
     }
 
     void txCutShortKeepsEarlierEntries()
@@ -157,11 +157,11 @@ private Q_SLOTS:
         const auto types = RxDefinitions::readTypeList(dir + QStringLiteral("/Rx.def"));
         QVERIFY(types.ok());
         QVERIFY(types.types.size() >= 6);
-        for (const TRxArray &type : types.types) {
-            TDevice device;
-            QVERIFY2(RxDefinitions::loadForLogin(dir + QStringLiteral("/Rx.def"), type.TypeId, device).ok(),
-                     qPrintable(type.TypeId));
-            QVERIFY(device.EraseBlock > 0);
+        for (const ReceiverTypeEntry &type : types.types) {
+            ReceiverType device;
+            QVERIFY2(RxDefinitions::loadForLogin(dir + QStringLiteral("/Rx.def"), type.typeId, device).ok(),
+                     qPrintable(type.typeId));
+            QVERIFY(device.eraseBlock > 0);
         }
         const auto tx = TxDefinitions::read(dir + QStringLiteral("/Tx.def"));
         QVERIFY(tx.ok());

@@ -1,4 +1,4 @@
-#include "model/trxfnc.h"
+#include "model/relayfunctions.h"
 #include "views/columnkind.h"
 #include "views/fileviewlayout.h"
 #include "views/fileviewsort.h"
@@ -12,28 +12,28 @@ class TestFileView final : public QObject
     Q_OBJECT
 
 private:
-    static TRxFnc maskFunctions()
+    static RelayFunctions maskFunctions()
     {
-        TRxFnc fnc;
-        fnc.FunctionList = {QStringLiteral("Pulse"), QStringLiteral("Toggle"), QStringLiteral("Timed")};
-        fnc.TimedFunction = 2;
-        fnc.DecoderKeys = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
-        fnc.DecoderNames = fnc.FunctionList;
+        RelayFunctions fnc;
+        fnc.functionList = {QStringLiteral("Pulse"), QStringLiteral("Toggle"), QStringLiteral("Timed")};
+        fnc.timedFunction = 2;
+        fnc.decoderKeys = {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")};
+        fnc.decoderNames = fnc.functionList;
         return fnc;
     }
 
-    static TData record(int position, const QString &code, const QString &txType, const QString &function = QStringLiteral("01"))
+    static UserRecord record(int position, const QString &code, const QString &txType, const QString &function = QStringLiteral("01"))
     {
-        TData r;
-        r.Position = position;
-        r.Empty = false;
-        r.Code = code;
-        r.Button = QStringLiteral("1");
-        r.FunctionCode = function;
-        r.Channels = QStringLiteral("01");
-        r.TimeCode = QStringLiteral("0000");
-        r.TxType = txType;
-        r.CodePrefix = QStringLiteral("C%1").arg(position);
+        UserRecord r;
+        r.position = position;
+        r.empty = false;
+        r.code = code;
+        r.button = QStringLiteral("1");
+        r.functionCode = function;
+        r.channels = QStringLiteral("01");
+        r.timeCode = QStringLiteral("0000");
+        r.txType = txType;
+        r.codePrefix = QStringLiteral("C%1").arg(position);
         return r;
     }
 
@@ -70,15 +70,15 @@ private Q_SLOTS:
     {
         FileViewLayout layout = FileViewLayout::defaultSingle();
         QCOMPARE(layout.shownCount(), 12);
-        layout.hideUserColumn(ColumnKind::UserID);
+        layout.hideUserColumn(ColumnKind::UserId);
         QCOMPARE(layout.shownCount(), 11);
         QCOMPARE(layout.kindAt(10), ColumnKind::Time);
-        QCOMPARE(layout.kindAt(11), ColumnKind::UserID);
-        layout.hideUserColumn(ColumnKind::UserID); // already hidden: nothing happens
+        QCOMPARE(layout.kindAt(11), ColumnKind::UserId);
+        layout.hideUserColumn(ColumnKind::UserId); // already hidden: nothing happens
         QCOMPARE(layout.shownCount(), 11);
-        layout.showUserColumn(ColumnKind::UserID);
+        layout.showUserColumn(ColumnKind::UserId);
         QCOMPARE(layout.shownCount(), 12);
-        QCOMPARE(layout.kindAt(11), ColumnKind::UserID);
+        QCOMPARE(layout.kindAt(11), ColumnKind::UserId);
         QCOMPARE(FileViewLayout::shownColumnCount(0, 4), 11);
         QCOMPARE(FileViewLayout::shownColumnCount(8, 5), 25);
     }
@@ -86,12 +86,12 @@ private Q_SLOTS:
     void storedLists()
     {
         const FileViewLayout multi = FileViewLayout::defaultMulti();
-        QCOMPARE(multi.toStored().size(), 61);
+        QCOMPARE(multi.shownCount(), 11);
         QCOMPARE(multi.kindAt(9), 21);
         QCOMPARE(multi.kindAt(10), 41);
         QCOMPARE(multi.kindAt(46), 59);
         QCOMPARE(multi.kindAt(47), ColumnKind::None);
-        const FileViewLayout partial = FileViewLayout::fromStored({2, 1, 99});
+        const FileViewLayout partial = FileViewLayout(ColumnLayout::fromText(QStringLiteral("2,1,99,")));
         QCOMPARE(partial.kindAt(1), ColumnKind::BadToken);
         QCOMPARE(partial.kindAt(2), ColumnKind::None);
     }
@@ -117,41 +117,41 @@ private Q_SLOTS:
         RecordList list(6);
         list[1] = record(1, QStringLiteral("001F0"), QStringLiteral("Keyfob"));
         list[2] = record(2, QStringLiteral("000A1"), QStringLiteral("Alpha"));
-        list[3].Position = 3;
+        list[3].position = 3;
         list[4] = record(4, QStringLiteral("0ZZZZ"), QStringLiteral("Beta"));
         list[5] = record(5, QStringLiteral("000A1"), QStringLiteral("Keyfob"));
-        const TRxFnc fnc = maskFunctions();
+        const RelayFunctions fnc = maskFunctions();
         const RecordCells cells(fnc, QStringLiteral("RK8-M"), 8);
         QCOMPARE(FileViewSort::rowOrder(list, cells, kind, ascending), positions);
     }
 
     void cellsAndRedRows()
     {
-        const TRxFnc fnc = maskFunctions();
+        const RelayFunctions fnc = maskFunctions();
         const RecordCells cells(fnc, QStringLiteral("RK8-M"), 8);
-        TData timed = record(1, QStringLiteral("12345"), QStringLiteral("Keyfob"), QStringLiteral("03"));
-        timed.TimeCode = QStringLiteral("0019");
+        UserRecord timed = record(1, QStringLiteral("12345"), QStringLiteral("Keyfob"), QStringLiteral("03"));
+        timed.timeCode = QStringLiteral("0019");
         QCOMPARE(cells.fileCell(timed, ColumnKind::Time), QStringLiteral("0:02,500"));
         QCOMPARE(cells.fileCell(timed, ColumnKind::Serial), QStringLiteral("C112345"));
         QCOMPARE(cells.memoryCell(timed, 5), QStringLiteral("0:02,500"));
-        const QList<int> shown = FileViewLayout::defaultSingle().kinds().mid(0, 12);
+        const QList<int> shown = FileViewLayout::defaultSingle().shownKinds();
         QVERIFY(!cells.fileRowIncomplete(timed, shown));
         QVERIFY(!cells.memoryRowIncomplete(timed));
 
-        TData noButton = timed;
-        noButton.Button = QStringLiteral("0");
+        UserRecord noButton = timed;
+        noButton.button = QStringLiteral("0");
         QVERIFY(cells.fileRowIncomplete(noButton, shown));
         QVERIFY(cells.memoryRowIncomplete(noButton));
 
-        TData noRelay = timed;
-        noRelay.Channels = QStringLiteral("00");
+        UserRecord noRelay = timed;
+        noRelay.channels = QStringLiteral("00");
         QVERIFY(cells.fileRowIncomplete(noRelay, shown));
         QVERIFY(cells.memoryRowIncomplete(noRelay));
         // A hidden column does not colour the row.
         QVERIFY(!cells.fileRowIncomplete(noRelay, {ColumnKind::Position, ColumnKind::Serial}));
 
-        TData unknown = timed;
-        unknown.FunctionCode = QStringLiteral("09");
+        UserRecord unknown = timed;
+        unknown.functionCode = QStringLiteral("09");
         QCOMPARE(cells.fileCell(unknown, ColumnKind::Function), QStringLiteral("?"));
         QCOMPARE(cells.fileCell(unknown, ColumnKind::Time), QStringLiteral("-"));
         QVERIFY(cells.fileRowIncomplete(unknown, shown));
@@ -159,13 +159,13 @@ private Q_SLOTS:
 
     void perRelayMemoryColumns()
     {
-        TRxFnc fnc = maskFunctions();
-        fnc.SingleRelay = 2;
+        RelayFunctions fnc = maskFunctions();
+        fnc.singleRelay = 2;
         const RecordCells cells(fnc, QStringLiteral("VR1BOX-K"), 2);
         QCOMPARE(cells.memoryColumnCount(), 3 + 4 + 1);
-        TData r = record(1, QStringLiteral("12345"), QStringLiteral("Keyfob"), QStringLiteral("03"));
-        r.TimeCode = QStringLiteral("00010002");
-        r.User1 = QStringLiteral("Gate");
+        UserRecord r = record(1, QStringLiteral("12345"), QStringLiteral("Keyfob"), QStringLiteral("03"));
+        r.timeCode = QStringLiteral("00010002");
+        r.user1 = QStringLiteral("Gate");
         QCOMPARE(cells.memoryCell(r, 3), QStringLiteral("Timed"));
         QCOMPARE(cells.memoryCell(r, 6), QStringLiteral("0:00,200"));
         QCOMPARE(cells.memoryCell(r, 7), QStringLiteral("Gate"));

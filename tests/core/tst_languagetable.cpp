@@ -109,7 +109,7 @@ void TestLanguageTable::fileFormat()
 
     writeFile(QStringLiteral("XX.lng"), file);
     LanguageTable table(paths());
-    const LanguageTable::LoadResult result = table.LoadLanguage(QStringLiteral("XX"));
+    const LanguageTable::LoadResult result = table.loadLanguage(QStringLiteral("XX"));
     QCOMPARE(result.ok, ok);
     if (!ok)
         QCOMPARE(result.error.text({}), QStringLiteral("Wrong language file format!"));
@@ -130,7 +130,7 @@ void TestLanguageTable::missingFile()
     QFETCH(QString, code);
     writeFile(QStringLiteral("XX.lng"), "310\r\n001 a\r\n");
     LanguageTable table(paths());
-    const LanguageTable::LoadResult result = table.LoadLanguage(code);
+    const LanguageTable::LoadResult result = table.loadLanguage(code);
     QVERIFY(!result.ok);
     QCOMPARE(result.error.text({}), code + QStringLiteral(" languge file can not be open!"));
     QCOMPARE(table.texts().size(), 310);
@@ -143,13 +143,13 @@ void TestLanguageTable::missingLineKeepsPreviousText()
     writeLanguage(QStringLiteral("BB"), {{144, QStringLiteral("B144")}});
     {
         LanguageTable fresh(paths());
-        QVERIFY(fresh.LoadLanguage(QStringLiteral("BB")).ok);
+        QVERIFY(fresh.loadLanguage(QStringLiteral("BB")).ok);
         QCOMPARE(fresh.text(145), QString());
     }
     LanguageTable table(paths());
     const QStringList *texts = &table.texts();
-    QVERIFY(table.LoadLanguage(QStringLiteral("AA")).ok);
-    QVERIFY(table.LoadLanguage(QStringLiteral("BB")).ok);
+    QVERIFY(table.loadLanguage(QStringLiteral("AA")).ok);
+    QVERIFY(table.loadLanguage(QStringLiteral("BB")).ok);
     QCOMPARE(table.text(144), QStringLiteral("B144"));
     QCOMPARE(table.text(145), QStringLiteral("A145"));
     QCOMPARE(table.code(), QStringLiteral("BB"));
@@ -166,9 +166,9 @@ void TestLanguageTable::failedLoadKeepsFileChoices()
     writeFile(QStringLiteral("RxFncXX.def"), "x");
 
     LanguageTable table(paths());
-    QVERIFY(table.LoadLanguage(QStringLiteral("CZ")).ok);
-    QVERIFY(!table.LoadLanguage(QStringLiteral("XX")).ok);
-    QVERIFY(!table.LoadLanguage(QStringLiteral("DE")).ok);
+    QVERIFY(table.loadLanguage(QStringLiteral("CZ")).ok);
+    QVERIFY(!table.loadLanguage(QStringLiteral("XX")).ok);
+    QVERIFY(!table.loadLanguage(QStringLiteral("DE")).ok);
     QCOMPARE(table.code(), QStringLiteral("CZ"));
     QCOMPARE(table.relayFunctionFileName(), QStringLiteral("RxFncCZ.def"));
     QCOMPARE(table.helpFile(), m_dir->filePath(QStringLiteral("Help/TAVRELCZ.HLP")));
@@ -195,7 +195,7 @@ void TestLanguageTable::relayFunctionAndHelpFiles()
         writeFile(QStringLiteral("Help/TAVRELCZ.HLP"), "x");
     }
     LanguageTable table(paths());
-    QVERIFY(table.LoadLanguage(QStringLiteral("CZ")).ok);
+    QVERIFY(table.loadLanguage(QStringLiteral("CZ")).ok);
     QCOMPARE(table.text(0), QStringLiteral("Soubor"));
     QCOMPARE(table.relayFunctionFileName(), relayFile);
     QCOMPARE(table.relayFunctionFile(), m_dir->filePath(relayFile));
@@ -213,11 +213,11 @@ void TestLanguageTable::userLabelsFollowLanguage()
     writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nUser3=Patro\r\n");
 
     LanguageTable table(paths());
-    QVERIFY(table.LoadLanguage(QStringLiteral("US")).ok);
+    QVERIFY(table.loadLanguage(QStringLiteral("US")).ok);
     QCOMPARE(table.userLabels(), UserLabels({QStringLiteral("User ID"), QStringLiteral("User 1"),
                                              QStringLiteral("User 2"), QStringLiteral("Patro"),
                                              QStringLiteral("User 4")}));
-    QVERIFY(table.LoadLanguage(QStringLiteral("CZ")).ok);
+    QVERIFY(table.loadLanguage(QStringLiteral("CZ")).ok);
     QCOMPARE(table.userLabels(), UserLabels({QStringLiteral("Číslo"), QStringLiteral("Uživatel 1"),
                                              QStringLiteral("Uživatel 2"), QStringLiteral("Patro"),
                                              QStringLiteral("Uživatel 4")}));
@@ -240,7 +240,7 @@ void TestLanguageTable::shippedFiles()
         QSKIP("the language file is not in the data folder");
 
     LanguageTable table(shipped);
-    const LanguageTable::LoadResult result = table.LoadLanguage(code);
+    const LanguageTable::LoadResult result = table.loadLanguage(code);
     QVERIFY2(result.ok, qPrintable(result.error.text({})));
     QVERIFY(table.texts().size() >= LanguageTable::kEntryCount);
 

@@ -3,7 +3,7 @@
 #include "link/commandrecord.h"
 #include "link/linkerror.h"
 #include "link/loggerframes.h"
-#include "link/tkomunikace.h"
+#include "link/receiverlink.h"
 #include "tst_linkrig.h"
 
 #include <QElapsedTimer>
@@ -64,12 +64,12 @@ class TestLink final : public QObject
 
 private:
     // Opens the link to a fresh rig; skips when the rig cannot start.
-    bool open(LinkRig &rig, TKomunikace &link)
+    bool open(LinkRig &rig, ReceiverLink &link)
     {
         if (!rig.ready())
             return false;
         rig.configure(link);
-        return link.Otevri();
+        return link.open();
     }
 
 private Q_SLOTS:
@@ -78,25 +78,25 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
-        QVERIFY(link.Connected());
-        QCOMPARE(link.ConnText, isSerial(transport) ? QStringLiteral("COM 31:9600") : QStringLiteral("IP 127.0.0.1:") + link.IPPort);
-        QVERIFY(!link.Otevri()); // already open: no side effects
-        QVERIFY(link.Connected());
-        link.Zavri();
-        link.Zavri();
-        QVERIFY(!link.Connected());
-        QVERIFY(!link.PosliPrikaz(kIdentify));
-        QCOMPARE(entries(link.Messages.take()), QList<int>{121});
+        QVERIFY(link.isConnected());
+        QCOMPARE(link.connectionText, isSerial(transport) ? QStringLiteral("COM 31:9600") : QStringLiteral("IP 127.0.0.1:") + link.ipPort);
+        QVERIFY(!link.open()); // already open: no side effects
+        QVERIFY(link.isConnected());
+        link.close();
+        link.close();
+        QVERIFY(!link.isConnected());
+        QVERIFY(!link.sendCommand(kIdentify));
+        QCOMPARE(entries(link.messages.take()), QList<int>{121});
         QString text;
-        QVERIFY(!link.PrijemDat(4, text));
+        QVERIFY(!link.readData(4, text));
         quint8 b = 0;
-        QVERIFY(!link.JeEcho(b));
+        QVERIFY(!link.takeUnsolicitedByte(b));
         // Reusable after closing.
-        QVERIFY(link.Otevri());
-        QVERIFY(link.PosliPrikaz(kIdentify));
-        QVERIFY(link.Messages.take().isEmpty());
+        QVERIFY(link.open());
+        QVERIFY(link.sendCommand(kIdentify));
+        QVERIFY(link.messages.take().isEmpty());
     }
 
     void readRecord_data() { addTransportRows(); }
@@ -104,24 +104,24 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         link.resetCounters();
-        QVERIFY(link.PosliPrikaz(kIdentify));
-        QCOMPARE(link.LastError(), LinkError::Success);
+        QVERIFY(link.sendCommand(kIdentify));
+        QCOMPARE(link.lastError(), LinkError::Success);
         QString line;
-        QVERIFY(link.PrijemDat(40, line));
+        QVERIFY(link.readData(40, line));
         QCOMPARE(line.left(5), QStringLiteral("0F00="));
-        QCOMPARE(line.mid(5, 4), QStringLiteral("1000")); // MemStart
+        QCOMPARE(line.mid(5, 4), QStringLiteral("1000")); // memoryStart
         QCOMPARE(line.mid(37, 2), QStringLiteral("\r\n"));
         QCOMPARE(link.counters().attempts, quint64(1));
         // Nothing further is due: a read past the line times out with an empty text.
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!link.PrijemDat(2, line));
+        QVERIFY(!link.readData(2, line));
         QVERIFY(line.isEmpty());
         QVERIFY(timer.elapsed() >= link.charTimeoutMs() - 20);
-        QVERIFY(link.Connected());
+        QVERIFY(link.isConnected());
     }
 
     void writeRecords_data() { addTransportRows(); }
@@ -129,13 +129,13 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         link.resetCounters();
-        QVERIFY(link.PosliPrikaz(kWrite));
+        QVERIFY(link.sendCommand(kWrite));
         // Relay records take CR LF and a data line only in the wake-up mode.
-        QVERIFY(link.PosliPrikaz(kRelay));
-        QVERIFY(link.PosliPrikaz(kIdentify));
+        QVERIFY(link.sendCommand(kRelay));
+        QVERIFY(link.sendCommand(kIdentify));
         QCOMPARE(link.counters().attempts, quint64(3));
         QCOMPARE(rig.receiver.stats().relayRecords, 1);
         QCOMPARE(rig.receiver.stats().writes, 1);
@@ -146,26 +146,26 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setFault(SimFault::RefuseWrite, -1);
         link.resetCounters();
-        QVERIFY(!link.PosliPrikaz(kWrite));
-        QCOMPARE(link.LastError(), LinkError::Refused);
+        QVERIFY(!link.sendCommand(kWrite));
+        QCOMPARE(link.lastError(), LinkError::Refused);
         QCOMPARE(link.counters().attempts, quint64(attemptsOf(transport)));
-        QVERIFY(link.Messages.take().isEmpty()); // callers decide about messages
+        QVERIFY(link.messages.take().isEmpty()); // callers decide about messages
         rig.receiver.clearFaults();
-        QVERIFY(link.PosliPrikaz(kWrite));
+        QVERIFY(link.sendCommand(kWrite));
     }
 
     void busyInWakeUpMode()
     {
         LinkRig rig(Transport::WakeUp);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setFault(SimFault::BusyStatus, -1);
-        QVERIFY(!link.PosliPrikaz(kWrite));
-        QCOMPARE(link.LastError(), LinkError::Busy);
+        QVERIFY(!link.sendCommand(kWrite));
+        QCOMPARE(link.lastError(), LinkError::Busy);
     }
 
     void recovers_data()
@@ -185,13 +185,13 @@ private Q_SLOTS:
         QFETCH(SimFault, fault);
         QFETCH(int, attempts);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setFault(fault, 1);
         link.resetCounters();
-        QVERIFY(link.PosliPrikaz(kIdentify));
+        QVERIFY(link.sendCommand(kIdentify));
         QString line;
-        QVERIFY(link.PrijemDat(40, line));
+        QVERIFY(link.readData(40, line));
         QCOMPARE(line.left(5), QStringLiteral("0F00="));
         QCOMPARE(link.counters().attempts, quint64(attempts));
     }
@@ -201,22 +201,22 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setFault(SimFault::DropEcho, -1);
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!link.PosliPrikaz(kWrite));
+        QVERIFY(!link.sendCommand(kWrite));
         const qint64 elapsed = timer.elapsed();
-        QCOMPARE(link.LastError(), LinkError::NoAnswer);
+        QCOMPARE(link.lastError(), LinkError::NoAnswer);
         QVERIFY2(elapsed >= silentMs(transport) - 50 && elapsed < silentMs(transport) + 1000, qPrintable(QString::number(elapsed)));
-        QVERIFY(link.Connected());
+        QVERIFY(link.isConnected());
     }
 
     void neverWakes()
     {
         LinkRig rig(Transport::WakeUp);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setWakeUpNeeds(0);
         rig.receiver.setSleepAfterMs(1);
@@ -224,8 +224,8 @@ private Q_SLOTS:
         rig.receiver.resetStats();
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!link.PosliPrikaz(kIdentify));
-        QCOMPARE(link.LastError(), LinkError::NoAnswer);
+        QVERIFY(!link.sendCommand(kIdentify));
+        QCOMPARE(link.lastError(), LinkError::NoAnswer);
         // 9 tries of 500 ms, 3 attempts, 2 pauses of 200 ms.
         QVERIFY(timer.elapsed() >= 3 * 9 * 500 + 2 * 200 - 50);
         QVERIFY(timer.elapsed() < 3 * 9 * 500 + 2 * 200 + 1500);
@@ -237,10 +237,10 @@ private Q_SLOTS:
     void firstWakeUpAnswers()
     {
         LinkRig rig(Transport::WakeUp);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.resetStats();
-        QVERIFY(link.PosliPrikaz(kIdentify));
+        QVERIFY(link.sendCommand(kIdentify));
         // One "U", then the record, its checksum and CR LF; no 0xAA.
         QCOMPARE(rig.receiver.stats().bytesIn, qint64(1 + kIdentify.size() + 2 + 2));
     }
@@ -250,24 +250,24 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setFault(SimFault::DropEcho, -1);
         QElapsedTimer timer;
         timer.start();
         std::thread canceller([&link] {
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            link.Cancel = true;
+            link.cancel = true;
         });
-        const bool ok = link.PosliPrikaz(kWrite);
+        const bool ok = link.sendCommand(kWrite);
         const qint64 elapsed = timer.elapsed();
         canceller.join();
         QVERIFY(!ok);
-        QCOMPARE(link.LastError(), LinkError::Success);
+        QCOMPARE(link.lastError(), LinkError::Success);
         QVERIFY2(elapsed < 1000, qPrintable(QString::number(elapsed)));
-        link.Cancel = false;
+        link.cancel = false;
         rig.receiver.clearFaults();
-        QVERIFY(link.PosliPrikaz(kWrite));
+        QVERIFY(link.sendCommand(kWrite));
     }
 
     void cutMidReply_data() { addTransportRows(); }
@@ -275,26 +275,26 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.setFault(SimFault::Disconnect, 1);
         QElapsedTimer timer;
         timer.start();
         QString line;
-        const bool ok = link.PosliPrikaz(kIdentify) && link.PrijemDat(40, line);
+        const bool ok = link.sendCommand(kIdentify) && link.readData(40, line);
         QVERIFY(!ok);
         QVERIFY(timer.elapsed() < 1000); // a closed line does not sit out the time-outs
-        QVERIFY(!link.Connected());
-        QVERIFY(!link.PosliPrikaz(kIdentify));
-        const QList<UserMessage> messages = link.Messages.take();
+        QVERIFY(!link.isConnected());
+        QVERIFY(!link.sendCommand(kIdentify));
+        const QList<UserMessage> messages = link.messages.take();
         QCOMPARE(messages.last().entry, 121);
         if (isSerial(transport)) {
             // The terminal is gone for good.
-            QVERIFY(!link.Otevri());
-            QCOMPARE(entries(link.Messages.take()), QList<int>{120});
+            QVERIFY(!link.open());
+            QCOMPARE(entries(link.messages.take()), QList<int>{120});
         } else {
-            QVERIFY(link.Otevri());
-            QVERIFY(link.PosliPrikaz(kIdentify));
+            QVERIFY(link.open());
+            QVERIFY(link.sendCommand(kIdentify));
         }
     }
 
@@ -303,15 +303,15 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.cut();
         // The online listener's wait notices at once.
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!link.WaitForInput(QDeadlineTimer(5000)));
+        QVERIFY(!link.waitForInput(QDeadlineTimer(5000)));
         QVERIFY(timer.elapsed() < 1000);
-        QVERIFY(!link.Connected());
+        QVERIFY(!link.isConnected());
     }
 
     void unsolicitedBytes_data() { addTransportRows(); }
@@ -319,25 +319,25 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         quint8 b = 0xEE;
-        QVERIFY(!link.JeEcho(b));
+        QVERIFY(!link.takeUnsolicitedByte(b));
         QCOMPARE(b, quint8(0));
-        QVERIFY(!link.WaitForInput(QDeadlineTimer(50)));
+        QVERIFY(!link.waitForInput(QDeadlineTimer(50)));
         rig.receiver.setRelays(0x05, true);
-        QVERIFY(link.WaitForInput(QDeadlineTimer(2000)));
-        QVERIFY(link.JeEcho(b));
+        QVERIFY(link.waitForInput(QDeadlineTimer(2000)));
+        QVERIFY(link.takeUnsolicitedByte(b));
         QCOMPARE(b, quint8('O'));
-        QVERIFY(link.WaitForInput(QDeadlineTimer(2000)));
-        QVERIFY(link.JeEcho(b));
+        QVERIFY(link.waitForInput(QDeadlineTimer(2000)));
+        QVERIFY(link.takeUnsolicitedByte(b));
         QCOMPARE(b, quint8(0x05));
     }
 
     void deviceFramesAreSkipped()
     {
         LinkRig rig(Transport::Logger);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         QVERIFY(link.isPassThrough());
         // A diagnostic frame ahead of every reply, and a state frame whose clock holds ":" (0x3A).
@@ -346,19 +346,19 @@ private Q_SLOTS:
         rig.server->injectDeviceFrame(state + QByteArray::fromHex("0400 8000"));
         link.resetCounters();
         for (int i = 0; i < 5; ++i) {
-            QVERIFY(link.PosliPrikaz(kIdentify));
+            QVERIFY(link.sendCommand(kIdentify));
             QString line;
-            QVERIFY(link.PrijemDat(40, line));
+            QVERIFY(link.readData(40, line));
             QCOMPARE(line.left(5), QStringLiteral("0F00="));
-            QVERIFY(link.PosliPrikaz(kWrite));
+            QVERIFY(link.sendCommand(kWrite));
         }
         QCOMPARE(link.counters().attempts, quint64(10));
         // The online listener sees the receiver's bytes only.
         rig.server->injectDeviceFrame(state);
         rig.receiver.setRelays(0x52, true); // "R" as relay byte must not be mistaken
-        QVERIFY(link.WaitForInput(QDeadlineTimer(2000)));
+        QVERIFY(link.waitForInput(QDeadlineTimer(2000)));
         quint8 b = 0;
-        QVERIFY(link.JeEcho(b));
+        QVERIFY(link.takeUnsolicitedByte(b));
         QCOMPARE(b, quint8('O'));
     }
 
@@ -372,31 +372,31 @@ private Q_SLOTS:
     {
         QFETCH(Transport, transport);
         LinkRig rig(transport);
-        TKomunikace link;
+        ReceiverLink link;
         QVERIFY(open(rig, link));
         rig.receiver.resetStats();
         // "S" reaches the receiver's line every 6 s while the link is idle.
-        QTRY_COMPARE_WITH_TIMEOUT(rig.receiver.stats().bytesIn, qint64(1), TKomunikace::kKeepAliveMs + 1500);
-        QVERIFY(link.Connected());
+        QTRY_COMPARE_WITH_TIMEOUT(rig.receiver.stats().bytesIn, qint64(1), ReceiverLink::kKeepAliveMs + 1500);
+        QVERIFY(link.isConnected());
         // A command stops and restarts it.
-        QVERIFY(link.PosliPrikaz(kWrite));
+        QVERIFY(link.sendCommand(kWrite));
         // The peer goes away: the next keep-alive finds out.
         rig.server->dropClient();
-        QTRY_VERIFY_WITH_TIMEOUT(!link.Connected(), TKomunikace::kKeepAliveMs + 1500);
-        QVERIFY(link.Otevri());
+        QTRY_VERIFY_WITH_TIMEOUT(!link.isConnected(), ReceiverLink::kKeepAliveMs + 1500);
+        QVERIFY(link.open());
     }
 
     void openFailures()
     {
-        TKomunikace link;
-        link.ConnectionType = 2;
-        QVERIFY(!link.Otevri());
+        ReceiverLink link;
+        link.connectionType = 2;
+        QVERIFY(!link.open());
 
-        link.ConnectionType = 0;
+        link.connectionType = 0;
         SerialPortMap::setOverride(LinkRig::kPort, QStringLiteral("/nonexistent/tty"));
-        link.ComNumber = LinkRig::kPort;
-        QVERIFY(!link.Otevri());
-        QCOMPARE(entries(link.Messages.take()), QList<int>{120});
+        link.portNumber = LinkRig::kPort;
+        QVERIFY(!link.open());
+        QCOMPARE(entries(link.messages.take()), QList<int>{120});
         SerialPortMap::removeOverride(LinkRig::kPort);
 
         // A loopback port with no listener refuses at once.
@@ -406,16 +406,16 @@ private Q_SLOTS:
             SimTcpServer probe(receiver, QHostAddress(QHostAddress::LocalHost), 0);
             closedPort = probe.port();
         }
-        link.ConnectionType = 1;
-        link.IPAddress = QStringLiteral("127.0.0.1");
-        link.IPPort = QString::number(closedPort);
+        link.connectionType = 1;
+        link.ipAddress = QStringLiteral("127.0.0.1");
+        link.ipPort = QString::number(closedPort);
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!link.Otevri());
+        QVERIFY(!link.open());
         QVERIFY(timer.elapsed() < 2000);
-        QCOMPARE(literals(link.Messages.take()),
+        QCOMPARE(literals(link.messages.take()),
                  QStringList({QStringLiteral("Can't connect, error #111"), QStringLiteral("Can't connect")}));
-        QVERIFY(!link.Connected());
+        QVERIFY(!link.isConnected());
         qInfo("ICMP check before connecting: %s",
               link.lastPingMethod() == IcmpPing::Method::Datagram ? "datagram socket"
               : link.lastPingMethod() == IcmpPing::Method::Raw    ? "raw socket"
@@ -424,14 +424,14 @@ private Q_SLOTS:
 
     void connTextWithoutOpening()
     {
-        TKomunikace link;
-        link.NastavIni();
-        QCOMPARE(link.ConnText, QStringLiteral("COM 1:9600"));
-        link.ConnectionType = 1;
-        link.IPAddress = QStringLiteral("127.0.0.9");
-        link.IPPort = QStringLiteral("10001");
-        link.NastavIni();
-        QCOMPARE(link.ConnText, QStringLiteral("IP 127.0.0.9:10001"));
+        ReceiverLink link;
+        link.updateConnectionText();
+        QCOMPARE(link.connectionText, QStringLiteral("COM 1:9600"));
+        link.connectionType = 1;
+        link.ipAddress = QStringLiteral("127.0.0.9");
+        link.ipPort = QStringLiteral("10001");
+        link.updateConnectionText();
+        QCOMPARE(link.connectionText, QStringLiteral("IP 127.0.0.9:10001"));
     }
 };
 

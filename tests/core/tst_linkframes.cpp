@@ -6,7 +6,7 @@
 #include "link/eventrecord.h"
 #include "link/frameassembler.h"
 #include "link/loggerframes.h"
-#include "link/tbuff.h"
+#include "link/receivebuffer.h"
 
 #include <QTest>
 
@@ -64,7 +64,7 @@ private Q_SLOTS:
 
     void receiveBuffer()
     {
-        TBuff buffer;
+        ReceiveBuffer buffer;
         QByteArray taken;
         quint8 b = 0;
         // A reply that arrives in two pieces keeps its unread first piece.
@@ -79,24 +79,24 @@ private Q_SLOTS:
 
         // Never more than 4096 bytes; what does not fit stays with the sender.
         const QByteArray big(5000, 'x');
-        QCOMPARE(buffer.append(big), TBuff::kSize);
+        QCOMPARE(buffer.append(big), ReceiveBuffer::kSize);
         QCOMPARE(buffer.room(), 0);
         QCOMPARE(buffer.append("y"), 0);
         QVERIFY(buffer.takeFirst(b));
         QCOMPARE(buffer.append("yz"), 1);
-        QVERIFY(buffer.peek(TBuff::kSize - 1, b));
+        QVERIFY(buffer.peek(ReceiveBuffer::kSize - 1, b));
         QCOMPARE(b, quint8('y'));
-        QVERIFY(!buffer.peek(TBuff::kSize, b));
+        QVERIFY(!buffer.peek(ReceiveBuffer::kSize, b));
         int count = 0;
         while (buffer.takeFirst(b))
             ++count;
-        QCOMPARE(count, TBuff::kSize);
+        QCOMPARE(count, ReceiveBuffer::kSize);
         QCOMPARE(b, quint8('y'));
 
         QCOMPARE(buffer.append("q"), 1);
         buffer.clear();
         QVERIFY(!buffer.takeFirst(b));
-        QCOMPARE(buffer.room(), TBuff::kSize);
+        QCOMPARE(buffer.room(), ReceiveBuffer::kSize);
     }
 
     void readTypes_data()

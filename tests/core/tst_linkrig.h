@@ -3,7 +3,7 @@
 // A simulated receiver behind one of the link's transports, for the link,
 // session and worker tests. Only loopback and pseudo-terminals are used.
 #include "link/serialportmap.h"
-#include "link/tkomunikace.h"
+#include "link/receiverlink.h"
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
@@ -63,16 +63,16 @@ public:
 
     bool ready() const { return pty ? pty->isOpen() : server->isListening(); }
 
-    void configure(TKomunikace &link) const
+    void configure(ReceiverLink &link) const
     {
-        link.ConnectionType = isSerial(transport) ? 0 : 1;
-        link.ComNumber = kPort;
-        link.ComSpeed = 9600;
-        link.DumpRead = transport == Transport::Dump;
+        link.connectionType = isSerial(transport) ? 0 : 1;
+        link.portNumber = kPort;
+        link.baudRate = 9600;
+        link.dumpRead = transport == Transport::Dump;
         if (server) {
-            link.IPAddress = QStringLiteral("127.0.0.1");
-            link.IPPort = QString::number(server->port());
-            link.LoggerPort = transport == Transport::Logger ? server->port() : TKomunikace::kDefaultLoggerPort;
+            link.ipAddress = QStringLiteral("127.0.0.1");
+            link.ipPort = QString::number(server->port());
+            link.loggerPort = transport == Transport::Logger ? server->port() : ReceiverLink::kDefaultLoggerPort;
         }
     }
 

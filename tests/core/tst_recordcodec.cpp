@@ -9,16 +9,16 @@ class TestRecordCodec final : public QObject
 
 private:
     // Raw layout (16 characters): filler, function digit, button, code (5), mask (2), time (4), two fillers.
-    static TDevice maskDevice(int records, int eraseBlock)
+    static ReceiverType maskDevice(int records, int eraseBlock)
     {
-        TDevice d;
-        d.TypeId = QStringLiteral("TEST");
-        d.RecordCount = records;
-        d.EraseBlock = eraseBlock;
-        d.EmptyPattern = QString(16, QLatin1Char('0'));
-        d.ErasedPattern = QString(16, QLatin1Char('F'));
-        d.DecodeMap = QStringLiteral("X01O02B01S01S02S03S04S05K01K02T01T02T03T04X09X09");
-        d.EncodeMap = QStringLiteral("O01O02B01S01S02S03S04S05K01K02T01T02T03T04O01O01");
+        ReceiverType d;
+        d.typeId = QStringLiteral("TEST");
+        d.recordCount = records;
+        d.eraseBlock = eraseBlock;
+        d.emptyPattern = QString(16, QLatin1Char('0'));
+        d.erasedPattern = QString(16, QLatin1Char('F'));
+        d.decodeMap = QStringLiteral("X01O02B01S01S02S03S04S05K01K02T01T02T03T04X09X09");
+        d.encodeMap = QStringLiteral("O01O02B01S01S02S03S04S05K01K02T01T02T03T04O01O01");
         return d;
     }
 
@@ -28,19 +28,19 @@ private:
     static QString cleared() { return QString(16, QLatin1Char('0')); }
 
     // A text-field type: code, button and 8 text characters (16 hex digits).
-    static TDevice textDevice(const QString &typeId)
+    static ReceiverType textDevice(const QString &typeId)
     {
-        TDevice d;
-        d.TypeId = typeId;
-        d.RecordCount = 2;
-        d.EraseBlock = 512;
-        d.EmptyPattern = QString(24, QLatin1Char('0'));
-        d.ErasedPattern = QString(24, QLatin1Char('F'));
+        ReceiverType d;
+        d.typeId = typeId;
+        d.recordCount = 2;
+        d.eraseBlock = 512;
+        d.emptyPattern = QString(24, QLatin1Char('0'));
+        d.erasedPattern = QString(24, QLatin1Char('F'));
         QString map = QStringLiteral("B01S01S02S03S04S05O01O02");
         for (int i = 1; i <= 16; ++i)
             map += QStringLiteral("E%1").arg(i, 2, 10, QLatin1Char('0'));
-        d.DecodeMap = map;
-        d.EncodeMap = map;
+        d.decodeMap = map;
+        d.encodeMap = map;
         return d;
     }
 
@@ -59,33 +59,33 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, image);
         QFETCH(int, usedCount);
-        TDevice device = maskDevice(int(image.size()), 512);
+        ReceiverType device = maskDevice(int(image.size()), 512);
         RecordList list;
         QVERIFY(RecordCodec::decode(device, image.join(QString()), list));
         QCOMPARE(list.size(), image.size() + 1);
-        QCOMPARE(device.UsedCount, usedCount);
+        QCOMPARE(device.usedCount, usedCount);
         for (qsizetype k = 1; k < list.size(); ++k) {
             const bool empty = image.at(k - 1) == erased() || image.at(k - 1) == cleared();
-            QCOMPARE(list.at(k).Empty, empty);
-            QCOMPARE(list.at(k).Position, int(k));
+            QCOMPARE(list.at(k).empty, empty);
+            QCOMPARE(list.at(k).position, int(k));
         }
     }
 
     void fieldsAndBack()
     {
-        TDevice device = maskDevice(1, 512);
+        ReceiverType device = maskDevice(1, 512);
         RecordList list;
         const QString raw = QStringLiteral("0312ABC405003201");
         QVERIFY(RecordCodec::decode(device, raw, list));
-        const TData &r = list.at(1);
-        QCOMPARE(r.FunctionCode, QStringLiteral("03"));
-        QCOMPARE(r.Button, QStringLiteral("1"));
-        QCOMPARE(r.Code, QStringLiteral("2ABC4"));
-        QCOMPARE(r.Channels, QStringLiteral("05"));
-        QCOMPARE(r.TimeCode, QStringLiteral("0032"));
-        QCOMPARE(r.TextCode, QString());
-        QCOMPARE(r.TxType, QStringLiteral("-"));
-        QCOMPARE(r.CodePrefix, QStringLiteral("x0"));
+        const UserRecord &r = list.at(1);
+        QCOMPARE(r.functionCode, QStringLiteral("03"));
+        QCOMPARE(r.button, QStringLiteral("1"));
+        QCOMPARE(r.code, QStringLiteral("2ABC4"));
+        QCOMPARE(r.channels, QStringLiteral("05"));
+        QCOMPARE(r.timeCode, QStringLiteral("0032"));
+        QCOMPARE(r.textCode, QString());
+        QCOMPARE(r.txType, QStringLiteral("-"));
+        QCOMPARE(r.codePrefix, QStringLiteral("x0"));
         QString upload;
         QVERIFY(RecordCodec::encode(device, list, upload));
         // Fillers are rebuilt from the function field's first digit.
@@ -104,22 +104,22 @@ private Q_SLOTS:
     {
         QFETCH(int, eraseBlock);
         QFETCH(QString, tail);
-        TDevice device = maskDevice(6, eraseBlock);
+        ReceiverType device = maskDevice(6, eraseBlock);
         const QStringList image = {used(QStringLiteral("00001")), cleared(), used(QStringLiteral("00003")), cleared(),
                                    used(QStringLiteral("00005")), cleared()};
         RecordList list;
         QVERIFY(RecordCodec::decode(device, image.join(QString()), list));
-        list[3].User2 = QStringLiteral("third");
+        list[3].user2 = QStringLiteral("third");
         QString upload;
         QVERIFY(RecordCodec::encode(device, list, upload));
-        QCOMPARE(list.at(1).Code, QStringLiteral("00001"));
-        QCOMPARE(list.at(2).Code, QStringLiteral("00003"));
-        QCOMPARE(list.at(2).User2, QStringLiteral("third"));
-        QCOMPARE(list.at(2).Position, 2);
-        QCOMPARE(list.at(3).Code, QStringLiteral("00005"));
-        QVERIFY(list.at(4).Empty);
-        QCOMPARE(list.at(4).Code, QStringLiteral("00000"));
-        QCOMPARE(device.UsedCount, eraseBlock == 2048 ? 3 : 6);
+        QCOMPARE(list.at(1).code, QStringLiteral("00001"));
+        QCOMPARE(list.at(2).code, QStringLiteral("00003"));
+        QCOMPARE(list.at(2).user2, QStringLiteral("third"));
+        QCOMPARE(list.at(2).position, 2);
+        QCOMPARE(list.at(3).code, QStringLiteral("00005"));
+        QVERIFY(list.at(4).empty);
+        QCOMPARE(list.at(4).code, QStringLiteral("00000"));
+        QCOMPARE(device.usedCount, eraseBlock == 2048 ? 3 : 6);
         QCOMPARE(upload.size(), 6 * 16);
         QCOMPARE(upload.mid(3 * 16, 16), tail);
         QCOMPARE(upload.mid(5 * 16, 16), tail);
@@ -127,7 +127,7 @@ private Q_SLOTS:
 
     void erasedImagePackedWritesOnlyErased()
     {
-        TDevice device = maskDevice(3, 2048);
+        ReceiverType device = maskDevice(3, 2048);
         RecordList list;
         QVERIFY(RecordCodec::decode(device, erased().repeated(3), list));
         QString upload;
@@ -137,13 +137,13 @@ private Q_SLOTS:
 
     void recordsBeyondListEndAreDropped()
     {
-        TDevice device = maskDevice(3, 512);
+        ReceiverType device = maskDevice(3, 512);
         RecordList list;
         QVERIFY(RecordCodec::decode(device, used(QStringLiteral("00001")) + erased() + used(QStringLiteral("00003")), list));
-        QCOMPARE(device.UsedCount, 1);
+        QCOMPARE(device.usedCount, 1);
         QString upload;
         QVERIFY(RecordCodec::encode(device, list, upload));
-        QVERIFY(list.at(3).Empty);
+        QVERIFY(list.at(3).empty);
         QCOMPARE(upload.mid(32), QStringLiteral("0000000000000000"));
     }
 
@@ -171,17 +171,17 @@ private Q_SLOTS:
         QFETCH(QString, user1);
         QFETCH(QString, textCode);
         QFETCH(QString, readBack);
-        TDevice device = textDevice(typeId);
+        ReceiverType device = textDevice(typeId);
         RecordList list;
         const QString raw = QStringLiteral("1123450170000000000000000");
         QVERIFY(RecordCodec::decode(device, raw.left(24) + raw.left(24), list));
-        list[1].User1 = user1;
+        list[1].user1 = user1;
         QString upload;
         QVERIFY(RecordCodec::encode(device, list, upload));
-        QCOMPARE(list.at(1).TextCode, textCode);
+        QCOMPARE(list.at(1).textCode, textCode);
         RecordList again;
         QVERIFY(RecordCodec::decode(device, upload, again));
-        QCOMPARE(again.at(1).User1, readBack);
+        QCOMPARE(again.at(1).user1, readBack);
     }
 
     void hexTexts_data()
@@ -203,16 +203,16 @@ private Q_SLOTS:
 
     void brokenMaps()
     {
-        TDevice device = maskDevice(1, 512);
+        ReceiverType device = maskDevice(1, 512);
         RecordList list;
-        device.DecodeMap[4] = QLatin1Char('x');
+        device.decodeMap[4] = QLatin1Char('x');
         QVERIFY(!RecordCodec::decode(device, used(QStringLiteral("00001")), list));
 
         for (const QString &bad : {QStringLiteral("Q01"), QStringLiteral("S09"), QStringLiteral("S00")}) {
-            TDevice d = maskDevice(1, 512);
+            ReceiverType d = maskDevice(1, 512);
             RecordList records;
             QVERIFY(RecordCodec::decode(d, used(QStringLiteral("00001")), records));
-            d.EncodeMap.replace(0, 3, bad);
+            d.encodeMap.replace(0, 3, bad);
             QString upload;
             QVERIFY2(!RecordCodec::encode(d, records, upload), qPrintable(bad));
         }
@@ -220,26 +220,26 @@ private Q_SLOTS:
 
     void newListAndClear()
     {
-        TDevice device = maskDevice(4, 512);
+        ReceiverType device = maskDevice(4, 512);
         RecordList list;
         RecordCodec::newRecordList(device, list);
         QCOMPARE(list.size(), 5);
-        QCOMPARE(device.UsedCount, 4);
-        QVERIFY(list.at(4).Empty);
-        QCOMPARE(list.at(4).Code, QStringLiteral("00000"));
-        QCOMPARE(list.at(4).FunctionCode, QStringLiteral("00"));
-        QCOMPARE(list.at(4).TextCode, QString());
-        TData r = list.at(2);
-        r.Code = QStringLiteral("ABCDE");
-        r.Empty = false;
-        r.User3 = QStringLiteral("x");
-        r.UserID = 5;
+        QCOMPARE(device.usedCount, 4);
+        QVERIFY(list.at(4).empty);
+        QCOMPARE(list.at(4).code, QStringLiteral("00000"));
+        QCOMPARE(list.at(4).functionCode, QStringLiteral("00"));
+        QCOMPARE(list.at(4).textCode, QString());
+        UserRecord r = list.at(2);
+        r.code = QStringLiteral("ABCDE");
+        r.empty = false;
+        r.user3 = QStringLiteral("x");
+        r.userId = 5;
         RecordCodec::clearRecord(device, r);
-        QVERIFY(r.Empty);
-        QCOMPARE(r.Code, QStringLiteral("00000"));
-        QCOMPARE(r.Position, 2);
-        QVERIFY(r.User3.isEmpty());
-        QCOMPARE(r.UserID, 0);
+        QVERIFY(r.empty);
+        QCOMPARE(r.code, QStringLiteral("00000"));
+        QCOMPARE(r.position, 2);
+        QVERIFY(r.user3.isEmpty());
+        QCOMPARE(r.userId, 0);
     }
 };
 

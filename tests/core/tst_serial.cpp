@@ -1,8 +1,8 @@
 // The serial port wrapper on pseudo-terminals: bytes, counts, purges, line
 // signals, exclusivity, the port table and a device that goes away.
 #include "link/serialportmap.h"
-#include "link/tserial.h"
-#include "link/tserialexception.h"
+#include "link/serialport.h"
+#include "link/serialporterror.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -68,12 +68,12 @@ private:
 };
 
 // Waits until the port reports `count` bytes; they cross the terminal asynchronously.
-bool waitQueued(TSerial &port, quint32 count)
+bool waitQueued(SerialPort &port, quint32 count)
 {
     const QDeadlineTimer deadline(2000);
-    while (port.InQueue() < count && !deadline.hasExpired())
+    while (port.bytesWaiting() < count && !deadline.hasExpired())
         port.waitReadable(QDeadlineTimer(20));
-    return port.InQueue() == count;
+    return port.bytesWaiting() == count;
 }
 
 } // namespace
@@ -123,11 +123,11 @@ private Q_SLOTS:
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
         SerialPortMap::setOverride(kPort, path);
-        QVERIFY(!PortExists(kPort));
+        QVERIFY(!portExists(kPort));
         try {
-            TSerial port(kPort, 9600);
+            SerialPort port(kPort, 9600);
             QFAIL("opened");
-        } catch (const TSerialException &e) {
+        } catch (const SerialPortError &e) {
             QCOMPARE(e.message(), QStringLiteral("Port ") + path + QStringLiteral(" není k dispozici"));
         }
         SerialPortMap::removeOverride(kPort);
@@ -137,16 +137,16 @@ private Q_SLOTS:
     {
         Terminal t;
         QVERIFY(t.ok());
-        QVERIFY(PortExists(kPort));
+        QVERIFY(portExists(kPort));
         {
-            TSerial holder(kPort, 9600);
+            SerialPort holder(kPort, 9600);
             // Held by another user: absent for the port list and for a second open.
-            QVERIFY(!PortExists(kPort));
-            QVERIFY_THROWS_EXCEPTION(TSerialException, TSerial(kPort, 9600));
+            QVERIFY(!portExists(kPort));
+            QVERIFY_THROWS_EXCEPTION(SerialPortError, SerialPort(kPort, 9600));
         }
         // Released, also for a later open of the same device.
-        QVERIFY(PortExists(kPort));
-        TSerial again(kPort, 19200);
+        QVERIFY(portExists(kPort));
+        SerialPort again(kPort, 19200);
         QVERIFY(!again.lost());
     }
 
@@ -161,70 +161,70 @@ private Q_SLOTS:
         QFETCH(int, speed);
         Terminal t;
         QVERIFY(t.ok());
-        TSerial port(kPort, speed);
-        QVERIFY(port.SetDTR(false)); // a terminal has no modem lines: ignored
-        QVERIFY(port.SetRTS(true));
+        SerialPort port(kPort, speed);
+        QVERIFY(port.setDtr(false)); // a terminal has no modem lines: ignored
+        QVERIFY(port.setRts(true));
     }
 
     void bytesAndQueues()
     {
         Terminal t;
         QVERIFY(t.ok());
-        TSerial port(kPort, 9600);
+        SerialPort port(kPort, 9600);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(port.InQueue(), 0u);
+        QCOMPARE(port.bytesWaiting(), 0u);
         quint8 b = 0;
-        QVERIFY(!port.TakeByte(b));
+        QVERIFY(!port.takeByte(b));
         QVERIFY(timer.elapsed() < 50);
 
         t.send(QByteArrayLiteral("ab\xAA"));
         QVERIFY(waitQueued(port, 3));
-        QVERIFY(port.ReadByte(b));
+        QVERIFY(port.readByte(b));
         QCOMPARE(b, quint8('a'));
-        QCOMPARE(port.InQueue(), 2u);
-        port.PurgeIn();
-        QCOMPARE(port.InQueue(), 0u);
+        QCOMPARE(port.bytesWaiting(), 2u);
+        port.purgeInput();
+        QCOMPARE(port.bytesWaiting(), 0u);
 
         // Raw: CR, LF, XON and XOFF pass untouched in both directions.
         const QByteArray raw = QByteArrayLiteral("\r\n\x11\x13\x00\xFF");
-        QVERIFY(port.Write(raw));
-        QVERIFY(port.WriteByte('U'));
+        QVERIFY(port.write(raw));
+        QVERIFY(port.writeByte('U'));
         QCOMPARE(t.receive(raw.size() + 1), raw + 'U');
         t.send(raw);
         QVERIFY(waitQueued(port, quint32(raw.size())));
         QByteArray back;
-        while (port.TakeByte(b))
+        while (port.takeByte(b))
             back.append(char(b));
         QCOMPARE(back, raw);
-        port.PurgeOut();
+        port.purgeOutput();
     }
 
     void waits()
     {
         Terminal t;
         QVERIFY(t.ok());
-        TSerial port(kPort, 9600);
+        SerialPort port(kPort, 9600);
         QElapsedTimer timer;
         timer.start();
-        QCOMPARE(port.waitReadable(QDeadlineTimer(150)), TSerial::Wait::TimedOut);
+        QCOMPARE(port.waitReadable(QDeadlineTimer(150)), SerialPort::Wait::TimedOut);
         QVERIFY(timer.elapsed() >= 140);
 
         const int wake = ::eventfd(1, EFD_CLOEXEC);
         timer.restart();
-        QCOMPARE(port.waitReadable(QDeadlineTimer(5000), wake), TSerial::Wait::Woken);
+        QCOMPARE(port.waitReadable(QDeadlineTimer(5000), wake), SerialPort::Wait::Woken);
         QVERIFY(timer.elapsed() < 100);
         ::close(wake);
 
         t.send(QByteArrayLiteral("x"));
-        QCOMPARE(port.waitReadable(QDeadlineTimer(2000)), TSerial::Wait::Readable);
+        QCOMPARE(port.waitReadable(QDeadlineTimer(2000)), SerialPort::Wait::Readable);
     }
 
     void deviceGoesAway()
     {
         Terminal t;
         QVERIFY(t.ok());
-        TSerial port(kPort, 9600);
+        SerialPort port(kPort, 9600);
         t.send(QByteArrayLiteral("z"));
         QVERIFY(waitQueued(port, 1));
         t.hangUp();
@@ -232,13 +232,13 @@ private Q_SLOTS:
         timer.start();
         // A byte that arrived before is still delivered; then the loss shows.
         quint8 b = 0;
-        QVERIFY(port.TakeByte(b) || port.lost());
-        QCOMPARE(port.waitReadable(QDeadlineTimer(5000)), TSerial::Wait::Lost);
+        QVERIFY(port.takeByte(b) || port.lost());
+        QCOMPARE(port.waitReadable(QDeadlineTimer(5000)), SerialPort::Wait::Lost);
         QVERIFY(timer.elapsed() < 1000);
         QVERIFY(port.lost());
-        QVERIFY(!port.ReadByte(b));
-        QVERIFY(!port.WriteByte('U'));
-        QCOMPARE(port.waitReadable(QDeadlineTimer(5000)), TSerial::Wait::Lost);
+        QVERIFY(!port.readByte(b));
+        QVERIFY(!port.writeByte('U'));
+        QCOMPARE(port.waitReadable(QDeadlineTimer(5000)), SerialPort::Wait::Lost);
     }
 };
 

@@ -15,20 +15,20 @@ const UserLabels kEnglishLabels = {QStringLiteral("User ID"), QStringLiteral("Us
 const UserLabels kCzechLabels = {QStringLiteral("Číslo"), QStringLiteral("Uživatel 1"), QStringLiteral("Uživatel 2"),
                                  QStringLiteral("Uživatel 3"), QStringLiteral("Uživatel 4")};
 
-TConnection profile(const QString &name, int port)
+ConnectionProfile profile(const QString &name, int port)
 {
-    TConnection p;
-    p.Name = name;
-    p.Link.ComNumber = port;
-    p.Title = connectionText(p.Link);
+    ConnectionProfile p;
+    p.name = name;
+    p.link.portNumber = port;
+    p.title = connectionText(p.link);
     return p;
 }
 
-QList<TConnection> defaultProfileOnly()
+QList<ConnectionProfile> defaultProfileOnly()
 {
-    TConnection current;
-    current.Name = QStringLiteral("Default");
-    current.Title = QStringLiteral("COM 1:9600");
+    ConnectionProfile current;
+    current.name = QStringLiteral("Default");
+    current.title = QStringLiteral("COM 1:9600");
     return {current};
 }
 
@@ -36,61 +36,61 @@ QList<TConnection> defaultProfileOnly()
 TavrelSettings everyKeyChanged()
 {
     TavrelSettings s;
-    s.Language = QStringLiteral("CZ");
-    s.Link = {LinkSettings::Tcp, QStringLiteral("10.1.2.3"), QStringLiteral("5000"), 4, 19200, true};
-    s.MonitorFont = QStringLiteral("Arial");
-    s.Welcome = false;
-    s.Login = true;
-    s.Backup = false;
-    s.FindLast = true;
-    s.Beep = true;
-    s.SoundCard = true;
-    s.SoundSpeaker = false;
-    s.SortColSingle = 3;
-    s.SortColMulti = 4;
-    s.SortUpSingle = false;
-    s.SortUpMulti = false;
-    s.Download = true;
-    s.Online = true;
-    s.Monitor = true;
-    s.OpenDataFile = true;
-    s.OpenMonitorFile = true;
-    s.OpenDataPath = QStringLiteral("C:\\Data\\byt č. 5.tvd");
-    s.OpenMonitorPath = QStringLiteral("C:\\Data\\hlídání.mon");
-    s.BatteryMonitorLevel = 1;
-    s.BatteryMonitorSortCol = 2;
-    s.BatteryMonitorSortUp = false;
-    s.HistoryMonitorLevel = 4;
-    s.HistoryLength = 500;
-    s.MonitorSortCol = 5;
-    s.MonitorSortUp = false;
-    s.PageControl = 2;
-    s.LastMonitorFile = QStringLiteral("/tmp/last.mon");
+    s.language = QStringLiteral("CZ");
+    s.link = {LinkSettings::Tcp, QStringLiteral("10.1.2.3"), QStringLiteral("5000"), 4, 19200, true};
+    s.monitorFont = QStringLiteral("Arial");
+    s.welcome = false;
+    s.login = true;
+    s.backup = false;
+    s.findLast = true;
+    s.beep = true;
+    s.soundCard = true;
+    s.soundSpeaker = false;
+    s.sortColumnSingle = 3;
+    s.sortColumnMulti = 4;
+    s.sortAscendingSingle = false;
+    s.sortAscendingMulti = false;
+    s.download = true;
+    s.online = true;
+    s.monitor = true;
+    s.openDataFile = true;
+    s.openMonitorFile = true;
+    s.openDataPath = QStringLiteral("C:\\Data\\byt č. 5.tvd");
+    s.openMonitorPath = QStringLiteral("C:\\Data\\hlídání.mon");
+    s.batteryMonitorLevel = 1;
+    s.batteryMonitorSortColumn = 2;
+    s.batteryMonitorSortAscending = false;
+    s.historyMonitorLevel = 4;
+    s.historyLength = 500;
+    s.monitorSortColumn = 5;
+    s.monitorSortAscending = false;
+    s.pageIndex = 2;
+    s.lastMonitorFile = QStringLiteral("/tmp/last.mon");
 
-    TConnection current;
-    current.Name = QStringLiteral("Default");
-    current.Link = s.Link;
-    current.Title = connectionText(s.Link);
-    TConnection tcp;
-    tcp.Name = QStringLiteral("Sklad");
-    tcp.Link = {LinkSettings::Tcp, QStringLiteral("127.0.0.1"), QStringLiteral("10001"), 1, 9600, false};
-    tcp.Title = connectionText(tcp.Link);
-    tcp.DataFile = QStringLiteral("sklad.tvd");
-    tcp.MonitorFile = QStringLiteral("sklad.mon");
-    tcp.GoDownload = true;
-    tcp.GoOnline = true;
-    tcp.GoMonitor = true;
-    s.Connections = {current, tcp, profile(QStringLiteral("Dílna"), 12)};
+    ConnectionProfile current;
+    current.name = QStringLiteral("Default");
+    current.link = s.link;
+    current.title = connectionText(s.link);
+    ConnectionProfile tcp;
+    tcp.name = QStringLiteral("Sklad");
+    tcp.link = {LinkSettings::Tcp, QStringLiteral("127.0.0.1"), QStringLiteral("10001"), 1, 9600, false};
+    tcp.title = connectionText(tcp.link);
+    tcp.dataFile = QStringLiteral("sklad.tvd");
+    tcp.monitorFile = QStringLiteral("sklad.mon");
+    tcp.goDownload = true;
+    tcp.goOnline = true;
+    tcp.goMonitor = true;
+    s.connections = {current, tcp, profile(QStringLiteral("Dílna"), 12)};
 
-    s.Grids.BatteryGrid = {1, 2, 3, 4, 5, 6, 7, 8};
-    s.Grids.HistoryGrid = {9, 8, 7, 6, 5, 4, 3, 2, 1};
-    s.Grids.MonitorGrid = {10, 20, 30, 40, 50, 60, 70, 80, 90};
-    s.Grids.ActiveGrid = {11, 12, 13, 14, 15, 16, 17, 18, 19};
-    s.Grids.DeactiveGrid = {21, 22, 23, 24, 25, 26, 27, 28, 29};
-    s.Grids.MessageGrid = {31, 32, 33, 34, 35, 36, 37, 38, 39};
-    s.Grids.ActiveHeight = 200;
-    s.Grids.DeactiveHeight = 90;
-    s.Window = {800, 600, 10, 20, WindowSettings::Normal};
+    s.gridWidths.batteryGrid = {1, 2, 3, 4, 5, 6, 7, 8};
+    s.gridWidths.historyGrid = {9, 8, 7, 6, 5, 4, 3, 2, 1};
+    s.gridWidths.monitorGrid = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    s.gridWidths.activatingGrid = {11, 12, 13, 14, 15, 16, 17, 18, 19};
+    s.gridWidths.deactivatingGrid = {21, 22, 23, 24, 25, 26, 27, 28, 29};
+    s.gridWidths.messageGrid = {31, 32, 33, 34, 35, 36, 37, 38, 39};
+    s.gridWidths.activatingHeight = 200;
+    s.gridWidths.deactivatingHeight = 90;
+    s.window = {800, 600, 10, 20, WindowSettings::Normal};
     return s;
 }
 
@@ -171,30 +171,30 @@ void TestSettingsFile::defaultsWithoutFile()
     const SettingsFile settings(iniPath());
     const TavrelSettings s = settings.load();
 
-    QCOMPARE(s.Link.ConnectionType, 0);
-    QCOMPARE(s.Link.ComNumber, 1);
-    QCOMPARE(s.Link.ComSpeed, 9600);
-    QCOMPARE(s.Link.IPAddress, QStringLiteral("192.168.1.1"));
-    QCOMPARE(s.Link.IPPort, QStringLiteral("10001"));
-    QVERIFY(s.Welcome);
-    QVERIFY(s.Backup);
-    QVERIFY(s.SoundSpeaker);
-    QVERIFY(!s.SoundCard);
-    QCOMPARE(s.Language, QStringLiteral("US"));
-    QCOMPARE(s.MonitorFont, QStringLiteral("Tahoma"));
-    QCOMPARE(s.HistoryLength, 100);
-    QCOMPARE(s.BatteryMonitorLevel, 3);
-    QCOMPARE(s.Connections, defaultProfileOnly());
-    QCOMPARE(s.Grids.MessageGrid, QList<int>({32, 64, 200, 100, 64, 64, 64, 64, 64}));
-    QCOMPARE(s.Grids.BatteryGrid, QList<int>(8, 64));
-    QCOMPARE(s.Grids.ActiveHeight, 125);
-    QCOMPARE(s.Window, WindowSettings({710, 550, 150, 190, WindowSettings::Normal}));
+    QCOMPARE(s.link.connectionType, 0);
+    QCOMPARE(s.link.portNumber, 1);
+    QCOMPARE(s.link.baudRate, 9600);
+    QCOMPARE(s.link.ipAddress, QStringLiteral("192.168.1.1"));
+    QCOMPARE(s.link.ipPort, QStringLiteral("10001"));
+    QVERIFY(s.welcome);
+    QVERIFY(s.backup);
+    QVERIFY(s.soundSpeaker);
+    QVERIFY(!s.soundCard);
+    QCOMPARE(s.language, QStringLiteral("US"));
+    QCOMPARE(s.monitorFont, QStringLiteral("Tahoma"));
+    QCOMPARE(s.historyLength, 100);
+    QCOMPARE(s.batteryMonitorLevel, 3);
+    QCOMPARE(s.connections, defaultProfileOnly());
+    QCOMPARE(s.gridWidths.messageGrid, QList<int>({32, 64, 200, 100, 64, 64, 64, 64, 64}));
+    QCOMPARE(s.gridWidths.batteryGrid, QList<int>(8, 64));
+    QCOMPARE(s.gridWidths.activatingHeight, 125);
+    QCOMPARE(s.window, WindowSettings({710, 550, 150, 190, WindowSettings::Normal}));
 
     QCOMPARE(settings.readLanguage(), QStringLiteral("US"));
     QCOMPARE(settings.readUserLabels(kEnglishLabels), kEnglishLabels);
-    QCOMPARE(settings.readRecordGridWidths(SettingsFile::RecordGrid::UserMulti, 25), QList<int>(25, 64));
+    QCOMPARE(settings.readRecordGridWidths(SettingsFile::RecordGrid::FileMulti, 25), QList<int>(25, 64));
     const GridConfig grid = settings.loadGridConfig();
-    QCOMPARE(grid.UserSingle.toText().left(30), QStringLiteral("12,7,8,9,10,11,0,1,2,3,4,5,6,1"));
+    QCOMPARE(grid.singleRelayColumns.toText().left(30), QStringLiteral("12,7,8,9,10,11,0,1,2,3,4,5,6,1"));
     QCOMPARE(grid.visibleUserFields(false), 5);
     QVERIFY(!QFile::exists(iniPath())); // reading creates nothing
 }
@@ -208,7 +208,7 @@ void TestSettingsFile::unreadableFileGivesDefaults()
     for (int i = 0; i < 20; ++i)
         file.write(block);
     file.close();
-    QCOMPARE(SettingsFile(iniPath()).load().Link.ComNumber, 1);
+    QCOMPARE(SettingsFile(iniPath()).load().link.portNumber, 1);
 }
 
 void TestSettingsFile::roundTripOfEveryKey()
@@ -218,12 +218,12 @@ void TestSettingsFile::roundTripOfEveryKey()
     QVERIFY(settings.save(written, kEnglishLabels, kEnglishLabels, QStringLiteral("C:\\Data\\now.tvd")));
 
     TavrelSettings expected = written;
-    expected.LastFile = QStringLiteral("C:\\Data\\now.tvd");
+    expected.lastFile = QStringLiteral("C:\\Data\\now.tvd");
     const TavrelSettings read = settings.load();
-    QCOMPARE(read.Link, expected.Link);
-    QCOMPARE(read.Connections, expected.Connections);
-    QCOMPARE(read.Grids, expected.Grids);
-    QCOMPARE(read.Window, expected.Window);
+    QCOMPARE(read.link, expected.link);
+    QCOMPARE(read.connections, expected.connections);
+    QCOMPARE(read.gridWidths, expected.gridWidths);
+    QCOMPARE(read.window, expected.window);
     QVERIFY(read == expected);
 
     // Booleans are stored as 1 and 0, every line ends in CR LF, the text is code page 1250.
@@ -247,28 +247,28 @@ void TestSettingsFile::valueOfWrongForm_data()
     const auto flag = [](bool TavrelSettings::*member) {
         return Read([member](const TavrelSettings &s) { return QString::number(s.*member ? 1 : 0); });
     };
-    const Read comNumber = [](const TavrelSettings &s) { return QString::number(s.Link.ComNumber); };
-    const Read type = [](const TavrelSettings &s) { return QString::number(s.Link.ConnectionType); };
-    const Read ipPort = [](const TavrelSettings &s) { return s.Link.IPPort; };
-    const Read state = [](const TavrelSettings &s) { return QString::number(s.Window.State); };
-    const Read width = [](const TavrelSettings &s) { return QString::number(s.Window.Width); };
-    const Read column = [](const TavrelSettings &s) { return QString::number(s.Grids.MessageGrid.at(2)); };
+    const Read comNumber = [](const TavrelSettings &s) { return QString::number(s.link.portNumber); };
+    const Read type = [](const TavrelSettings &s) { return QString::number(s.link.connectionType); };
+    const Read ipPort = [](const TavrelSettings &s) { return s.link.ipPort; };
+    const Read state = [](const TavrelSettings &s) { return QString::number(s.window.state); };
+    const Read width = [](const TavrelSettings &s) { return QString::number(s.window.width); };
+    const Read column = [](const TavrelSettings &s) { return QString::number(s.gridWidths.messageGrid.at(2)); };
 
     QTest::newRow("integer with letters") << "[Setup]\nComNumber=12abc" << comNumber << "1";
     QTest::newRow("integer empty") << "[Setup]\nComNumber=" << comNumber << "1";
     QTest::newRow("integer with blanks") << "[Setup]\nComNumber= 12 " << comNumber << "12";
     QTest::newRow("integer too large") << "[Setup]\nComNumber=99999999999" << comNumber << "1";
-    QTest::newRow("boolean 2 is true") << "[Setup]\nLogin=2" << flag(&TavrelSettings::Login) << "1";
-    QTest::newRow("boolean word") << "[Setup]\nWelcome=no" << flag(&TavrelSettings::Welcome) << "1";
-    QTest::newRow("boolean 0") << "[Setup]\nBackup=0" << flag(&TavrelSettings::Backup) << "0";
-    QTest::newRow("direct control tab") << "[Setup]\nPageControl=5" << number(&TavrelSettings::PageControl) << "0";
-    QTest::newRow("history tab") << "[Setup]\nPageControl=2" << number(&TavrelSettings::PageControl) << "2";
-    QTest::newRow("no such tab") << "[Setup]\nPageControl=17" << number(&TavrelSettings::PageControl) << "0";
-    QTest::newRow("battery range") << "[Setup]\nBatteryMonitorLevel=5" << number(&TavrelSettings::BatteryMonitorLevel)
+    QTest::newRow("boolean 2 is true") << "[Setup]\nLogin=2" << flag(&TavrelSettings::login) << "1";
+    QTest::newRow("boolean word") << "[Setup]\nWelcome=no" << flag(&TavrelSettings::welcome) << "1";
+    QTest::newRow("boolean 0") << "[Setup]\nBackup=0" << flag(&TavrelSettings::backup) << "0";
+    QTest::newRow("direct control tab") << "[Setup]\nPageControl=5" << number(&TavrelSettings::pageIndex) << "0";
+    QTest::newRow("history tab") << "[Setup]\nPageControl=2" << number(&TavrelSettings::pageIndex) << "2";
+    QTest::newRow("no such tab") << "[Setup]\nPageControl=17" << number(&TavrelSettings::pageIndex) << "0";
+    QTest::newRow("battery range") << "[Setup]\nBatteryMonitorLevel=5" << number(&TavrelSettings::batteryMonitorLevel)
                                    << "3";
-    QTest::newRow("history length 0") << "[Setup]\nHistoryLength=0" << number(&TavrelSettings::HistoryLength)
+    QTest::newRow("history length 0") << "[Setup]\nHistoryLength=0" << number(&TavrelSettings::historyLength)
                                       << "100";
-    QTest::newRow("negative sort column") << "[Setup]\nSortColSingle=-1" << number(&TavrelSettings::SortColSingle)
+    QTest::newRow("negative sort column") << "[Setup]\nSortColSingle=-1" << number(&TavrelSettings::sortColumnSingle)
                                           << "0";
     QTest::newRow("unknown link type") << "[Setup]\nConnectionType=2" << type << "0";
     QTest::newRow("port is text") << "[Setup]\nIPPort= 5000x" << ipPort << " 5000x";
@@ -294,13 +294,13 @@ void TestSettingsFile::keysIgnoreCase()
     writeIni(QStringLiteral("[setup]\ncomnumber=7\nWELCOME=0\n[CONNECTION1]\nname=Dvůr\n"));
     const SettingsFile settings(iniPath());
     TavrelSettings s = settings.load();
-    QCOMPARE(s.Link.ComNumber, 7);
-    QVERIFY(!s.Welcome);
-    QCOMPARE(s.Connections.size(), 2);
-    QCOMPARE(s.Connections.at(1).Name, QStringLiteral("Dvůr"));
+    QCOMPARE(s.link.portNumber, 7);
+    QVERIFY(!s.welcome);
+    QCOMPARE(s.connections.size(), 2);
+    QCOMPARE(s.connections.at(1).name, QStringLiteral("Dvůr"));
 
     // A save changes the lines it finds instead of adding a second section or key.
-    s.Link.ComNumber = 8;
+    s.link.portNumber = 8;
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
     const QStringList lines = iniLines();
     QVERIFY(lines.contains(QStringLiteral("comnumber=8")));
@@ -329,8 +329,8 @@ void TestSettingsFile::profileListEnds()
     QFETCH(QStringList, names);
     writeIni(file);
     QStringList read;
-    for (const TConnection &p : SettingsFile(iniPath()).load().Connections)
-        read.append(p.Name);
+    for (const ConnectionProfile &p : SettingsFile(iniPath()).load().connections)
+        read.append(p.name);
     QCOMPARE(read, names);
 }
 
@@ -340,12 +340,12 @@ void TestSettingsFile::deletedProfilesAreErased()
     writeIni(QStringLiteral("[Connection5]\nName=Far\n"));
     const SettingsFile settings(iniPath());
     TavrelSettings s;
-    s.Connections = defaultProfileOnly();
-    s.Connections << profile(QStringLiteral("A"), 2) << profile(QStringLiteral("B"), 3) << profile(QStringLiteral("C"), 4);
+    s.connections = defaultProfileOnly();
+    s.connections << profile(QStringLiteral("A"), 2) << profile(QStringLiteral("B"), 3) << profile(QStringLiteral("C"), 4);
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
-    QCOMPARE(settings.load().Connections.size(), 4);
+    QCOMPARE(settings.load().connections.size(), 4);
 
-    s.Connections.removeLast();
+    s.connections.removeLast();
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
     const QStringList lines = iniLines();
     QVERIFY(lines.contains(QStringLiteral("[Connection1]")));
@@ -353,10 +353,10 @@ void TestSettingsFile::deletedProfilesAreErased()
     QVERIFY(!lines.contains(QStringLiteral("[Connection3]")));
     QVERIFY(!lines.contains(QStringLiteral("Name=C")));
     QVERIFY(lines.contains(QStringLiteral("[Connection5]")));
-    QCOMPARE(settings.load().Connections, s.Connections);
+    QCOMPARE(settings.load().connections, s.connections);
 
     // With no saved profile at all every numbered section up to the gap goes.
-    s.Connections = defaultProfileOnly();
+    s.connections = defaultProfileOnly();
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
     QCOMPARE(iniLines().filter(QStringLiteral("[Connection")), QStringList{QStringLiteral("[Connection5]")});
 }
@@ -371,7 +371,7 @@ void TestSettingsFile::manySurplusSectionsAreErased()
     writeIni(text);
     const SettingsFile settings(iniPath());
     TavrelSettings s = settings.load();
-    QCOMPARE(s.Connections.size(), 1);
+    QCOMPARE(s.connections.size(), 1);
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
     const QStringList lines = iniLines();
     QCOMPARE(lines.filter(QStringLiteral("[Connection")), QStringList());
@@ -395,7 +395,7 @@ void TestSettingsFile::connectionText()
     // Profile 0 takes its title from the link keys of Setup.
     writeIni(QStringLiteral("[Setup]\nConnectionType=%1\nComNumber=12\nComSpeed=19200\nIPAddress=10.1.2.3\nIPPort=5000")
                  .arg(type));
-    QCOMPARE(SettingsFile(iniPath()).load().Connections.first().Title, expected);
+    QCOMPARE(SettingsFile(iniPath()).load().connections.first().title, expected);
 }
 
 void TestSettingsFile::labelsWrittenOnlyWhenNotDefault()
@@ -421,9 +421,9 @@ void TestSettingsFile::lastFileNeedsCurrentFile()
     writeIni(QStringLiteral("[Setup]\nLastFile=old.tvd\n"));
     const SettingsFile settings(iniPath());
     QVERIFY(settings.save(TavrelSettings(), kEnglishLabels, kEnglishLabels, QString()));
-    QCOMPARE(settings.load().LastFile, QStringLiteral("old.tvd"));
+    QCOMPARE(settings.load().lastFile, QStringLiteral("old.tvd"));
     QVERIFY(settings.save(TavrelSettings(), kEnglishLabels, kEnglishLabels, QStringLiteral("new.tvd")));
-    QCOMPARE(settings.load().LastFile, QStringLiteral("new.tvd"));
+    QCOMPARE(settings.load().lastFile, QStringLiteral("new.tvd"));
 }
 
 void TestSettingsFile::windowState_data()
@@ -446,21 +446,21 @@ void TestSettingsFile::windowState()
     writeIni(QStringLiteral("[Window]\nWidth=300\nHeight=200\nTop=1\nLeft=2\nState=0\n"));
     const SettingsFile settings(iniPath());
     TavrelSettings s;
-    s.Window = {800, 600, 10, 20, state};
+    s.window = {800, 600, 10, 20, state};
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
-    QCOMPARE(settings.load().Window, expected);
+    QCOMPARE(settings.load().window, expected);
 }
 
 void TestSettingsFile::recordGridWidths()
 {
     const SettingsFile settings(iniPath());
     using G = SettingsFile::RecordGrid;
-    QVERIFY(settings.saveRecordGridWidths(G::UserSingle, {10, 20, 30}));
-    QVERIFY(settings.saveRecordGridWidths(G::MemMulti, {40}));
-    QCOMPARE(settings.readRecordGridWidths(G::UserSingle, 5), QList<int>({10, 20, 30, 64, 64}));
-    QCOMPARE(settings.readRecordGridWidths(G::UserMulti, 2), QList<int>({64, 64}));
-    QCOMPARE(settings.readRecordGridWidths(G::MemMulti, 1), QList<int>({40}));
-    QCOMPARE(settings.readRecordGridWidths(G::MemSingle, 1), QList<int>({64}));
+    QVERIFY(settings.saveRecordGridWidths(G::FileSingle, {10, 20, 30}));
+    QVERIFY(settings.saveRecordGridWidths(G::MemoryMulti, {40}));
+    QCOMPARE(settings.readRecordGridWidths(G::FileSingle, 5), QList<int>({10, 20, 30, 64, 64}));
+    QCOMPARE(settings.readRecordGridWidths(G::FileMulti, 2), QList<int>({64, 64}));
+    QCOMPARE(settings.readRecordGridWidths(G::MemoryMulti, 1), QList<int>({40}));
+    QCOMPARE(settings.readRecordGridWidths(G::MemorySingle, 1), QList<int>({64}));
     const QStringList lines = iniLines();
     QVERIFY(lines.contains(QStringLiteral("[UserGrid_Single]")));
     QVERIFY(lines.contains(QStringLiteral("[MemGrid_Multi]")));
@@ -508,8 +508,8 @@ void TestSettingsFile::columnLayout()
     QFETCH(int, count);
     QFETCH(QList<int>, firstKinds);
     const ColumnLayout layout = ColumnLayout::fromText(text);
-    QCOMPARE(layout.Count, count);
-    QCOMPARE(QList<int>(layout.Kinds.begin(), layout.Kinds.begin() + firstKinds.size()), firstKinds);
+    QCOMPARE(layout.count, count);
+    QCOMPARE(QList<int>(layout.kinds.begin(), layout.kinds.begin() + firstKinds.size()), firstKinds);
 
     // Written back: the count and 60 kinds, each closed by ",".
     const QString written = layout.toText();
@@ -522,10 +522,10 @@ void TestSettingsFile::gridConfigRoundTrip()
 {
     const SettingsFile settings(iniPath());
     GridConfig config;
-    config.UserMulti = ColumnLayout::fromText(QStringLiteral("10,8,9,10,11,0,1,2,3,21,41,7,"));
-    config.UserSingle = ColumnLayout::fromText(QStringLiteral("11,0,1,"));
-    config.MultiVisible = {false, true, true, true, true};
-    config.SingleVisible = {true, false, false, true, true};
+    config.multiRelayColumns = ColumnLayout::fromText(QStringLiteral("10,8,9,10,11,0,1,2,3,21,41,7,"));
+    config.singleRelayColumns = ColumnLayout::fromText(QStringLiteral("11,0,1,"));
+    config.multiVisible = {false, true, true, true, true};
+    config.singleVisible = {true, false, false, true, true};
     QVERIFY(settings.saveGridConfig(config, true));
 
     const QStringList lines = iniLines();
@@ -535,7 +535,7 @@ void TestSettingsFile::gridConfigRoundTrip()
     QVERIFY(lines.contains(QStringLiteral("UserMultiIDVisible=0")));
 
     GridConfig expected = config;
-    expected.UserSingle = GridConfig().UserSingle;
+    expected.singleRelayColumns = GridConfig().singleRelayColumns;
     const GridConfig read = settings.loadGridConfig();
     QCOMPARE(read, expected);
     QCOMPARE(read.visibleUserFields(true), 4);
@@ -548,8 +548,8 @@ void TestSettingsFile::keepsForeignLinesAndDoesNotQuote()
                             "[Tail]\nlone line\nX=1\n"));
     const SettingsFile settings(iniPath());
     TavrelSettings s = settings.load();
-    QCOMPARE(s.Link.ComNumber, 3);
-    s.OpenDataPath = QStringLiteral(" C:\\a \"b\"; c=d\\ž.tvd ");
+    QCOMPARE(s.link.portNumber, 3);
+    s.openDataPath = QStringLiteral(" C:\\a \"b\"; c=d\\ž.tvd ");
     QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
 
     const QStringList lines = iniLines();
@@ -564,7 +564,7 @@ void TestSettingsFile::keepsForeignLinesAndDoesNotQuote()
     // New Setup keys stay in their section, before the blank line that separates it.
     QCOMPARE(lines.at(tail - 1), QString());
     QVERIFY(lines.at(tail - 2).contains(QLatin1Char('=')));
-    QCOMPARE(settings.load().OpenDataPath, s.OpenDataPath);
+    QCOMPARE(settings.load().openDataPath, s.openDataPath);
 }
 
 void TestSettingsFile::profileEditing()

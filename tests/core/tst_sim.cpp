@@ -135,10 +135,10 @@ void TestSim::identificationBlock()
     const QByteArray r = readRecord('1', 0x0F00, 0x0F0F);
     const QByteArray digits = dataOf(m_rx->feed(r), r, 0x0F00, 16);
     const SimPreset p;
-    QCOMPARE(digits.left(20), SimRecord::hex4(p.memStart) + SimRecord::hex4(p.memEnd()) + SimRecord::hex4(p.eventAddr)
-                                  + SimRecord::hex4(p.typeIdAddr) + SimRecord::hex4(p.passwordAddr));
-    const QByteArray t = readRecord('9', p.typeIdAddr, p.typeIdAddr + 15);
-    QCOMPARE(dataOf(m_rx->feed(t), t, p.typeIdAddr, 16), QByteArray("SIMRX").toHex().toUpper() + QByteArray(22, 'F'));
+    QCOMPARE(digits.left(20), SimRecord::hex4(p.memoryStart) + SimRecord::hex4(p.memoryEnd()) + SimRecord::hex4(p.eventAddr)
+                                  + SimRecord::hex4(p.typeIdAddress) + SimRecord::hex4(p.passwordAddr));
+    const QByteArray t = readRecord('9', p.typeIdAddress, p.typeIdAddress + 15);
+    QCOMPARE(dataOf(m_rx->feed(t), t, p.typeIdAddress, 16), QByteArray("SIMRX").toHex().toUpper() + QByteArray(22, 'F'));
 }
 
 void TestSim::records_data()
@@ -208,14 +208,14 @@ void TestSim::dumpReadStreamsLines()
     QByteArray image;
     for (int i = 0; i < p.memorySize(); ++i)
         image.append(char(i * 7));
-    m_rx->setMemory(p.memStart, image);
-    const QByteArray r = readRecord('9', p.memStart, p.memEnd());
+    m_rx->setMemory(p.memoryStart, image);
+    const QByteArray r = readRecord('9', p.memoryStart, p.memoryEnd());
     const QByteArray reply = m_rx->feed(r);
     QCOMPARE(reply.size(), r.size() + 39 * (p.memorySize() / 16) + 1);
-    QCOMPARE(dataOf(reply, r, p.memStart, p.memorySize()), image.toHex().toUpper());
+    QCOMPARE(dataOf(reply, r, p.memoryStart, p.memorySize()), image.toHex().toUpper());
     // The last, shorter block of a download.
-    const QByteArray tail = readRecord('9', p.memEnd() - 4, p.memEnd());
-    QCOMPARE(dataOf(m_rx->feed(tail), tail, p.memEnd() - 4, 5), image.right(5).toHex().toUpper());
+    const QByteArray tail = readRecord('9', p.memoryEnd() - 4, p.memoryEnd());
+    QCOMPARE(dataOf(m_rx->feed(tail), tail, p.memoryEnd() - 4, 5), image.right(5).toHex().toUpper());
 }
 
 void TestSim::passwordWrite()
@@ -227,7 +227,7 @@ void TestSim::passwordWrite()
              QByteArray(".\r\n"));
     QCOMPARE(m_rx->password(), QStringLiteral("SECRET"));
     // Only the password field can be written this way.
-    QCOMPARE(m_rx->feed(rec((":10" + SimRecord::hex4(p.typeIdAddr) + "0A" + digits).constData())).right(3),
+    QCOMPARE(m_rx->feed(rec((":10" + SimRecord::hex4(p.typeIdAddress) + "0A" + digits).constData())).right(3),
              QByteArray("X\r\n"));
     QCOMPARE(m_rx->feed(rec((":08" + SimRecord::hex4(p.passwordAddr) + "0A" + digits.left(16)).constData())).right(3),
              QByteArray("X\r\n"));
@@ -263,7 +263,7 @@ void TestSim::eventBlockAndAnnounce()
     e.button = 0xC;
     e.lowBattery = true;
     e.temperatureRaw = 0x53B4;
-    e.memPos = 0x0102;
+    e.memoryPosition = 0x0102;
     e.relays = 0x81;
     m_rx->injectEvent(e);
     QCOMPARE(m_rx->takeOutput(), QByteArray("R"));

@@ -1,6 +1,6 @@
 #include "sylk/sylkerror.h"
 #include "sylk/sylkformat.h"
-#include "sylk/tfreeexcels.h"
+#include "sylk/sylkwriter.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -99,7 +99,7 @@ void TestSylk::header()
 void TestSylk::emptyWriter()
 {
     const QString target = path(QStringLiteral("empty.xls"));
-    TFreeExcelS writer(target);
+    SylkWriter writer(target);
     QVERIFY(QFile::exists(path(QStringLiteral("empty.$$$"))));
     QVERIFY(!QFile::exists(target));
     writer.finish();
@@ -160,13 +160,13 @@ void TestSylk::cell()
 
     const QString target = path(QStringLiteral("cell.xls"));
     {
-        TFreeExcelS writer(target);
+        SylkWriter writer(target);
         if (kind == Text)
-            writer.WriteText(row, column, text);
+            writer.writeText(row, column, text);
         else if (kind == Number)
-            writer.WriteNumber(row, column, number);
+            writer.writeNumber(row, column, number);
         else
-            writer.WriteDateTime(row, column, number);
+            writer.writeDateTime(row, column, number);
         writer.finish();
     }
     QCOMPARE(readAll(target), expectedFile(expected));
@@ -185,9 +185,9 @@ void TestSylk::numberIgnoresLocale()
 
 void TestSylk::dateTimeValue()
 {
-    QCOMPARE(TFreeExcelS::dateTimeValue(QDateTime(QDate(2024, 1, 1), QTime(12, 0))), 45292.5);
-    QCOMPARE(TFreeExcelS::dateTimeValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
-    QCOMPARE(TFreeExcelS::dateTimeValue(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
+    QCOMPARE(SylkWriter::dateTimeValue(QDateTime(QDate(2024, 1, 1), QTime(12, 0))), 45292.5);
+    QCOMPARE(SylkWriter::dateTimeValue(QDateTime(QDate(1899, 12, 30), QTime(0, 0))), 0.0);
+    QCOMPARE(SylkWriter::dateTimeValue(QDateTime(QDate(1900, 1, 1), QTime(6, 0))), 2.25);
 }
 
 void TestSylk::positionZeroIsRefused_data()
@@ -210,23 +210,23 @@ void TestSylk::positionZeroIsRefused()
 
     const QString target = path(QStringLiteral("zero.xls"));
     const QString temp = path(QStringLiteral("zero.$$$"));
-    TFreeExcelS writer(target);
-    writer.WriteText(1, 1, QStringLiteral("before"));
+    SylkWriter writer(target);
+    writer.writeText(1, 1, QStringLiteral("before"));
     const QByteArray tempBefore = readAll(temp);
     try {
         if (kind == Text)
-            writer.WriteText(row, column, QStringLiteral("x"));
+            writer.writeText(row, column, QStringLiteral("x"));
         else if (kind == Number)
-            writer.WriteNumber(row, column, 1.0);
+            writer.writeNumber(row, column, 1.0);
         else
-            writer.WriteDateTime(row, column, 1.0);
+            writer.writeDateTime(row, column, 1.0);
         QFAIL("no error raised");
     } catch (const SylkError &e) {
         QCOMPARE(e.message(), QStringLiteral("Hodnoty (X,Y) nesmějí dosáhnout hodnotu 0"));
     }
     QCOMPARE(readAll(temp), tempBefore);
 
-    writer.WriteText(2, 1, QStringLiteral("after"));
+    writer.writeText(2, 1, QStringLiteral("after"));
     writer.finish();
     QCOMPARE(readAll(target),
              expectedFile("F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K\"before\"\r\n"
@@ -240,10 +240,10 @@ void TestSylk::replacesExistingFiles()
     writeFile(target, QByteArray(5000, 'T'));
     writeFile(temp, QByteArray(5000, 'S'));
 
-    TFreeExcelS writer(target);
+    SylkWriter writer(target);
     QCOMPARE(readAll(temp), SylkFormat::header());
     QCOMPARE(readAll(target), QByteArray(5000, 'T'));
-    writer.WriteNumber(1, 1, 5.0);
+    writer.writeNumber(1, 1, 5.0);
     writer.finish();
 
     QCOMPARE(readAll(target), expectedFile("F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K5.00000000000000E+000\r\n"));
@@ -253,9 +253,9 @@ void TestSylk::replacesExistingFiles()
 void TestSylk::cellsKeepWriteOrder()
 {
     const QString target = path(QStringLiteral("order.xls"));
-    TFreeExcelS writer(target);
-    writer.WriteText(2, 2, QStringLiteral("b"));
-    writer.WriteText(1, 1, QStringLiteral("a"));
+    SylkWriter writer(target);
+    writer.writeText(2, 2, QStringLiteral("b"));
+    writer.writeText(1, 1, QStringLiteral("a"));
     writer.finish();
     writer.finish(); // a second finish changes nothing
     QCOMPARE(readAll(target),
@@ -267,8 +267,8 @@ void TestSylk::destructorFinishes()
 {
     const QString target = path(QStringLiteral("scope.xls"));
     {
-        TFreeExcelS writer(target);
-        writer.WriteText(1, 1, QStringLiteral("a"));
+        SylkWriter writer(target);
+        writer.writeText(1, 1, QStringLiteral("a"));
     }
     QCOMPARE(readAll(target), expectedFile("F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K\"a\"\r\n"));
     QVERIFY(!QFile::exists(path(QStringLiteral("scope.$$$"))));
@@ -279,7 +279,7 @@ void TestSylk::cannotCreateTemporary()
     const QString target = path(QStringLiteral("missing/out.xls"));
     const QString prefix = QStringLiteral("Soubor \"%1\" nelze vytvořit - chyba:\r\n").arg(path(QStringLiteral("missing/out.$$$")));
     try {
-        TFreeExcelS writer(target);
+        SylkWriter writer(target);
         QFAIL("no error raised");
     } catch (const SylkError &e) {
         QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
@@ -292,8 +292,8 @@ void TestSylk::cannotWriteTarget()
     // A folder in the target's place cannot be replaced by a file.
     const QString target = path(QStringLiteral("folder.xls"));
     QVERIFY(QDir().mkpath(target));
-    TFreeExcelS writer(target);
-    writer.WriteText(1, 1, QStringLiteral("a"));
+    SylkWriter writer(target);
+    writer.writeText(1, 1, QStringLiteral("a"));
     const QString prefix = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n").arg(target);
     try {
         writer.finish();
@@ -321,7 +321,7 @@ void TestSylk::temporaryName()
 {
     QFETCH(QString, target);
     QFETCH(QString, temporary);
-    QCOMPARE(TFreeExcelS::temporaryNameFor(target), temporary);
+    QCOMPARE(SylkWriter::temporaryNameFor(target), temporary);
 }
 
 QTEST_APPLESS_MAIN(TestSylk)

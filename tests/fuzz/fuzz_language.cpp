@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     LanguageTable table{AppPaths(dir.path())};
-    const LanguageTable::LoadResult result = table.LoadLanguage(QStringLiteral("XX"));
+    const LanguageTable::LoadResult result = table.loadLanguage(QStringLiteral("XX"));
     if (table.texts().size() < LanguageTable::kEntryCount)
         std::abort();
     if (result.ok != result.error.isNull())

@@ -7,15 +7,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString path = fuzzInputFile("Rx.def", data, size);
     const auto types = RxDefinitions::readTypeList(path);
-    for (const TRxArray &type : types.types) {
-        TDevice device;
-        if (!RxDefinitions::loadForLogin(path, type.TypeId, device).ok())
+    for (const ReceiverTypeEntry &type : types.types) {
+        ReceiverType device;
+        if (!RxDefinitions::loadForLogin(path, type.typeId, device).ok())
             continue;
-        RxDefinitions::loadForDataFile(path, type.TypeId, device);
+        RxDefinitions::loadForDataFile(path, type.typeId, device);
         // Whatever the maps say, decoding and encoding a small image stay within bounds.
-        device.RecordCount = 3;
+        device.recordCount = 3;
         RecordList list;
-        if (RecordCodec::decode(device, device.EmptyPattern + device.ErasedPattern + device.EmptyPattern, list)) {
+        if (RecordCodec::decode(device, device.emptyPattern + device.erasedPattern + device.emptyPattern, list)) {
             QString upload;
             RecordCodec::encode(device, list, upload);
         }

@@ -1,6 +1,6 @@
 // Any bytes as a relay function file: loading, then every conversion and rule on a record.
 #include "fuzzinput.h"
-#include "model/trxfnc.h"
+#include "model/relayfunctions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -8,21 +8,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // The first line names the block to load.
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString typeId = QString::fromLatin1(bytes.left(bytes.indexOf('\r') < 0 ? 16 : bytes.indexOf('\r')));
-    TRxFnc fnc(path);
+    RelayFunctions fnc(path);
     if (!fnc.load(typeId).ok)
         return 0;
-    TData record;
-    record.Code = QStringLiteral("12345");
-    record.Button = QStringLiteral("1");
-    record.FunctionCode = QStringLiteral("01");
-    record.Channels = QStringLiteral("03");
-    record.TimeCode = QStringLiteral("00320000");
-    record.TextCode = QStringLiteral("4142");
+    UserRecord record;
+    record.code = QStringLiteral("12345");
+    record.button = QStringLiteral("1");
+    record.functionCode = QStringLiteral("01");
+    record.channels = QStringLiteral("03");
+    record.timeCode = QStringLiteral("00320000");
+    record.textCode = QStringLiteral("4142");
     fnc.functionName(record);
     fnc.functionNameOfRelay(record, 2);
     fnc.timeText(record);
     fnc.timeTextOfRelay(record, 3);
-    for (const QString &name : fnc.FunctionList) {
+    for (const QString &name : fnc.functionList) {
         fnc.functionCode(name);
         fnc.functionCodeForRelay(name);
     }

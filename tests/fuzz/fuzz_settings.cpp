@@ -39,14 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const UserLabels labels = settings.readUserLabels(defaults);
     const GridConfig grid = settings.loadGridConfig();
     (void)settings.readLanguage();
-    (void)settings.readRecordGridWidths(SettingsFile::RecordGrid::UserMulti, 25);
+    (void)settings.readRecordGridWidths(SettingsFile::RecordGrid::FileMulti, 25);
 
-    if (!settings.save(loaded, labels, defaults, loaded.LastFile))
+    if (!settings.save(loaded, labels, defaults, loaded.lastFile))
         return 0;
     if (!(settings.load() == loaded))
         std::abort();
     const QByteArray once = readBytes(path);
-    if (!settings.save(loaded, labels, defaults, loaded.LastFile) || readBytes(path) != once)
+    if (!settings.save(loaded, labels, defaults, loaded.lastFile) || readBytes(path) != once)
         std::abort();
 
     if (!settings.saveGridConfig(grid, true) || !settings.saveGridConfig(grid, false))

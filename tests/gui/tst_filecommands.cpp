@@ -5,7 +5,7 @@
 #include "model/datafilecommands.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"
@@ -18,37 +18,37 @@
 
 #include <memory>
 
-class TstFileCommands : public QObject
+class TestFileCommands : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TMainForm> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
-    DocumentState &document() const { return m_window->context().state.Document; }
+    DocumentState &document() const { return m_window->context().state.document; }
     RecordList &records() const { return m_window->context().records; }
     QString sample() const { return m_folder->path(QStringLiteral("Sample.tvd")); }
     QString text(int entry) const { return m_window->context().text(entry); }
 
     void startWith(const QStringList &arguments)
     {
-        m_window = std::make_unique<TMainForm>(AppPaths(m_folder->dir()), arguments);
+        m_window = std::make_unique<MainWindow>(AppPaths(m_folder->dir()), arguments);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
 
     void editFirstRow(const QString &comment)
     {
-        RecordGrid *grid = m_window->views().UserGrid;
+        RecordGrid *grid = m_window->views().fileGrid;
         grid->selectRow(0);
         ModalScript script;
         script.then([comment](QWidget *dialog) {
             dialog->findChild<QLineEdit *>(QStringLiteral("Edit3"))->setText(comment);
             dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().MenuEdit->isEnabled(), 5000);
-        m_window->actions().MenuEdit->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().editRecordAction->isEnabled(), 5000);
+        m_window->actions().editRecordAction->trigger();
         VERIFY_SCRIPT(script);
     }
 
@@ -60,25 +60,25 @@ private Q_SLOTS:
     }
     void cleanup()
     {
-        document().FileSaved = true;
+        document().fileSaved = true;
         m_window.reset();
         m_folder.reset();
     }
 
     void newAddSaveAsReopen()
     {
-        document().FileSaved = true;
+        document().fileSaved = true;
         ModalScript script;
         script.then([](QWidget *dialog) {
             auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("ComboRxTyp"));
             combo->setCurrentIndex(combo->findText(QStringLiteral("RK8-M - 8 relays")));
             dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
         });
-        m_window->actions().MenuNew->trigger();
+        m_window->actions().newAction->trigger();
         VERIFY_SCRIPT(script);
-        QCOMPARE(m_window->context().memory.Device.TypeId, QStringLiteral("RK8-M"));
-        QVERIFY(document().FileOpen);
-        QVERIFY(document().CurrentFile.isEmpty());
+        QCOMPARE(m_window->context().memory.receiverType.typeId, QStringLiteral("RK8-M"));
+        QVERIFY(document().fileOpen);
+        QVERIFY(document().currentFile.isEmpty());
         QVERIFY(m_window->views().fileEmpty());
 
         ModalScript add;
@@ -87,48 +87,48 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("Round trip"));
             dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
         });
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().MenuAdd->isEnabled(), 5000);
-        m_window->actions().MenuAdd->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().addRecordAction->isEnabled(), 5000);
+        m_window->actions().addRecordAction->trigger();
         VERIFY_SCRIPT(add);
-        QVERIFY(!document().FileSaved);
+        QVERIFY(!document().fileSaved);
 
         const QString saved = m_folder->path(QStringLiteral("new.tvd"));
         ModalScript saveAs;
         saveAs.chooseFile(m_folder->path(QStringLiteral("new")));
-        m_window->actions().MenuSaveAs->trigger();
+        m_window->actions().saveAsAction->trigger();
         VERIFY_SCRIPT(saveAs);
         QVERIFY(QFileInfo::exists(saved));
-        QVERIFY(document().FileSaved);
-        QCOMPARE(document().CurrentFile, saved);
+        QVERIFY(document().fileSaved);
+        QCOMPARE(document().currentFile, saved);
 
-        m_window->actions().MenuClose->trigger();
-        QVERIFY(!document().FileOpen);
+        m_window->actions().closeAction->trigger();
+        QVERIFY(!document().fileOpen);
         QCOMPARE(m_window->activeTab(), int(StatusRefresh::MemoryPage));
         ModalScript open;
         open.chooseFile(saved);
-        m_window->actions().MenuOpen->trigger();
+        m_window->actions().openAction->trigger();
         VERIFY_SCRIPT(open);
         RecordTableModel *model = m_window->views().fileModel();
         QCOMPARE(model->recordRowCount(), 1);
-        const TData &record = records().at(model->positionAt(0));
+        const UserRecord &record = records().at(model->positionAt(0));
         QCOMPARE(record.serialNumber(), QStringLiteral("x012345"));
-        QCOMPARE(record.User1, QStringLiteral("Round trip"));
+        QCOMPARE(record.user1, QStringLiteral("Round trip"));
     }
 
     void editSaveReopen()
     {
         editFirstRow(QStringLiteral("Changed comment"));
         const int position = m_window->views().fileModel()->positionAt(0);
-        QVERIFY(!document().FileSaved);
+        QVERIFY(!document().fileSaved);
         const RecordList edited = records();
-        m_window->actions().MenuSave->trigger();
-        QVERIFY(document().FileSaved);
+        m_window->actions().saveAction->trigger();
+        QVERIFY(document().fileSaved);
         QVERIFY(m_folder->readFile(QStringLiteral("Sample.tvd")).contains("Changed comment"));
-        QVERIFY(m_window->files().Otevri(sample()));
-        QCOMPARE(records().at(position).User3, QStringLiteral("Changed comment"));
+        QVERIFY(m_window->files().open(sample()));
+        QCOMPARE(records().at(position).user3, QStringLiteral("Changed comment"));
         for (int p = 1; p < records().size(); ++p) {
             QCOMPARE(records().at(p).serialNumber(), edited.at(p).serialNumber());
-            QCOMPARE(records().at(p).User1, edited.at(p).User1);
+            QCOMPARE(records().at(p).user1, edited.at(p).user1);
         }
     }
 
@@ -151,17 +151,17 @@ private Q_SLOTS:
         QFETCH(int, entry);
         m_folder->writeFile(QStringLiteral("damaged.tvd"), content);
         const RecordList before = records();
-        const QString device = m_window->context().memory.Device.TypeId;
+        const QString device = m_window->context().memory.receiverType.typeId;
         const int rows = m_window->views().fileModel()->rowCount();
         ModalScript script;
         script.chooseFile(m_folder->path(QStringLiteral("damaged.tvd"))).answer(QMessageBox::Ok);
-        m_window->actions().MenuOpen->trigger();
+        m_window->actions().openAction->trigger();
         VERIFY_SCRIPT(script);
         QVERIFY2(script.texts().value(0).startsWith(text(entry)), qPrintable(script.texts().value(0)));
-        QCOMPARE(document().CurrentFile, sample());
-        QVERIFY(document().FileSaved);
+        QCOMPARE(document().currentFile, sample());
+        QVERIFY(document().fileSaved);
         QCOMPARE(records(), before);
-        QCOMPARE(m_window->context().memory.Device.TypeId, device);
+        QCOMPARE(m_window->context().memory.receiverType.typeId, device);
         QCOMPARE(m_window->views().fileModel()->rowCount(), rows);
     }
 
@@ -169,10 +169,10 @@ private Q_SLOTS:
     {
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        QVERIFY(!m_window->files().Otevri(m_folder->path(QStringLiteral("gone.tvd"))));
+        QVERIFY(!m_window->files().open(m_folder->path(QStringLiteral("gone.tvd"))));
         VERIFY_SCRIPT(script);
         QVERIFY(script.texts().value(0).startsWith(text(80)));
-        QCOMPARE(document().CurrentFile, sample());
+        QCOMPARE(document().currentFile, sample());
     }
 
     void wrongPositionNumberWarnsOnceAndReads()
@@ -183,12 +183,12 @@ private Q_SLOTS:
         m_folder->writeFile(QStringLiteral("positions.tvd"), content);
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        QVERIFY(m_window->files().Otevri(m_folder->path(QStringLiteral("positions.tvd"))));
+        QVERIFY(m_window->files().open(m_folder->path(QStringLiteral("positions.tvd"))));
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().size(), 1);
         QVERIFY(script.texts().value(0).startsWith(text(82)));
-        QVERIFY(document().FileOpen);
-        QCOMPARE(records().at(1).User1, QStringLiteral("Jiří Novák"));
+        QVERIFY(document().fileOpen);
+        QCOMPARE(records().at(1).user1, QStringLiteral("Jiří Novák"));
     }
 
     void unsavedDataIsAskedFor_data()
@@ -216,10 +216,10 @@ private Q_SLOTS:
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().value(0), text(entry));
         QCOMPARE(script.titles().value(0), titledWithCaption ? m_window->windowTitle() : QStringLiteral("Tavrel"));
-        QVERIFY(document().FileOpen);
-        QVERIFY(!document().FileSaved);
+        QVERIFY(document().fileOpen);
+        QVERIFY(!document().fileSaved);
         QCOMPARE(records(), before);
-        QCOMPARE(document().CurrentFile, sample());
+        QCOMPARE(document().currentFile, sample());
     }
 
     void closeWithNoDiscardsChanges()
@@ -228,11 +228,11 @@ private Q_SLOTS:
         editFirstRow(QStringLiteral("Thrown away"));
         ModalScript script;
         script.answer(QMessageBox::No);
-        m_window->actions().MenuClose->trigger();
+        m_window->actions().closeAction->trigger();
         VERIFY_SCRIPT(script);
-        QVERIFY(!document().FileOpen);
-        QVERIFY(document().CurrentFile.isEmpty());
-        QVERIFY(m_window->views().UserGrid->isHidden());
+        QVERIFY(!document().fileOpen);
+        QVERIFY(document().currentFile.isEmpty());
+        QVERIFY(m_window->views().fileGrid->isHidden());
         QCOMPARE(m_folder->readFile(QStringLiteral("Sample.tvd")), before);
     }
 
@@ -240,13 +240,13 @@ private Q_SLOTS:
     {
         editFirstRow(QStringLiteral("Nowhere"));
         // A file inside a file cannot be created.
-        document().CurrentFile = sample() + QStringLiteral("/inner.tvd");
+        document().currentFile = sample() + QStringLiteral("/inner.tvd");
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        m_window->actions().MenuSave->trigger();
+        m_window->actions().saveAction->trigger();
         VERIFY_SCRIPT(script);
         QVERIFY(script.texts().value(0).startsWith(text(80)));
-        QVERIFY(!document().FileSaved);
+        QVERIFY(!document().fileSaved);
     }
 
     void importCommentsAsksWithNoAsDefault()
@@ -259,21 +259,21 @@ private Q_SLOTS:
             defaultButton = box->standardButton(box->defaultButton());
             box->button(QMessageBox::No)->click();
         });
-        m_window->actions().MenuImport->trigger();
+        m_window->actions().importAction->trigger();
         VERIFY_SCRIPT(script);
         QCOMPARE(defaultButton, QMessageBox::No);
     }
 
     void importCommentsFillsOnlyUnsetFields()
     {
-        records()[1].User1.clear();
-        records()[1].User2 = QStringLiteral("Kept");
+        records()[1].user1.clear();
+        records()[1].user2 = QStringLiteral("Kept");
         ModalScript script;
         script.answer(QMessageBox::Yes).chooseFile(sample());
-        m_window->actions().MenuImport->trigger();
+        m_window->actions().importAction->trigger();
         VERIFY_SCRIPT(script);
-        QCOMPARE(records().at(1).User1, QStringLiteral("Jiří Novák"));
-        QCOMPARE(records().at(1).User2, QStringLiteral("Kept"));
+        QCOMPARE(records().at(1).user1, QStringLiteral("Jiří Novák"));
+        QCOMPARE(records().at(1).user2, QStringLiteral("Kept"));
     }
 
     void openBackupStartsInBackupFolder()
@@ -287,14 +287,14 @@ private Q_SLOTS:
             startDir = dialog->directory().absolutePath();
             QVERIFY(ModalScript::pickFile(dialog, backup));
         });
-        m_window->actions().MenuOpenBackup->trigger();
+        m_window->actions().openBackupAction->trigger();
         VERIFY_SCRIPT(script);
         QCOMPARE(startDir, QFileInfo(m_folder->path(QStringLiteral("Backup"))).absoluteFilePath());
-        QVERIFY(document().FileOpen);
-        QVERIFY(!document().FileSaved);
-        QCOMPARE(document().CurrentFile, sample());
+        QVERIFY(document().fileOpen);
+        QVERIFY(!document().fileSaved);
+        QCOMPARE(document().currentFile, sample());
     }
 };
 
-QTEST_MAIN(TstFileCommands)
+QTEST_MAIN(TestFileCommands)
 #include "tst_filecommands.moc"

@@ -3,9 +3,9 @@
 
 #include "model/datafilecommands.h"
 #include "shell/gui/mainactions.h"
-#include "shell/gui/tinfoform.h"
-#include "shell/gui/tmainform.h"
-#include "shell/gui/tstatus.h"
+#include "shell/gui/infowindow.h"
+#include "shell/gui/mainwindow.h"
+#include "shell/gui/statusrefreshthread.h"
 #include "shell/singleinstance.h"
 #include "shell/statusrefresh.h"
 
@@ -22,14 +22,14 @@
 
 #include <memory>
 
-class TstMainWindow : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TMainForm> start(const ProgramFolder &folder, const QStringList &arguments = {})
+    std::unique_ptr<MainWindow> start(const ProgramFolder &folder, const QStringList &arguments = {})
     {
-        auto window = std::make_unique<TMainForm>(AppPaths(folder.dir()), arguments);
+        auto window = std::make_unique<MainWindow>(AppPaths(folder.dir()), arguments);
         if (!window->createFailed())
             window->show();
         return window;
@@ -51,13 +51,13 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(window->panelText(1), QStringLiteral("COM 1:9600"), 5000);
         MainActions &actions = window->actions();
         // Receiver commands come with the session and stay disabled; the logger tool is there.
-        QVERIFY(!actions.MenuDownload->isEnabled());
-        QVERIFY(!actions.MenuLogin->isEnabled());
-        QVERIFY(actions.MenuVLXLogger->isEnabled());
-        QVERIFY(!actions.MenuAdd->isEnabled());
-        QCOMPARE(actions.MFile->title(), QStringLiteral("File"));
-        QCOMPARE(actions.MenuFindNext->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
-        QCOMPARE(actions.MenuMonitor->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
+        QVERIFY(!actions.downloadAction->isEnabled());
+        QVERIFY(!actions.loginAction->isEnabled());
+        QVERIFY(actions.loggerToolAction->isEnabled());
+        QVERIFY(!actions.addRecordAction->isEnabled());
+        QCOMPARE(actions.fileMenu->title(), QStringLiteral("File"));
+        QCOMPARE(actions.findNextAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+        QCOMPARE(actions.monitorAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F12));
         QVERIFY(window->findChild<QToolButton *>(QStringLiteral("ToolButtonDownload")));
         QVERIFY(window->width() >= 710);
         window->close();
@@ -98,7 +98,7 @@ private Q_SLOTS:
         QCOMPARE(script.texts(), QStringList{QStringLiteral("XX languge file can not be open!")});
         QVERIFY(!window->createFailed());
         QCOMPARE(window->context().languageCode, QStringLiteral("US"));
-        QCOMPARE(window->actions().MFile->title(), QStringLiteral("File"));
+        QCOMPARE(window->actions().fileMenu->title(), QStringLiteral("File"));
     }
 
     void missingUsLanguageFailsCreation()
@@ -106,7 +106,7 @@ private Q_SLOTS:
         ProgramFolder folder({QStringLiteral("US.lng")});
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        TMainForm window{AppPaths(folder.dir()), {}};
+        MainWindow window{AppPaths(folder.dir()), {}};
         VERIFY_SCRIPT(script);
         QVERIFY(window.createFailed());
         QVERIFY(!QFileInfo::exists(folder.settingsPath()));
@@ -119,7 +119,7 @@ private Q_SLOTS:
         folder.writeFile(QStringLiteral("US.lng"), "310\r\n000 File\r\n\r\n001 Edit\r\n");
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        TMainForm window{AppPaths(folder.dir()), {}};
+        MainWindow window{AppPaths(folder.dir()), {}};
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().value(0), QStringLiteral("Wrong language file format!"));
         QVERIFY(window.createFailed());
@@ -147,15 +147,15 @@ private Q_SLOTS:
                              + "\r\n");
         const QString file = folder.path(QStringLiteral("Sample.tvd"));
         auto window = start(folder, {file});
-        const DocumentState &document = window->context().state.Document;
-        QVERIFY(window->context().state.CommandLineFile);
-        QVERIFY(document.FileOpen);
-        QVERIFY(document.FileSaved);
-        QCOMPARE(document.CurrentFile, file);
+        const DocumentState &document = window->context().state.document;
+        QVERIFY(window->context().state.commandLineFile);
+        QVERIFY(document.fileOpen);
+        QVERIFY(document.fileSaved);
+        QCOMPARE(document.currentFile, file);
         QCOMPARE(window->activeTab(), int(StatusRefresh::UserPage));
         QTRY_COMPARE_WITH_TIMEOUT(window->panelText(4), QDir::toNativeSeparators(file), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(window->panelText(3), QStringLiteral("File saved"), 5000);
-        QVERIFY(window->actions().MenuAdd->isEnabled());
+        QVERIFY(window->actions().addRecordAction->isEnabled());
     }
 
     void openDataFileSettingOpensFileAtStart()
@@ -165,9 +165,9 @@ private Q_SLOTS:
         folder.writeFile(QStringLiteral("Tavrel.ini"),
                          "[Setup]\r\nOpenDataFile=1\r\nOpenDataPath=" + file.toUtf8() + "\r\n");
         auto window = start(folder);
-        QVERIFY(window->context().state.Document.FileOpen);
-        QVERIFY(window->context().state.Document.FileSaved);
-        QCOMPARE(window->context().state.Document.CurrentFile, file);
+        QVERIFY(window->context().state.document.fileOpen);
+        QVERIFY(window->context().state.document.fileSaved);
+        QCOMPARE(window->context().state.document.currentFile, file);
     }
 
     void captionNamesMatchingProfile()
@@ -187,9 +187,9 @@ private Q_SLOTS:
         auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
         QTabWidget *tabs = window->pageControl();
         MainActions &actions = window->actions();
-        QTRY_VERIFY_WITH_TIMEOUT(actions.MenuAdd->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(actions.addRecordAction->isEnabled(), 5000);
 
-        window->context().state.Document.FileSaved = false;
+        window->context().state.document.fileSaved = false;
         window->requestStatusRefresh();
         QTRY_COMPARE_WITH_TIMEOUT(tabs->tabText(1), QStringLiteral("File view*"), 5000);
         QCOMPARE(window->panelText(3), QString());
@@ -202,11 +202,11 @@ private Q_SLOTS:
             {StatusRefresh::BatteryPage, false}, {StatusRefresh::UserPage, true}};
         for (const auto &[tab, enabled] : tabsAndCommands) {
             tabs->setCurrentIndex(tab);
-            QTRY_COMPARE_WITH_TIMEOUT(actions.MenuAdd->isEnabled(), enabled, 5000);
-            QCOMPARE(actions.MenuEdit->isEnabled(), enabled);
-            QCOMPARE(actions.MenuDelete->isEnabled(), enabled);
+            QTRY_COMPARE_WITH_TIMEOUT(actions.addRecordAction->isEnabled(), enabled, 5000);
+            QCOMPARE(actions.editRecordAction->isEnabled(), enabled);
+            QCOMPARE(actions.deleteRecordAction->isEnabled(), enabled);
         }
-        window->context().state.Document.FileSaved = true;
+        window->context().state.document.fileSaved = true;
         window->requestStatusRefresh();
         QTRY_COMPARE_WITH_TIMEOUT(tabs->tabText(1), QStringLiteral("File view"), 5000);
         QCOMPARE(window->panelText(3), QStringLiteral("File saved"));
@@ -230,8 +230,8 @@ private Q_SLOTS:
         const QString file = folder.path(QStringLiteral("Sample.tvd"));
         const QByteArray before = folder.readFile(QStringLiteral("Sample.tvd"));
         auto window = start(folder, {file});
-        window->context().records[1].User1 = QStringLiteral("Changed name");
-        window->context().state.Document.FileSaved = false;
+        window->context().records[1].user1 = QStringLiteral("Changed name");
+        window->context().state.document.fileSaved = false;
         ModalScript script;
         script.answer(QMessageBox::StandardButton(answer));
         window->close();
@@ -251,22 +251,22 @@ private Q_SLOTS:
         // A new file has no name yet: Yes asks for one, and cancelling that keeps the program.
         ModalScript script;
         script.click(QStringLiteral("OKButton"));
-        window->actions().MenuNew->trigger();
+        window->actions().newAction->trigger();
         VERIFY_SCRIPT(script);
-        window->context().state.Document.FileSaved = false;
+        window->context().state.document.fileSaved = false;
         ModalScript closing;
         closing.answer(QMessageBox::Yes).chooseFile(QString());
         window->close();
         VERIFY_SCRIPT(closing);
         QVERIFY(window->isVisible());
-        window->context().state.Document.FileSaved = true;
+        window->context().state.document.fileSaved = true;
     }
 
     void shortcutsReachTheirCommands()
     {
         ProgramFolder folder;
         auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
-        QTRY_VERIFY_WITH_TIMEOUT(window->actions().MenuAdd->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(window->actions().addRecordAction->isEnabled(), 5000);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         ModalScript addScript;
@@ -292,13 +292,13 @@ private Q_SLOTS:
     {
         ProgramFolder folder;
         auto window = start(folder);
-        QVERIFY(window->LoadLanguage(QStringLiteral("CZ")));
+        QVERIFY(window->loadLanguage(QStringLiteral("CZ")));
         const QStringList cz = window->context().texts;
-        QCOMPARE(window->actions().MFile->title(), cz.value(0));
+        QCOMPARE(window->actions().fileMenu->title(), cz.value(0));
         QCOMPARE(window->pageControl()->tabText(1), cz.value(159));
-        QCOMPARE(window->actions().MenuFind->text(), cz.value(140));
+        QCOMPARE(window->actions().findAction->text(), cz.value(140));
         QCOMPARE(window->context().relayFunctionFileName, QStringLiteral("RxFncCZ.def"));
-        QVERIFY(window->LoadLanguage(QStringLiteral("US")));
+        QVERIFY(window->loadLanguage(QStringLiteral("US")));
         QCOMPARE(window->pageControl()->tabText(1), QStringLiteral("File view"));
     }
 
@@ -306,7 +306,7 @@ private Q_SLOTS:
     {
         int refreshes = 0;
         QObject context;
-        TStatus status(&context, [&refreshes] { ++refreshes; });
+        StatusRefreshThread status(&context, [&refreshes] { ++refreshes; });
         status.start();
         QTRY_COMPARE_WITH_TIMEOUT(refreshes, 1, 5000);
         status.resume();
@@ -328,14 +328,14 @@ private Q_SLOTS:
         clock.start();
         window->pause();
         QVERIFY(clock.elapsed() >= 290);
-        QVERIFY(!window->TimeOutTimer->isActive());
+        QVERIFY(!window->pauseTimer->isActive());
     }
 
     void infoWindowCancelRequest()
     {
         ProgramFolder folder;
         auto window = start(folder);
-        TInfoForm *info = window->infoForm();
+        InfoWindow *info = window->infoForm();
         auto *cancel = info->findChild<QPushButton *>(QStringLiteral("CancelButton"));
         QVERIFY(cancel && !cancel->isEnabled());
         info->showNotice(QStringLiteral("Working ..."), true);
@@ -356,7 +356,7 @@ private Q_SLOTS:
         folder.writeFile(QStringLiteral("VLXLog"), "#!/bin/sh\ntouch '" + marker.toUtf8() + "'\n");
         QFile(folder.path(QStringLiteral("VLXLog"))).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         auto window = start(folder);
-        window->actions().MenuVLXLogger->trigger();
+        window->actions().loggerToolAction->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marker), 5000);
     }
 
@@ -364,7 +364,7 @@ private Q_SLOTS:
     {
         ProgramFolder folder;
         auto window = start(folder);
-        window->actions().MenuVLXLogger->trigger();
+        window->actions().loggerToolAction->trigger();
         QVERIFY(window->isVisible());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
     }
@@ -395,13 +395,13 @@ private Q_SLOTS:
         QVERIFY(tabs->isTabVisible(StatusRefresh::BatteryPage));
         QCOMPARE(window->activeTab(), int(StatusRefresh::HistoryPage));
         MainActions &actions = window->actions();
-        QVERIFY(actions.ToolBar->isHidden());
-        QVERIFY(!actions.MFile->menuAction()->isVisible());
-        QVERIFY(actions.MHelp->menuAction()->isVisible());
-        for (QAction *action : {actions.MenuDownload, actions.MenuUpload, actions.MenuLogin, actions.MenuOnline,
-                                actions.MenuMonitor, actions.MenuAdd})
+        QVERIFY(actions.toolBar->isHidden());
+        QVERIFY(!actions.fileMenu->menuAction()->isVisible());
+        QVERIFY(actions.helpMenu->menuAction()->isVisible());
+        for (QAction *action : {actions.downloadAction, actions.uploadAction, actions.loginAction, actions.onlineAction,
+                                actions.monitorAction, actions.addRecordAction})
             QVERIFY2(action->shortcut().isEmpty(), qPrintable(action->objectName()));
-        QVERIFY(!window->context().state.FullRights);
+        QVERIFY(!window->context().state.fullRights);
     }
 
     void lockNames_data()
@@ -432,5 +432,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstMainWindow)
+QTEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

@@ -6,7 +6,7 @@
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "shell/statusrefresh.h"
 #include "views/columnkind.h"
 #include "views/fileviewsort.h"
@@ -28,15 +28,15 @@
 
 #include <memory>
 
-class TstRecordViews : public QObject
+class TestRecordViews : public QObject
 {
     Q_OBJECT
 
 private:
     std::unique_ptr<ProgramFolder> m_folder;
-    std::unique_ptr<TMainForm> m_window;
+    std::unique_ptr<MainWindow> m_window;
 
-    RecordGrid *userGrid() const { return m_window->views().UserGrid; }
+    RecordGrid *userGrid() const { return m_window->views().fileGrid; }
     RecordTableModel *fileModel() const { return m_window->views().fileModel(); }
     RecordList &records() const { return m_window->context().records; }
 
@@ -44,7 +44,7 @@ private:
     {
         int count = 0;
         for (qsizetype p = 1; p < records().size(); ++p)
-            count += records().at(p).Empty ? 0 : 1;
+            count += records().at(p).empty ? 0 : 1;
         return count;
     }
 
@@ -96,7 +96,7 @@ private:
             dialog->findChild<QRadioButton *>(QStringLiteral("ColButton%1").arg(columnChoice))->setChecked(true);
             QTest::keyClick(dialog->findChild<QComboBox *>(QStringLiteral("FindCombo")), Qt::Key_Return);
         });
-        m_window->actions().MenuFind->trigger();
+        m_window->actions().findAction->trigger();
         VERIFY_SCRIPT(script);
     }
 
@@ -104,17 +104,17 @@ private Q_SLOTS:
     void init()
     {
         m_folder = std::make_unique<ProgramFolder>();
-        m_window = std::make_unique<TMainForm>(AppPaths(m_folder->dir()),
+        m_window = std::make_unique<MainWindow>(AppPaths(m_folder->dir()),
                                                QStringList{m_folder->path(QStringLiteral("Sample.tvd"))});
         m_window->resize(1000, 700);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // The record commands follow the status refresh, which runs a moment later.
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().MenuAdd->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().addRecordAction->isEnabled(), 5000);
     }
     void cleanup()
     {
-        m_window->context().state.Document.FileSaved = true;
+        m_window->context().state.document.fileSaved = true;
         m_window.reset();
         m_folder.reset();
     }
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void fileViewShowsEveryRecord()
     {
         QVERIFY(userGrid()->isVisible());
-        QVERIFY(m_window->views().MemGrid->isHidden());
+        QVERIFY(m_window->views().memoryGrid->isHidden());
         QCOMPARE(fileModel()->rowCount(), nonEmptyCount());
         QCOMPARE(fileModel()->columnCount(), 12);
         const QStringList headers = {QStringLiteral("User ID"), QStringLiteral("Position"), QStringLiteral("Serial number")};
@@ -147,13 +147,13 @@ private Q_SLOTS:
         QFETCH(int, kind);
         const int column = m_window->views().fileColumnOfKind(kind);
         QVERIFY(column >= 0);
-        const RecordCells cells(m_window->context().functions, m_window->context().memory.Device.TypeId,
-                                m_window->context().memory.Device.RelayCount);
+        const RecordCells cells(m_window->context().functions, m_window->context().memory.receiverType.typeId,
+                                m_window->context().memory.receiverType.relayCount);
         const auto keysInOrder = [&](bool ascending) {
             const QList<int> positions = shownPositions();
             for (int i = 1; i < positions.size(); ++i) {
-                const TData &a = records().at(positions.at(i - 1));
-                const TData &b = records().at(positions.at(i));
+                const UserRecord &a = records().at(positions.at(i - 1));
+                const UserRecord &b = records().at(positions.at(i));
                 int order = 0;
                 if (ColumnKind::isNumericKind(kind)) {
                     const qint64 ka = FileViewSort::numericKey(a, kind), kb = FileViewSort::numericKey(b, kind);
@@ -162,7 +162,7 @@ private Q_SLOTS:
                     order = cells.fileCell(a, kind).compare(cells.fileCell(b, kind));
                     order = order < 0 ? -1 : order > 0 ? 1 : 0;
                 }
-                if (order == 0 && a.Position > b.Position)
+                if (order == 0 && a.position > b.position)
                     return false; // equal keys keep memory order
                 if ((ascending && order > 0) || (!ascending && order < 0))
                     return false;
@@ -180,16 +180,16 @@ private Q_SLOTS:
         QVERIFY(!userGrid()->gridHeader()->sortMarkAscending());
         clickHeader(userGrid(), column);
         QVERIFY(fileModel()->sortAscending());
-        QCOMPARE(m_window->context().settings.SortColSingle, column);
+        QCOMPARE(m_window->context().settings.sortColumnSingle, column);
     }
 
     void serialSortReadsTheCodeAsHexadecimal()
     {
-        records()[1].Code = QStringLiteral("001F0");
-        records()[1].CodePrefix = QStringLiteral("A0");
-        records()[2].Code = QStringLiteral("000A1");
-        records()[2].CodePrefix = QStringLiteral("Z9");
-        records()[3].Code = QStringLiteral("QQQQQ");
+        records()[1].code = QStringLiteral("001F0");
+        records()[1].codePrefix = QStringLiteral("A0");
+        records()[2].code = QStringLiteral("000A1");
+        records()[2].codePrefix = QStringLiteral("Z9");
+        records()[3].code = QStringLiteral("QQQQQ");
         m_window->refreshViews();
         clickHeader(userGrid(), m_window->views().fileColumnOfKind(ColumnKind::Serial));
         const QList<int> positions = shownPositions();
@@ -199,8 +199,8 @@ private Q_SLOTS:
 
     void incompleteRowsAreRed()
     {
-        records()[2].Button = QStringLiteral("0");
-        records()[3].Channels = QStringLiteral("00");
+        records()[2].button = QStringLiteral("0");
+        records()[3].channels = QStringLiteral("00");
         m_window->refreshViews();
         const int row2 = fileModel()->rowOf(2);
         const int row3 = fileModel()->rowOf(3);
@@ -249,27 +249,27 @@ private Q_SLOTS:
     void userColumnsHideAndShow()
     {
         RecordViews &views = m_window->views();
-        views.hideUserColumn(ColumnKind::UserID);
+        views.hideUserColumn(ColumnKind::UserId);
         m_window->refreshViews();
         QCOMPARE(fileModel()->columnCount(), 11);
-        QCOMPARE(views.fileColumnOfKind(ColumnKind::UserID), -1);
+        QCOMPARE(views.fileColumnOfKind(ColumnKind::UserId), -1);
         QCOMPARE(fileModel()->kindAt(10), int(ColumnKind::Time));
-        QCOMPARE(m_window->context().gridConfig.UserSingle.Kinds[11], int(ColumnKind::UserID));
-        QVERIFY(!m_window->context().gridConfig.SingleVisible[0]);
-        views.showUserColumn(ColumnKind::UserID);
+        QCOMPARE(m_window->context().gridConfig.singleRelayColumns.kinds[11], int(ColumnKind::UserId));
+        QVERIFY(!m_window->context().gridConfig.singleVisible[0]);
+        views.showUserColumn(ColumnKind::UserId);
         m_window->refreshViews();
         QCOMPARE(fileModel()->columnCount(), 12);
-        QCOMPARE(views.fileColumnOfKind(ColumnKind::UserID), 11);
+        QCOMPARE(views.fileColumnOfKind(ColumnKind::UserId), 11);
     }
 
     void widthsAreStoredAndRestored()
     {
         userGrid()->setColumnWidth(2, 151);
-        m_window->actions().MenuClose->trigger();
+        m_window->actions().closeAction->trigger();
         QVERIFY(userGrid()->isHidden());
         QSettings ini(m_folder->settingsPath(), QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("UserGrid_Single/Col3")).toInt(), 151);
-        QVERIFY(m_window->files().Otevri(m_folder->path(QStringLiteral("Sample.tvd"))));
+        QVERIFY(m_window->files().open(m_folder->path(QStringLiteral("Sample.tvd"))));
         QCOMPARE(userGrid()->columnWidth(2), 151);
         // A refresh keeps the widths the user set.
         userGrid()->setColumnWidth(3, 97);
@@ -281,15 +281,15 @@ private Q_SLOTS:
     {
         ModalScript script;
         script.click(QStringLiteral("OKButton"));
-        m_window->context().state.Document.FileSaved = true;
-        m_window->actions().MenuNew->trigger();
+        m_window->context().state.document.fileSaved = true;
+        m_window->actions().newAction->trigger();
         VERIFY_SCRIPT(script);
         QCOMPARE(fileModel()->rowCount(), 1);
         QVERIFY(m_window->views().fileEmpty());
         QCOMPARE(fileModel()->cellText(0, 0), QString());
         userGrid()->selectRow(0);
-        m_window->actions().MenuDelete->trigger();
-        QVERIFY(m_window->context().state.Document.FileSaved);
+        m_window->actions().deleteRecordAction->trigger();
+        QVERIFY(m_window->context().state.document.fileSaved);
     }
 
     void doubleClickEditsTheRow()
@@ -307,7 +307,7 @@ private Q_SLOTS:
         QTest::mouseDClick(userGrid()->viewport(), Qt::LeftButton, {}, rect.center());
         VERIFY_SCRIPT(script);
         QCOMPARE(shown, QString::number(position));
-        QVERIFY(m_window->context().state.Document.FileSaved);
+        QVERIFY(m_window->context().state.document.fileSaved);
     }
 
     void editStopsAtCancel()
@@ -329,12 +329,12 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit *>(QStringLiteral("Edit4"))->setText(QStringLiteral("edited"));
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        m_window->actions().MenuEdit->trigger();
+        m_window->actions().editRecordAction->trigger();
         VERIFY_SCRIPT(script);
         for (int i = 0; i < positions.size(); ++i)
-            QCOMPARE(records().at(positions.at(i)).User4 == QStringLiteral("edited"), i < 2);
-        QVERIFY(!m_window->context().state.Document.FileSaved);
-        QVERIFY(m_window->context().state.Document.MemoryChanged);
+            QCOMPARE(records().at(positions.at(i)).user4 == QStringLiteral("edited"), i < 2);
+        QVERIFY(!m_window->context().state.document.fileSaved);
+        QVERIFY(m_window->context().state.document.memoryChanged);
     }
 
     void deleteClearsSelectedRowsWithoutQuestion()
@@ -348,10 +348,10 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_F7);
         QCOMPARE(fileModel()->rowCount(), before - 3);
         for (const int p : gone) {
-            QVERIFY(records().at(p).Empty);
+            QVERIFY(records().at(p).empty);
             QCOMPARE(fileModel()->rowOf(p), -1);
         }
-        QVERIFY(!m_window->context().state.Document.FileSaved);
+        QVERIFY(!m_window->context().state.document.fileSaved);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->pageControl()->tabText(1), QStringLiteral("File view*"), 5000);
     }
 
@@ -359,7 +359,7 @@ private Q_SLOTS:
     {
         const int free = [this] {
             for (int p = 1; p < records().size(); ++p)
-                if (records().at(p).Empty)
+                if (records().at(p).empty)
                     return p;
             return -1;
         }();
@@ -369,24 +369,24 @@ private Q_SLOTS:
             dialog->findChild<QLineEdit *>(QStringLiteral("Edit1"))->setText(QStringLiteral("New one"));
             dialog->findChild<QAbstractButton *>(QStringLiteral("OKButton"))->click();
         });
-        m_window->actions().MenuAdd->trigger();
+        m_window->actions().addRecordAction->trigger();
         VERIFY_SCRIPT(script);
-        const TData &added = records().at(free);
-        QVERIFY(!added.Empty);
-        QCOMPARE(added.Position, free);
-        QCOMPARE(added.Code, QStringLiteral("ABCDE"));
-        QCOMPARE(added.User1, QStringLiteral("New one"));
+        const UserRecord &added = records().at(free);
+        QVERIFY(!added.empty);
+        QCOMPARE(added.position, free);
+        QCOMPARE(added.code, QStringLiteral("ABCDE"));
+        QCOMPARE(added.user1, QStringLiteral("New one"));
         QVERIFY(fileModel()->rowOf(free) >= 0);
-        QVERIFY(!m_window->context().state.Document.FileSaved);
+        QVERIFY(!m_window->context().state.document.fileSaved);
     }
 
     void addWithoutFreePositionIsRefused()
     {
-        m_window->context().memory.Device.RecordCount = 0;
+        m_window->context().memory.receiverType.recordCount = 0;
         const RecordList before = records();
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        m_window->actions().MenuAdd->trigger();
+        m_window->actions().addRecordAction->trigger();
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().value(0), m_window->context().text(94));
         QCOMPARE(records(), before);
@@ -394,11 +394,11 @@ private Q_SLOTS:
 
     void memoryViewShowsReceiverOrder()
     {
-        records()[2].Button = QStringLiteral("0");
-        records()[3].Channels = QStringLiteral("00");
-        m_window->context().state.Document.LoggedIn = true;
+        records()[2].button = QStringLiteral("0");
+        records()[3].channels = QStringLiteral("00");
+        m_window->context().state.document.loggedIn = true;
         m_window->refreshViews();
-        RecordGrid *grid = m_window->views().MemGrid;
+        RecordGrid *grid = m_window->views().memoryGrid;
         RecordTableModel *model = grid->recordModel();
         QVERIFY(grid->isVisible() || !grid->isHidden());
         QCOMPARE(model->columnCount(), 6);
@@ -416,12 +416,12 @@ private Q_SLOTS:
         QVERIFY(!model->rowIncomplete(model->rowOf(1)));
         // Record commands follow the memory view while logged in.
         m_window->showTab(StatusRefresh::MemoryPage);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().MenuDelete->isEnabled(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->actions().deleteRecordAction->isEnabled(), 5000);
         grid->selectRow(model->rowOf(1));
-        m_window->actions().MenuDelete->trigger();
-        QVERIFY(records().at(1).Empty);
+        m_window->actions().deleteRecordAction->trigger();
+        QVERIFY(records().at(1).empty);
         QCOMPARE(model->rowOf(1), -1);
-        m_window->context().state.Document.LoggedIn = false;
+        m_window->context().state.document.loggedIn = false;
         m_window->refreshViews();
         QVERIFY(grid->isHidden());
         QVERIFY(m_window->views().memoryEmpty());
@@ -443,7 +443,7 @@ private Q_SLOTS:
         QCOMPARE(shownButton, QStringLiteral("4"));
         bool found = false;
         for (int row = 0; row < fileModel()->recordRowCount(); ++row)
-            found = found || records().at(fileModel()->positionAt(row)).Code == QStringLiteral("ABCDE");
+            found = found || records().at(fileModel()->positionAt(row)).code == QStringLiteral("ABCDE");
         QVERIFY(found);
     }
 
@@ -452,7 +452,7 @@ private Q_SLOTS:
         userGrid()->setFocus();
         QItemSelection selection(fileModel()->index(0, 0), fileModel()->index(1, 0));
         userGrid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_window->actions().MenuCopy->trigger();
+        m_window->actions().copyAction->trigger();
         const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0).split(QLatin1Char('\t')).value(5), fileModel()->cellText(0, 5));
@@ -474,30 +474,30 @@ private Q_SLOTS:
         QFETCH(int, usedCount);
         QFETCH(int, expected);
         QFETCH(int, usedAfter);
-        TDevice device;
-        device.RecordCount = 8;
-        device.UsedCount = usedCount;
-        device.EmptyPattern = QStringLiteral("0000");
-        device.ErasedPattern = QStringLiteral("FFFF");
+        ReceiverType device;
+        device.recordCount = 8;
+        device.usedCount = usedCount;
+        device.emptyPattern = QStringLiteral("0000");
+        device.erasedPattern = QStringLiteral("FFFF");
         RecordList list(9);
         for (int p = 1; p <= 8; ++p) {
-            list[p].Position = p;
-            list[p].Empty = !used.contains(p);
+            list[p].position = p;
+            list[p].empty = !used.contains(p);
         }
         const std::optional<int> p = RecordEditing::takeFreePosition(device, list);
         QCOMPARE(p.value_or(-1), expected);
-        QCOMPARE(device.UsedCount, usedAfter);
+        QCOMPARE(device.usedCount, usedAfter);
         if (expected == 6)
-            QCOMPARE(list.at(7).Raw, QStringLiteral("FFFF"));
+            QCOMPARE(list.at(7).raw, QStringLiteral("FFFF"));
         if (expected == 3)
-            QCOMPARE(list.at(4).Raw, QString());
+            QCOMPARE(list.at(4).raw, QString());
     }
 
     void findWalksDownAndRestarts()
     {
         // "12" inside a comment word and inside a serial number.
-        records()[4].User2 = QStringLiteral("Flat12b");
-        records()[9].Code = QStringLiteral("12ABC");
+        records()[4].user2 = QStringLiteral("Flat12b");
+        records()[9].code = QStringLiteral("12ABC");
         m_window->refreshViews();
         QList<int> expected;
         for (int row = 0; row < fileModel()->rowCount(); ++row) {
@@ -512,15 +512,15 @@ private Q_SLOTS:
         triggerFind(QStringLiteral("12"), 0);
         QCOMPARE(userGrid()->currentIndex().row(), expected.first());
         for (qsizetype i = 1; i < expected.size(); ++i) {
-            m_window->actions().MenuFindNext->trigger();
+            m_window->actions().findNextAction->trigger();
             QCOMPARE(userGrid()->currentIndex().row(), expected.at(i));
         }
         ModalScript notFound;
         notFound.answer(QMessageBox::Ok);
-        m_window->actions().MenuFindNext->trigger();
+        m_window->actions().findNextAction->trigger();
         VERIFY_SCRIPT(notFound);
         QCOMPARE(notFound.texts().value(0), m_window->context().text(146));
-        m_window->actions().MenuFindNext->trigger();
+        m_window->actions().findNextAction->trigger();
         QCOMPARE(userGrid()->currentIndex().row(), expected.first());
     }
 
@@ -543,7 +543,7 @@ private Q_SLOTS:
             dialog->findChild<QAbstractButton *>(QStringLiteral("OKButton"))->click();
         });
         script.answer(QMessageBox::Ok);
-        m_window->actions().MenuFind->trigger();
+        m_window->actions().findAction->trigger();
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().value(0), m_window->context().text(146));
     }
@@ -558,19 +558,19 @@ private Q_SLOTS:
             dialog->findChild<QComboBox *>(QStringLiteral("FindCombo"))->setEditText(QStringLiteral("Gate"));
             dialog->findChild<QAbstractButton *>(QStringLiteral("OKButton"))->click();
         });
-        m_window->actions().MenuFind->trigger();
+        m_window->actions().findAction->trigger();
         QCOMPARE(choices, 0);
         QVERIFY(!m_window->findCommands().search());
     }
 
     void batteryJumpFindsSerial()
     {
-        const TData &record = records().at(fileModel()->positionAt(fileModel()->rowCount() - 1));
+        const UserRecord &record = records().at(fileModel()->positionAt(fileModel()->rowCount() - 1));
         m_window->showTab(StatusRefresh::BatteryPage);
         QVERIFY(m_window->findCommands().findSerial(record.serialNumber()));
         QCOMPARE(m_window->activeTab(), int(StatusRefresh::UserPage));
         QVERIFY(userGrid()->currentPosition() > 0);
-        QCOMPARE(records().at(userGrid()->currentPosition()).Code, record.Code);
+        QCOMPARE(records().at(userGrid()->currentPosition()).code, record.code);
     }
 
     void cellHolds_data()
@@ -593,5 +593,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstRecordViews)
+QTEST_MAIN(TestRecordViews)
 #include "tst_recordviews.moc"

@@ -6,14 +6,14 @@
 
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordviews.h"
-#include "shell/gui/tmainform.h"
+#include "shell/gui/mainwindow.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"
 
 #include <QAction>
 #include <QPixmap>
 
-class TstScreenshot : public QObject
+class TestScreenshot : public QObject
 {
     Q_OBJECT
 
@@ -25,11 +25,11 @@ private Q_SLOTS:
             QSKIP("TAVREL_SCREENSHOT_DIR is not set");
         QDir().mkpath(outDir);
         ProgramFolder folder;
-        TMainForm window(AppPaths(folder.dir()), {folder.path(QStringLiteral("Sample.tvd"))});
+        MainWindow window(AppPaths(folder.dir()), {folder.path(QStringLiteral("Sample.tvd"))});
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTRY_VERIFY_WITH_TIMEOUT(window.actions().MenuEdit->isEnabled(), 5000);
-        RecordGrid *grid = window.views().UserGrid;
+        QTRY_VERIFY_WITH_TIMEOUT(window.actions().editRecordAction->isEnabled(), 5000);
+        RecordGrid *grid = window.views().fileGrid;
         grid->selectRow(2);
         QTRY_VERIFY_WITH_TIMEOUT(!window.panelText(3).isEmpty(), 5000);
         const QString mainPicture = QDir(outDir).filePath(QStringLiteral("main-window.png"));
@@ -43,11 +43,11 @@ private Q_SLOTS:
             saved = dialog->grab().save(editPicture);
             QTest::keyClick(dialog, Qt::Key_Escape);
         });
-        window.actions().MenuEdit->trigger();
+        window.actions().editRecordAction->trigger();
         VERIFY_SCRIPT(script);
         QVERIFY(saved);
     }
 };
 
-QTEST_MAIN(TstScreenshot)
+QTEST_MAIN(TestScreenshot)
 #include "tst_screenshot.moc"

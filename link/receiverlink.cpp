@@ -1,0 +1,259 @@
+#include "link/receiverlink.h"
+
+#include "link/keepalive.h"
+#include "link/linkerror.h"
+#include "link/loggerframes.h"
+#include "link/recordsender.h"
+#include "link/serialchannel.h"
+#include "link/tcpchannel.h"
+#include "link/serialporterror.h"
+
+namespace {
+
+constexpr int kOpenFailedEntry = 120;
+constexpr int kNotOpenEntry = 121;
+constexpr int kDtrPauseMs = 10;
+constexpr int kClosePauseMs = 100;
+
+} // namespace
+
+ReceiverLink::ReceiverLink() = default;
+
+ReceiverLink::~ReceiverLink()
+{
+    close();
+}
+
+bool ReceiverLink::isConnected() const
+{
+    return m_connected.load();
+}
+
+bool ReceiverLink::isPassThrough() const
+{
+    return m_tcp && m_passThrough;
+}
+
+int ReceiverLink::charTimeoutMs() const
+{
+    return connectionType == 0 ? kSerialCharTimeoutMs : kTcpCharTimeoutMs;
+}
+
+void ReceiverLink::updateConnectionText()
+{
+    if (connectionType == 0)
+        connectionText = QStringLiteral("COM %1:%2").arg(portNumber).arg(baudRate);
+    else
+        connectionText = QStringLiteral("IP ") + ipAddress + QLatin1Char(':') + ipPort;
+}
+
+bool ReceiverLink::open()
+{
+    if (isConnected())
+        return false;
+    // Remains of a link whose peer went away.
+    if (m_channel)
+        close();
+    if (connectionType == 0)
+        return openSerial();
+    if (connectionType == 1)
+        return openTcp();
+    return false;
+}
+
+bool ReceiverLink::openSerial()
+{
+    std::unique_ptr<SerialPort> port;
+    try {
+        port = std::make_unique<SerialPort>(portNumber, baudRate);
+    } catch (const SerialPortError &) {
+        messages.add(UserMessage::fromEntry(kOpenFailedEntry));
+        return false;
+    }
+    port->setDtr(false);
+    cancel.pause(kDtrPauseMs);
+    port->setRts(true);
+    // The receiver's interface settles after the line change.
+    if (!cancel.pause(kSettleMs))
+        return false;
+    m_serial = std::make_unique<SerialChannel>(std::move(port), cancel);
+    m_channel = m_serial.get();
+    updateConnectionText();
+    m_connected = true;
+    return true;
+}
+
+bool ReceiverLink::openTcp()
+{
+    const QString cantConnect = QStringLiteral("Can't connect");
+    bool portOk = false;
+    const quint16 port = ipPort.trimmed().toUShort(&portOk);
+    const IcmpPing::Result ping = IcmpPing::ping(ipAddress, IcmpPing::kTimeoutMs, cancel, &m_pingMethod);
+    if (ping == IcmpPing::Result::Cancelled)
+        return false;
+    if (ping == IcmpPing::Result::NoReply || ping == IcmpPing::Result::BadAddress) {
+        messages.add(UserMessage::fromText(QStringLiteral("Can't connect to ") + ipAddress));
+        return false;
+    }
+    m_tcp = std::make_unique<TcpChannel>(cancel);
+    m_channel = m_tcp.get();
+    m_passThrough = portOk && port == loggerPort;
+    m_tcp->setPassThrough(m_passThrough);
+    const TcpChannel::ConnectResult result = portOk ? m_tcp->connectTo(ipAddress, port, QDeadlineTimer(kConnectTimeoutMs))
+                                                    : TcpChannel::ConnectResult{TcpChannel::ConnectStatus::BadAddress, 0};
+    if (result.status != TcpChannel::ConnectStatus::Connected) {
+        if (result.status == TcpChannel::ConnectStatus::Failed)
+            messages.add(UserMessage::fromText(QStringLiteral("Can't connect, error #%1").arg(result.error)));
+        if (result.status != TcpChannel::ConnectStatus::Cancelled)
+            messages.add(UserMessage::fromText(cantConnect));
+        close();
+        return false;
+    }
+    // Every connection switches the logger device's radio reception on; a
+    // plain converter passes the frame on to the receiver, which ignores it.
+    m_tcp->write(LoggerFrames::enableRx());
+    if (!cancel.pause(kEnableRxPauseMs)) {
+        close();
+        return false;
+    }
+    updateConnectionText();
+    m_connected = true;
+    m_keepAlive = std::make_unique<KeepAlive>(kKeepAliveMs, [this] { sendKeepAlive(); });
+    m_keepAlive->start();
+    return true;
+}
+
+void ReceiverLink::sendKeepAlive()
+{
+    // Runs on the keep-alive thread; the channel is safe to write and probe from here.
+    const QByteArray payload = m_passThrough ? *LoggerFrames::passThrough(QByteArrayLiteral("S")) : QByteArrayLiteral("S");
+    if (!m_tcp->write(payload) || !m_tcp->probeAlive()) {
+        if (m_tcp->lost())
+            m_connected = false;
+    }
+}
+
+void ReceiverLink::close()
+{
+    m_keepAlive.reset();
+    if (m_channel) {
+        m_counters.bytesOut += m_channel->bytesOut() - m_channelBase.bytesOut;
+        m_counters.bytesIn += m_channel->bytesIn() - m_channelBase.bytesIn;
+    }
+    m_channelBase = Counters{};
+    m_channel = nullptr;
+    m_serial.reset();
+    if (m_tcp) {
+        m_tcp->close();
+        m_tcp.reset();
+        // Gives the converter time to release the connection before a new one.
+        cancel.pause(kClosePauseMs);
+    }
+    m_passThrough = false;
+    m_connected = false;
+}
+
+void ReceiverLink::dropIfLost()
+{
+    if (!m_channel || !m_channel->lost())
+        return;
+    if (m_tcp && m_tcp->lostError() != 0)
+        messages.add(UserMessage::fromText(QStringLiteral("Disconnected, error #%1").arg(m_tcp->lostError())));
+    close();
+}
+
+bool ReceiverLink::sendCommand(const QString &record)
+{
+    if (!m_channel || !isConnected()) {
+        dropIfLost();
+        messages.add(UserMessage::fromEntry(kNotOpenEntry));
+        return false;
+    }
+    RecordSender sender(*m_channel, cancel, charTimeoutMs());
+    int lastError = LinkError::Success;
+    bool ok = false;
+    if (m_tcp)
+        ok = sender.tcp(record, m_passThrough, m_keepAlive.get(), lastError);
+    else if (dumpRead)
+        ok = sender.dumpRead(record, lastError);
+    else
+        ok = sender.wakeUp(record, lastError);
+    m_lastError = lastError;
+    ++m_counters.commands;
+    m_counters.attempts += quint64(sender.attempts());
+    dropIfLost();
+    return ok;
+}
+
+bool ReceiverLink::readData(int n, QString &text)
+{
+    text.clear();
+    if (!m_channel)
+        return false;
+    stopKeepAlive();
+    QByteArray got;
+    got.reserve(n);
+    quint8 b = 0;
+    bool ok = true;
+    while (got.size() < n) {
+        if (m_channel->readByte(b, QDeadlineTimer(charTimeoutMs()), false) != ByteChannel::Read::Byte) {
+            ok = false;
+            break;
+        }
+        got.append(char(b));
+    }
+    if (m_keepAlive)
+        m_keepAlive->start();
+    if (ok)
+        text = QString::fromLatin1(got);
+    else
+        dropIfLost();
+    return ok;
+}
+
+bool ReceiverLink::takeUnsolicitedByte(quint8 &b)
+{
+    b = 0;
+    if (!m_channel)
+        return false;
+    if (m_channel->takeByte(b))
+        return true;
+    dropIfLost();
+    return false;
+}
+
+bool ReceiverLink::waitForInput(const QDeadlineTimer &deadline)
+{
+    if (!m_channel)
+        return false;
+    if (m_channel->waitForInput(deadline) == ByteChannel::Read::Byte)
+        return true;
+    dropIfLost();
+    return false;
+}
+
+void ReceiverLink::stopKeepAlive()
+{
+    if (m_keepAlive)
+        m_keepAlive->stop();
+}
+
+ReceiverLink::Counters ReceiverLink::counters() const
+{
+    Counters c = m_counters;
+    if (m_channel) {
+        c.bytesOut += m_channel->bytesOut() - m_channelBase.bytesOut;
+        c.bytesIn += m_channel->bytesIn() - m_channelBase.bytesIn;
+    }
+    return c;
+}
+
+void ReceiverLink::resetCounters()
+{
+    m_counters = Counters{};
+    m_channelBase = Counters{};
+    if (m_channel) {
+        m_channelBase.bytesOut = m_channel->bytesOut();
+        m_channelBase.bytesIn = m_channel->bytesIn();
+    }
+}

@@ -1,0 +1,212 @@
+#include "protocol/transferworker.h"
+
+#include "link/receiverlink.h"
+#include "protocol/memorydownload.h"
+#include "protocol/memoryupload.h"
+#include "protocol/transferquestions.h"
+#include "protocol/receiversession.h"
+
+#include <QMutexLocker>
+#include <QThread>
+
+namespace {
+
+constexpr int kCancelQuestion = 98;
+
+} // namespace
+
+TransferWorker::TransferWorker(ReceiverSession &rx, QObject *parent)
+    : QObject(parent)
+    , m_rx(rx)
+{
+    m_thread.reset(QThread::create([this] { loop(); }));
+    m_thread->setObjectName(QStringLiteral("TransferWorker"));
+    m_thread->start();
+}
+
+TransferWorker::~TransferWorker()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_quit = true;
+        m_state = Order::None;
+        m_changed.wakeAll();
+    }
+    // A transfer in progress ends at its next step without asking.
+    m_questions = nullptr;
+    requestCancel();
+    m_rx.link().wakeWaiters();
+    m_thread->wait();
+}
+
+TransferWorker::Order TransferWorker::state() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_state;
+}
+
+void TransferWorker::start(Order order)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (order == Order::Download || order == Order::Upload)
+            m_cancel = false;
+        m_state = order;
+        m_idle = false;
+        m_changed.wakeAll();
+    }
+    // A listener waiting for input takes the new order at once.
+    m_rx.link().wakeWaiters();
+}
+
+void TransferWorker::stopOnline()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_state == Order::Online)
+            m_state = Order::None;
+    }
+    m_rx.link().wakeWaiters();
+}
+
+bool TransferWorker::waitIdle(const QDeadlineTimer &deadline)
+{
+    QMutexLocker lock(&m_mutex);
+    while (!(m_idle && m_state == Order::None)) {
+        if (!m_idleChanged.wait(&m_mutex, deadline))
+            return m_idle && m_state == Order::None;
+    }
+    return true;
+}
+
+void TransferWorker::clearState(Order ifState)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_state == ifState)
+        m_state = Order::None;
+}
+
+void TransferWorker::requestCancel()
+{
+    m_cancel = true;
+    // Ends the wait for the current echo at once, so Cancel is felt immediately.
+    QMutexLocker lock(&m_mutex);
+    if (m_transferRunning && !m_linkCancelSet) {
+        m_linkCancelSet = true;
+        m_rx.link().cancel = true;
+    }
+}
+
+void TransferWorker::beginTransfer()
+{
+    QMutexLocker lock(&m_mutex);
+    m_transferRunning = true;
+    if (m_cancel && !m_linkCancelSet) {
+        m_linkCancelSet = true;
+        m_rx.link().cancel = true;
+    }
+}
+
+void TransferWorker::endTransfer()
+{
+    QMutexLocker lock(&m_mutex);
+    m_transferRunning = false;
+    if (m_linkCancelSet) {
+        m_linkCancelSet = false;
+        m_rx.link().cancel = false;
+    }
+}
+
+bool TransferWorker::askStop()
+{
+    TransferQuestions *questions = m_questions.load();
+    const bool stop = !questions || questions->askCancel(UserMessage::fromEntry(kCancelQuestion));
+    if (!stop) {
+        QMutexLocker lock(&m_mutex);
+        m_cancel = false;
+        if (m_linkCancelSet) {
+            m_linkCancelSet = false;
+            m_rx.link().cancel = false;
+        }
+    }
+    return stop;
+}
+
+void TransferWorker::setProgress(int percent)
+{
+    if (m_progress.exchange(percent) != percent)
+        Q_EMIT progressChanged(percent);
+}
+
+bool TransferWorker::download()
+{
+    beginTransfer();
+    MemoryDownload download(m_rx, m_cancel, [this](int p) { setProgress(p); });
+    const bool ok = download.run();
+    endTransfer();
+    return ok;
+}
+
+bool TransferWorker::upload()
+{
+    beginTransfer();
+    MemoryUpload upload(
+        m_rx, [this] { return m_cancel.load(); }, [this] { return askStop(); }, [this](int p) { setProgress(p); });
+    const bool ok = upload.run();
+    endTransfer();
+    return ok;
+}
+
+void TransferWorker::listenOnce()
+{
+    ReceiverLink &link = m_rx.link();
+    quint8 b = 0;
+    if (!link.takeUnsolicitedByte(b))
+        return;
+    if (b == 'R' || b == 'U') {
+        if (b == 'U') {
+            QString ignored;
+            link.readData(9, ignored);
+        }
+        clearState(Order::Online);
+        link.stopKeepAlive();
+        Q_EMIT backToPolling();
+        return;
+    }
+    if (b == 'O') {
+        // The relay byte follows at once; without it the "O" is dropped.
+        quint8 relays = 0;
+        if (link.waitForInput(QDeadlineTimer(link.charTimeoutMs())) && link.takeUnsolicitedByte(relays))
+            Q_EMIT relayStatesReceived(relays);
+    }
+}
+
+void TransferWorker::loop()
+{
+    QMutexLocker lock(&m_mutex);
+    while (!m_quit) {
+        const Order order = m_state;
+        if (order == Order::None) {
+            m_idle = true;
+            m_idleChanged.wakeAll();
+            m_changed.wait(&m_mutex);
+            continue;
+        }
+        m_idle = false;
+        lock.unlock();
+        if (order == Order::Download || order == Order::Upload) {
+            const bool ok = order == Order::Download ? download() : upload();
+            m_result = ok;
+            clearState(order);
+            Q_EMIT transferEnded(ok);
+        } else if (!m_rx.link().isConnected()) {
+            clearState(Order::Online);
+            Q_EMIT backToPolling();
+        } else if (m_rx.link().waitForInput(QDeadlineTimer(QDeadlineTimer::Forever)) && state() == Order::Online) {
+            listenOnce();
+        }
+        lock.relock();
+    }
+    m_idle = true;
+    m_idleChanged.wakeAll();
+}

@@ -1,0 +1,329 @@
+// Start-up and shut-down of the main window, in the order the program keeps:
+// create, show, first activation, close query, close, destroy.
+#include "shell/gui/mainwindow.h"
+
+#include "model/datafilecommands.h"
+#include "model/gui/messages.h"
+#include "model/gui/recordeditdialog.h"
+#include "model/gui/newfiledialog.h"
+#include "shell/gui/filecommandsui.h"
+#include "shell/gui/findcommands.h"
+#include "shell/gui/mainactions.h"
+#include "shell/gui/recordcommands.h"
+#include "shell/gui/recordviews.h"
+#include "shell/gui/infowindow.h"
+#include "shell/gui/statusrefreshthread.h"
+#include "shell/linksettings.h"
+#include "shell/statusrefresh.h"
+#include "views/gui/finddialog.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+MainWindow::MainWindow(const AppPaths &paths, const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+    , m_context(paths)
+{
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Tavrel"));
+    buildWindow();
+    createObjects(arguments);
+}
+
+MainWindow::~MainWindow()
+{
+    // FormDestroy: freeing the status refresher waits for its thread to end.
+    m_status.reset();
+    // The views and dialogs read the record list and the language table, which
+    // are members and go before the window's children would: they go first.
+    delete m_views;
+    delete m_pageControl;
+    delete m_editForm;
+    delete m_newForm;
+    delete m_findForm;
+    delete m_infoForm;
+}
+
+void MainWindow::buildWindow()
+{
+    m_actions = new MainActions(this);
+    m_pageControl = new QTabWidget(this);
+    m_pageControl->setObjectName(QStringLiteral("PageControl"));
+    m_pageControl->setDocumentMode(true);
+    const std::array<const char *, 6> pageNames = {"MemoryPage", "UserPage", "HistoryPage",
+                                                   "BatteryPage", "MonitorPage", "DirectControlPage"};
+    const std::array<const char *, 6> formTexts = {"Memory view", "File view", "History view",
+                                                   "Battery view", "Monitoring", "Direct Control"};
+    for (size_t i = 0; i < pageNames.size(); ++i) {
+        m_pages[i] = new QWidget(m_pageControl);
+        m_pages[i]->setObjectName(QLatin1String(pageNames[i]));
+        m_pageControl->addTab(m_pages[i], QLatin1String(formTexts[i]));
+    }
+    setCentralWidget(m_pageControl);
+
+    const std::array<int, 5> widths = {110, 150, 60, 60, 50};
+    for (int i = 0; i < 5; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        // The widths are the least each panel takes; a longer text widens it.
+        m_panels[i]->setMinimumWidth(widths[i]);
+        m_panels[i]->setFrameShape(QFrame::StyledPanel);
+        m_panels[i]->setFrameShadow(QFrame::Sunken);
+        statusBar()->addWidget(m_panels[i], i == 4 ? 1 : 0);
+    }
+    statusBar()->setSizeGripEnabled(true);
+
+    m_infoForm = new InfoWindow(this);
+    m_newForm = new NewFileDialog(m_context.texts, this);
+    m_editForm = new RecordEditDialog(m_context.texts, this);
+    m_findForm = new FindDialog(m_context.texts, this);
+    m_views = new RecordViews(m_context, m_pages[StatusRefresh::MemoryPage], m_pages[StatusRefresh::UserPage],
+                              m_infoForm);
+    // The notice of a long rebuild would cover a dialog the user is working in.
+    m_views->setNoticeAllowed([this] { return !m_editForm->isVisible(); });
+
+    m_fileUi = std::make_unique<FileCommandsUi>(m_context, *this, *m_newForm);
+    m_files = std::make_unique<DataFileCommands>(m_context.state.document, m_context.memory, m_context.records,
+                                                 m_context.functions, m_context.paths, *m_fileUi);
+    m_recordCommands = std::make_unique<RecordCommands>(m_context, *m_views, *m_editForm, *this);
+    m_findCommands = std::make_unique<FindCommands>(m_context, *m_views, *m_findForm, *this);
+
+    pauseTimer = new QTimer(this);
+    pauseTimer->setObjectName(QStringLiteral("TimeOutTimer"));
+    pauseTimer->setSingleShot(true);
+    pauseTimer->setInterval(300);
+    // A pause is never shorter than asked for.
+    pauseTimer->setTimerType(Qt::PreciseTimer);
+    connect(pauseTimer, &QTimer::timeout, pauseTimer, &QTimer::stop);
+
+    connectCommands();
+    resize(710, 550);
+}
+
+void MainWindow::createObjects(const QStringList &arguments)
+{
+    m_context.languageCode = m_context.settingsFile.readLanguage();
+    if (!loadLanguage(m_context.languageCode)) {
+        if (m_context.languageCode == QStringLiteral("US") || !loadLanguage(QStringLiteral("US"))) {
+            m_createFailed = true;
+            return;
+        }
+        m_context.languageCode = QStringLiteral("US");
+    }
+    MainWindowState &state = m_context.state;
+    state.firstActivation = true;
+    state.startupDone = false;
+    state.document.loggedIn = false;
+    state.document.fileOpen = false;
+    state.document.fileSaved = true;
+    state.document.downloaded = false;
+    state.commandLineFile = false;
+    state.document.currentFile.clear();
+    if (!arguments.isEmpty() && QFileInfo(arguments.constFirst()).isFile()) {
+        state.document.currentFile = QFileInfo(arguments.constFirst()).absoluteFilePath();
+        state.commandLineFile = true;
+    }
+    const QString backup = m_context.paths.backupDir();
+    if (!QFileInfo(backup).isDir() && !QDir().mkpath(backup))
+        Messages::error(nullptr, QStringLiteral("Cannot create ") + QDir::toNativeSeparators(backup));
+    m_context.functions.fileName = m_context.paths.dataFile(m_context.relayFunctionFileName);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_formShown || m_createFailed)
+        return;
+    m_formShown = true;
+    prepareShow();
+}
+
+bool MainWindow::definitionFilesPresent()
+{
+    for (const QString &name : {QStringLiteral("Rx.def"), m_context.relayFunctionFileName, QStringLiteral("Tx.def")}) {
+        if (!QFileInfo::exists(m_context.paths.dataFile(name))) {
+            Messages::error(this, m_context.text(80) + QStringLiteral(" - ") + name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MainWindow::prepareShow()
+{
+    if (!definitionFilesPresent()) {
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        return;
+    }
+    m_context.settings = m_context.settingsFile.load();
+    const int page = m_context.settings.pageIndex;
+    m_pageControl->setCurrentIndex(page >= 0 && page < StatusRefresh::DirectControlPage ? page : 0);
+    m_context.state.recentFile = m_context.settings.lastFile;
+    applyWindowSettings();
+    m_context.gridConfig = m_context.settingsFile.loadGridConfig();
+
+    m_status = std::make_unique<StatusRefreshThread>(this, [this] { refreshStatus(); });
+    m_status->start();
+
+    m_context.functions.fileName = m_context.paths.dataFile(m_context.relayFunctionFileName);
+    enableLinkCommands();
+    m_context.state.startupDone = true;
+    m_pageControl->setTabVisible(StatusRefresh::DirectControlPage, false);
+    setWindowTitle(QStringLiteral("Tavrel"));
+
+    m_context.state.fullRights = true;
+    if (!m_context.settings.welcome || m_context.state.commandLineFile)
+        captionFromProfiles();
+    MainWindowState &state = m_context.state;
+    if (m_context.settings.openDataFile && !state.commandLineFile) {
+        state.document.currentFile = m_context.settings.openDataPath;
+        if (QFileInfo::exists(state.document.currentFile) && m_files->openBackupPath(state.document.currentFile))
+            state.document.fileSaved = true;
+    }
+    if (state.commandLineFile && m_files->openBackupPath(state.document.currentFile))
+        state.document.fileSaved = true;
+    requestStatusRefresh();
+}
+
+void MainWindow::captionFromProfiles()
+{
+    const QString current = connectionText(m_context.settings.link);
+    QString name;
+    for (const ConnectionProfile &profile : std::as_const(m_context.settings.connections)) {
+        if (profile.title == current)
+            name = profile.name;
+    }
+    if (!name.isEmpty())
+        setWindowTitle(QStringLiteral("Tavrel - ") + name);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activateFirstTime();
+}
+
+void MainWindow::activateFirstTime()
+{
+    if (m_infoForm->isVisible())
+        m_infoForm->activateWindow();
+    if (!m_context.state.firstActivation || !m_context.state.startupDone)
+        return;
+    m_context.state.firstActivation = false;
+    if (m_context.state.commandLineFile)
+        return;
+    // Each start-up command runs after the previous one has returned; a
+    // command that this build does not offer yet stays disabled and is skipped.
+    const QList<std::pair<bool, QAction *>> commands = {{m_context.settings.download, m_actions->downloadAction},
+                                                        {m_context.settings.online, m_actions->onlineAction},
+                                                        {m_context.settings.monitor, m_actions->monitorAction}};
+    for (const auto &[wanted, action] : commands) {
+        if (wanted && action->isEnabled())
+            action->trigger();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (!confirmClose()) {
+        event->ignore();
+        return;
+    }
+    shutDown();
+    event->accept();
+}
+
+bool MainWindow::confirmClose()
+{
+    const DocumentState &document = m_context.state.document;
+    if (!document.fileOpen || document.fileSaved)
+        return true;
+    const DocumentUi::Answer answer = m_fileUi->askYesNoCancel(UserMessage::fromEntry(84), true);
+    if (answer == DocumentUi::Answer::Cancel)
+        return false;
+    if (answer == DocumentUi::Answer::Yes) {
+        // Save writes the current file or asks for a name; a save that did not
+        // happen keeps the program open so that nothing is lost.
+        if (!m_files->save())
+            return false;
+    }
+    return true;
+}
+
+void MainWindow::shutDown()
+{
+    if (m_context.state.startupDone) {
+        saveSettings();
+        if (m_context.state.document.loggedIn)
+            m_views->storeMemoryWidths();
+        if (m_context.state.document.fileOpen)
+            m_views->storeFileWidths();
+        m_context.state.startupDone = false;
+    }
+    if (m_status)
+        m_status->requestStop();
+    m_infoForm->closeNotice();
+}
+
+void MainWindow::applyWindowSettings()
+{
+    const WindowSettings &window = m_context.settings.window;
+    if (!m_context.settings.window.width || !QFileInfo::exists(m_context.settingsFile.path())) {
+        // First start: wide enough for the file view's columns, within the screen.
+        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        resize(std::min(980, screen.width() * 9 / 10), std::min(640, screen.height() * 9 / 10));
+        move(screen.center() - rect().center());
+        return;
+    }
+    if (window.width > 0 && window.height > 0) {
+        resize(window.width, window.height);
+        move(window.left, window.top);
+    }
+    if (window.state == WindowSettings::Maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else if (window.state == WindowSettings::Minimised)
+        setWindowState(windowState() | Qt::WindowMinimized);
+}
+
+void MainWindow::storeWindowSettings()
+{
+    WindowSettings &window = m_context.settings.window;
+    if (isMaximized()) {
+        window.state = WindowSettings::Maximised;
+    } else if (isMinimized()) {
+        window.state = WindowSettings::Minimised;
+    } else {
+        window.state = WindowSettings::Normal;
+        const QRect frame = frameGeometry();
+        window.width = width();
+        window.height = height();
+        window.left = frame.left();
+        window.top = frame.top();
+    }
+}
+
+void MainWindow::saveSettings()
+{
+    TavrelSettings &settings = m_context.settings;
+    settings.language = m_context.languageCode;
+    const int page = activeTab();
+    settings.pageIndex = page == StatusRefresh::DirectControlPage ? 0 : page;
+    storeWindowSettings();
+    m_context.settingsFile.save(settings, m_context.labels, m_context.labelDefaults,
+                                m_context.state.document.currentFile);
+    if (!m_context.state.document.currentFile.isEmpty())
+        settings.lastFile = m_context.state.document.currentFile;
+}
+
+void MainWindow::saveMonitoring()
+{
+    Q_EMIT monitoringSaveRequested();
+}

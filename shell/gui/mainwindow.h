@@ -1,0 +1,133 @@
+#pragma once
+
+#include "shell/gui/maincontext.h"
+
+#include <QMainWindow>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+
+class DataFileCommands;
+class FileCommandsUi;
+class FindCommands;
+class MainActions;
+class QLabel;
+class QTabWidget;
+class QTimer;
+class RecordCommands;
+class RecordGrid;
+class RecordViews;
+class RecordEditDialog;
+class FindDialog;
+class InfoWindow;
+class NewFileDialog;
+class StatusRefreshThread;
+
+// The main window of Tavrel: its start-up and shut-down steps, the states
+// that the rest of the program reads, the status bar and the tabs with the
+// memory view and the file view.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(MainWindow)
+
+public:
+    // arguments: the command line after the program name.
+    MainWindow(const AppPaths &paths, const QStringList &arguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The language could not be loaded: the window must not be shown.
+    bool createFailed() const { return m_createFailed; }
+
+    MainContext &context() { return m_context; }
+    MainActions &actions() { return *m_actions; }
+    RecordViews &views() { return *m_views; }
+    DataFileCommands &files() { return *m_files; }
+    RecordCommands &recordCommands() { return *m_recordCommands; }
+    FindCommands &findCommands() { return *m_findCommands; }
+    InfoWindow *infoForm() const { return m_infoForm; }
+    RecordEditDialog *editForm() const { return m_editForm; }
+    NewFileDialog *newForm() const { return m_newForm; }
+    FindDialog *findForm() const { return m_findForm; }
+    QTabWidget *pageControl() const { return m_pageControl; }
+    StatusRefreshThread *statusThread() const { return m_status.get(); }
+    QTimer *pauseTimer = nullptr;
+
+    int activeTab() const;
+    void showTab(int tab);
+
+    // Loads the language file of code and puts its texts on the window.
+    bool loadLanguage(const QString &code);
+
+    void refreshViews();
+    // Battery list, history and monitoring comments follow the record list.
+    void refreshRecordLists();
+    // Resumes the status refresher for one refresh.
+    void requestStatusRefresh();
+    // The main save of the settings file.
+    void saveSettings();
+    void saveMonitoring();
+    // Waits for the 300 ms pause while interface events go on.
+    void pause();
+
+    void enableLinkCommands();
+    void disableLinkCommands();
+    void enableRecordCommands();
+    void disableRecordCommands();
+    // One refresh of the status bar, tab marks and record commands.
+    void refreshStatus();
+
+    void startLoggerTool();
+    // After a login without full rights only the history and battery views and
+    // the help menu remain, and no shortcut reaches the receiver commands.
+    void enterRestrictedMode();
+    // Text of one status bar panel (0 to 4).
+    QString panelText(int panel) const;
+
+Q_SIGNALS:
+    // The record list changed: lists that copy record fields refresh their copies.
+    void recordListsChanged();
+    void monitoringSaveRequested();
+    // The logger tool needs the link: online mode must stop first.
+    void onlineStopRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createObjects(const QStringList &arguments);
+    void prepareShow();
+    void activateFirstTime();
+    bool confirmClose();
+    void shutDown();
+
+    void buildWindow();
+    void connectCommands();
+    void applyTexts();
+    bool definitionFilesPresent();
+    void applyWindowSettings();
+    void storeWindowSettings();
+    void captionFromProfiles();
+    void copySelection(RecordGrid *grid);
+
+    MainContext m_context;
+    bool m_createFailed = false;
+    bool m_formShown = false;
+    MainActions *m_actions = nullptr;
+    QTabWidget *m_pageControl = nullptr;
+    std::array<QWidget *, 6> m_pages{};
+    std::array<QLabel *, 5> m_panels{};
+    InfoWindow *m_infoForm = nullptr;
+    RecordEditDialog *m_editForm = nullptr;
+    NewFileDialog *m_newForm = nullptr;
+    FindDialog *m_findForm = nullptr;
+    RecordViews *m_views = nullptr;
+    std::unique_ptr<FileCommandsUi> m_fileUi;
+    std::unique_ptr<DataFileCommands> m_files;
+    std::unique_ptr<RecordCommands> m_recordCommands;
+    std::unique_ptr<FindCommands> m_findCommands;
+    std::unique_ptr<StatusRefreshThread> m_status;
+};

@@ -1,0 +1,236 @@
+// The main window's commands, the status refresh and the texts it shows.
+#include "shell/gui/mainwindow.h"
+
+#include "model/datafilecommands.h"
+#include "model/gui/messages.h"
+#include "model/gui/recordeditdialog.h"
+#include "shell/gui/findcommands.h"
+#include "shell/gui/mainactions.h"
+#include "shell/gui/recordcommands.h"
+#include "shell/gui/recordviews.h"
+#include "shell/gui/infowindow.h"
+#include "shell/gui/statusrefreshthread.h"
+#include "shell/linksettings.h"
+#include "shell/statusrefresh.h"
+#include "views/gui/recordgrid.h"
+#include "views/recordtablemodel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QEventLoop>
+#include <QLabel>
+#include <QMenu>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+
+void MainWindow::connectCommands()
+{
+    MainActions &a = *m_actions;
+    connect(a.newAction, &QAction::triggered, this, [this] { m_files->newFile(); });
+    connect(a.openAction, &QAction::triggered, this, [this] { m_files->open(); });
+    connect(a.saveAction, &QAction::triggered, this, [this] { m_files->save(); requestStatusRefresh(); });
+    connect(a.saveAsAction, &QAction::triggered, this, [this] { m_files->saveAs(); requestStatusRefresh(); });
+    connect(a.closeAction, &QAction::triggered, this, [this] { m_files->close(); });
+    connect(a.openBackupAction, &QAction::triggered, this, [this] { m_files->openBackup(); });
+    connect(a.importAction, &QAction::triggered, this, [this] { m_files->importComments(); });
+    connect(a.exitAction, &QAction::triggered, this, &QWidget::close);
+    connect(a.addRecordAction, &QAction::triggered, this, [this] { m_recordCommands->addRecord(); });
+    connect(a.editRecordAction, &QAction::triggered, this, [this] { m_recordCommands->editRecord(); });
+    connect(a.deleteRecordAction, &QAction::triggered, this, [this] { m_recordCommands->deleteRecords(); });
+    connect(a.findAction, &QAction::triggered, this, [this] { m_findCommands->find(); });
+    connect(a.findNextAction, &QAction::triggered, this, [this] { m_findCommands->findNext(); });
+    connect(a.loggerToolAction, &QAction::triggered, this, [this] { startLoggerTool(); });
+    // Clipboard commands act on the focused field; in a grid Copy takes the selected rows.
+    const auto forward = [this](const char *method) {
+        QWidget *focus = QApplication::focusWidget();
+        if (auto *grid = qobject_cast<RecordGrid *>(focus); grid && qstrcmp(method, "copy") == 0) {
+            copySelection(grid);
+            return;
+        }
+        if (focus && focus != this)
+            QMetaObject::invokeMethod(focus, method);
+    };
+    connect(a.cutAction, &QAction::triggered, this, [forward] { forward("cut"); });
+    connect(a.copyAction, &QAction::triggered, this, [forward] { forward("copy"); });
+    connect(a.pasteAction, &QAction::triggered, this, [forward] { forward("paste"); });
+
+    // Commands whose work belongs to later parts of the program stay disabled.
+    for (QAction *later : {a.openMonitoringAction, a.saveMonitoringAsAction, a.exportAction, a.printAction, a.connectionSetupAction,
+                           a.settingsAction, a.loginAction, a.changePasswordAction, a.uploadAction, a.downloadAction, a.onlineAction,
+                           a.monitorAction, a.helpIndexAction, a.aboutAction})
+        a.setAvailable(later, false);
+
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { requestStatusRefresh(); });
+    connect(m_views, &RecordViews::fileOrderChanged, this, [this] {
+        m_findCommands->resetFileViewPosition();
+        refreshViews();
+    });
+    connect(m_views, &RecordViews::rowDoubleClicked, this, [this] { m_recordCommands->editRecord(); });
+    connect(m_views, &RecordViews::errorMessage, this, [this](const QString &text) {
+        Messages::error(this, text);
+    });
+}
+
+int MainWindow::activeTab() const
+{
+    return m_pageControl->currentIndex();
+}
+
+void MainWindow::showTab(int tab)
+{
+    m_pageControl->setCurrentIndex(tab);
+}
+
+void MainWindow::refreshViews()
+{
+    m_views->refresh();
+    requestStatusRefresh();
+}
+
+void MainWindow::refreshRecordLists()
+{
+    Q_EMIT recordListsChanged();
+}
+
+void MainWindow::requestStatusRefresh()
+{
+    if (m_status)
+        m_status->resume();
+}
+
+void MainWindow::pause()
+{
+    QEventLoop loop;
+    connect(pauseTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    pauseTimer->start();
+    loop.exec();
+}
+
+void MainWindow::enableLinkCommands()
+{
+    m_actions->enableLinkCommands();
+}
+
+void MainWindow::disableLinkCommands()
+{
+    m_actions->disableLinkCommands();
+}
+
+void MainWindow::enableRecordCommands()
+{
+    m_actions->enableRecordCommands();
+}
+
+void MainWindow::disableRecordCommands()
+{
+    m_actions->disableRecordCommands();
+}
+
+QString MainWindow::panelText(int panel) const
+{
+    return panel >= 0 && panel < int(m_panels.size()) ? m_panels[panel]->text() : QString();
+}
+
+void MainWindow::refreshStatus()
+{
+    const MainWindowState &state = m_context.state;
+    const DocumentState &document = state.document;
+    const auto markTab = [this](int tab, bool mark) {
+        m_pageControl->setTabText(tab, StatusRefresh::withMark(m_pageControl->tabText(tab), mark));
+    };
+    m_panels[1]->setText(connectionText(m_context.settings.link));
+    if (document.loggedIn) {
+        m_panels[0]->setText(m_context.memory.receiverType.name);
+        markTab(StatusRefresh::MemoryPage, document.memoryChanged);
+    } else {
+        m_panels[0]->clear();
+        markTab(StatusRefresh::MemoryPage, false);
+    }
+    m_panels[2]->setText(state.onlineActive ? QStringLiteral("On-line") : QString());
+    if (!document.fileOpen) {
+        m_panels[3]->clear();
+        markTab(StatusRefresh::UserPage, false);
+    } else if (document.fileSaved) {
+        m_panels[3]->setText(m_context.text(88));
+        markTab(StatusRefresh::UserPage, false);
+    } else {
+        m_panels[3]->clear();
+        markTab(StatusRefresh::UserPage, true);
+    }
+    m_panels[4]->setText(document.fileOpen ? QDir::toNativeSeparators(document.currentFile) : QString());
+    m_panels[4]->setToolTip(m_panels[4]->text());
+
+    // The session and online mode change these captions; they follow here.
+    m_actions->loginAction->setText(m_context.text(document.loggedIn ? 34 : 33));
+    m_actions->loginAction->setToolTip(m_actions->loginAction->text());
+    m_actions->onlineAction->setText(m_context.text(state.onlineActive ? 25 : 24));
+    m_actions->onlineAction->setToolTip(m_actions->onlineAction->text());
+
+    const bool enabled = StatusRefresh::recordCommandsEnabled(activeTab(), document.loggedIn, document.fileOpen,
+                                                              false);
+    if (enabled)
+        enableRecordCommands();
+    else
+        disableRecordCommands();
+}
+
+void MainWindow::startLoggerTool()
+{
+    if (m_context.state.onlineActive)
+        Q_EMIT onlineStopRequested();
+    // Started on its own; a failure is not reported.
+    QProcess::startDetached(m_context.paths.dataFile(QStringLiteral("VLXLog")), {}, QString());
+}
+
+void MainWindow::enterRestrictedMode()
+{
+    m_context.state.fullRights = false;
+    for (const int tab : {StatusRefresh::MemoryPage, StatusRefresh::UserPage, StatusRefresh::MonitorPage})
+        m_pageControl->setTabVisible(tab, false);
+    m_actions->toolBar->hide();
+    for (QMenu *menu : {m_actions->fileMenu, m_actions->editMenu, m_actions->communicationMenu, m_actions->settingsMenu})
+        menu->menuAction()->setVisible(false);
+    m_actions->removeLinkShortcuts();
+    // The file and record commands act on views that are gone; Find stays for
+    // the history and battery views.
+    for (QAction *action : {m_actions->openAction, m_actions->saveAction, m_actions->addRecordAction, m_actions->editRecordAction,
+                            m_actions->deleteRecordAction})
+        action->setShortcut({});
+    if (!m_pageControl->isTabVisible(activeTab()))
+        showTab(StatusRefresh::HistoryPage);
+}
+
+void MainWindow::copySelection(RecordGrid *grid)
+{
+    QStringList lines;
+    const RecordTableModel *model = grid->recordModel();
+    const QList<int> rows = grid->selectedRows();
+    for (const int row : rows) {
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c)
+            cells << model->cellText(row, c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    if (!lines.isEmpty())
+        QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void MainWindow::applyTexts()
+{
+    const MainWindowState &state = m_context.state;
+    m_actions->applyTexts(m_context.texts, state.document.loggedIn, state.onlineActive);
+    const std::array<int, 5> tabEntries = {158, 159, 215, 200, 231};
+    for (int tab = 0; tab < int(tabEntries.size()); ++tab) {
+        // A pending change mark survives the new caption.
+        const bool marked = m_pageControl->tabText(tab).endsWith(QLatin1Char('*'));
+        m_pageControl->setTabText(tab, StatusRefresh::withMark(m_context.text(tabEntries[tab]), marked));
+    }
+    m_pageControl->setTabText(StatusRefresh::DirectControlPage, m_context.text(299));
+    // The saved marker panel is at least as wide as its text in this language.
+    const QLabel *saved = m_panels[3];
+    m_panels[3]->setMinimumWidth(std::max(60, saved->fontMetrics().horizontalAdvance(m_context.text(88)) + 12));
+}
