@@ -1,9 +1,10 @@
 #include "model/textfile.h"
 
+#include "model/safefilewriter.h"
+
 #include "model/cp1250.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace TextFile {
 
@@ -65,14 +66,7 @@ bool write(const QString &path, const QStringList &lines, QString *errorText)
         bytes += Cp1250::encode(line);
         bytes += "\r\n";
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (errorText)
-            *errorText = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return SafeFileWriter::writeFile(path, bytes, errorText);
 }
 
 } // namespace TextFile

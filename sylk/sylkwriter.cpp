@@ -1,12 +1,12 @@
 #include "sylk/sylkwriter.h"
 
-#include <charconv>
-
+#include "model/safefilewriter.h"
 #include "sylk/sylkerror.h"
 #include "sylk/sylkformat.h"
 
+#include <charconv>
+
 #include <QDateTime>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -242,8 +242,8 @@ std::optional<QString> SylkWriter::assembleTarget()
     if (!source.open(QIODevice::ReadOnly))
         return source.errorString();
     // The target replaces an old one only once it is complete.
-    QSaveFile target(m_fileName);
-    if (!target.open(QIODevice::WriteOnly))
+    SafeFileWriter target(m_fileName);
+    if (!target.open())
         return target.errorString();
 
     QByteArray head = source.read(static_cast<qint64>(SylkFormat::kHeaderSize));
@@ -258,16 +258,16 @@ std::optional<QString> SylkWriter::assembleTarget()
         const QByteArray column = QByteArray::number(static_cast<int>(c) + 1);
         head += "F;W" + column + ' ' + column + ' ' + QByteArray::number(m_widths[c]) + "\r\n";
     }
-    if (target.write(head) != head.size())
+    if (!target.write(head))
         return target.errorString();
     while (!source.atEnd()) {
         const QByteArray chunk = source.read(kCopyChunk);
         if (chunk.isEmpty())
             return source.errorString();
-        if (target.write(chunk) != chunk.size())
+        if (!target.write(chunk))
             return target.errorString();
     }
-    if (target.write("E\r\n") != 3 || !target.commit())
+    if (!target.write("E\r\n") || !target.commit())
         return target.errorString();
     return std::nullopt;
 }

@@ -1,0 +1,182 @@
+#include "model/safefilewriter.h"
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<SafeFileWriter::Fault> g_injected{SafeFileWriter::Fault::None};
+
+bool injected(SafeFileWriter::Fault fault)
+{
+    return g_injected.load() == fault;
+}
+
+QString errnoText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Makes the rename itself durable; a folder that cannot be synced does not fail the save.
+void syncFolder(const QByteArray &file)
+{
+    const QByteArray folder = QFileInfo(QString::fromLocal8Bit(file)).absolutePath().toLocal8Bit();
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+} // namespace
+
+SafeFileWriter::SafeFileWriter(const QString &path, std::optional<unsigned> permissions)
+    : m_path(path)
+    , m_permissions(permissions)
+{
+}
+
+SafeFileWriter::~SafeFileWriter()
+{
+    if (!m_committed)
+        cancel();
+}
+
+void SafeFileWriter::setInjectedFault(Fault fault)
+{
+    g_injected.store(fault);
+}
+
+bool SafeFileWriter::fail(const QString &reason)
+{
+    if (!m_failed)
+        m_error = reason;
+    m_failed = true;
+    return false;
+}
+
+bool SafeFileWriter::failErrno(int error)
+{
+    return fail(errnoText(error));
+}
+
+bool SafeFileWriter::open()
+{
+    if (m_fd >= 0 || m_failed)
+        return !m_failed;
+    const QByteArray target = m_path.toLocal8Bit();
+    struct stat old {};
+    unsigned mode = 0;
+    if (::stat(target.constData(), &old) == 0) {
+        if (!S_ISREG(old.st_mode))
+            return fail(QStringLiteral("%1 is not a regular file").arg(m_path));
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (m_permissions)
+        mode = *m_permissions;
+    if (injected(Fault::Open))
+        return failErrno(EACCES);
+
+    QByteArray temp = target + ".XXXXXX";
+    m_fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        return failErrno(errno);
+    m_tempPath = QString::fromLocal8Bit(temp);
+    if (::fchmod(m_fd, mode) != 0)
+        return failErrno(errno);
+    return true;
+}
+
+bool SafeFileWriter::write(QByteArrayView bytes)
+{
+    if (m_failed || (m_fd < 0 && !open()))
+        return false;
+    if (injected(Fault::Write) && !bytes.isEmpty())
+        return failErrno(ENOSPC);
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(m_fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failErrno(errno);
+        }
+        if (n == 0)
+            return failErrno(ENOSPC);
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool SafeFileWriter::commit()
+{
+    if (m_failed || (m_fd < 0 && !open())) {
+        cancel();
+        return false;
+    }
+    bool ok = true;
+    if (injected(Fault::Sync))
+        ok = failErrno(EIO);
+    else if (::fsync(m_fd) != 0)
+        ok = failErrno(errno);
+    // Write errors of a network or full file system may only show at close.
+    if (::close(m_fd) != 0 && ok)
+        ok = failErrno(errno);
+    m_fd = -1;
+    if (ok) {
+        struct stat now {};
+        const QByteArray target = m_path.toLocal8Bit();
+        if (::stat(target.constData(), &now) == 0 && !S_ISREG(now.st_mode))
+            ok = fail(QStringLiteral("%1 is not a regular file").arg(m_path));
+        else if (injected(Fault::Rename))
+            ok = failErrno(EACCES);
+        else if (::rename(m_tempPath.toLocal8Bit().constData(), target.constData()) != 0)
+            ok = failErrno(errno);
+        if (ok)
+            syncFolder(target);
+    }
+    if (!ok) {
+        cancel();
+        return false;
+    }
+    m_tempPath.clear();
+    m_committed = true;
+    return true;
+}
+
+void SafeFileWriter::cancel()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_tempPath.isEmpty()) {
+        ::unlink(m_tempPath.toLocal8Bit().constData());
+        m_tempPath.clear();
+    }
+}
+
+bool SafeFileWriter::writeFile(const QString &path, QByteArrayView bytes, QString *errorText,
+                               std::optional<unsigned> permissions)
+{
+    SafeFileWriter writer(path, permissions);
+    if (writer.open() && writer.write(bytes) && writer.commit())
+        return true;
+    if (errorText)
+        *errorText = writer.errorString();
+    return false;
+}

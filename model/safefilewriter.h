@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Writes a file so that it is either complete or not there: the bytes go to a
+// temporary file beside the target, every write, the sync and the close are
+// checked, and only then is the temporary file renamed over the target. On any
+// failure the temporary file is removed and the old target stays as it was.
+//
+// A target that exists and is not a regular file (a device, a FIFO, a folder) is
+// refused before anything is written: renaming over it would replace it and
+// writing into it would not be a save.
+class SafeFileWriter final
+{
+public:
+    // Where a test makes every writer of the process fail.
+    enum class Fault { None, Open, Write, Sync, Rename };
+
+    // permissions: the mode of the new file; by default that of the file it
+    // replaces, or 0666 less the umask for a new file.
+    explicit SafeFileWriter(const QString &path, std::optional<unsigned> permissions = std::nullopt);
+    ~SafeFileWriter();
+    SafeFileWriter(const SafeFileWriter &) = delete;
+    SafeFileWriter &operator=(const SafeFileWriter &) = delete;
+
+    bool open();
+    // Every byte or false; after a failure further writes and commit fail too.
+    bool write(QByteArrayView bytes);
+    // Syncs, closes and renames; false leaves the old target untouched.
+    bool commit();
+    // Drops the temporary file; the target is not touched.
+    void cancel();
+
+    QString errorString() const { return m_error; }
+    QString path() const { return m_path; }
+
+    // The whole file in one call; the reason goes to errorText on failure.
+    static bool writeFile(const QString &path, QByteArrayView bytes, QString *errorText = nullptr,
+                          std::optional<unsigned> permissions = std::nullopt);
+
+    // Test hook: makes the given step of every writer fail until reset to Fault::None.
+    static void setInjectedFault(Fault fault);
+
+private:
+    bool fail(const QString &reason);
+    bool failErrno(int error);
+
+    QString m_path;
+    QString m_tempPath;
+    std::optional<unsigned> m_permissions;
+    int m_fd = -1;
+    bool m_failed = false;
+    bool m_committed = false;
+    QString m_error;
+};
