@@ -1,6 +1,6 @@
 #include "cli/linkrelays.h"
 
-#include "protocol/receivercommands.h"
+#include "protocol/relaycontrol.h"
 
 #include <QStringList>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr int kMinTime = 5;
-constexpr int kMaxTime = 65535;
+constexpr int kMinTime = RelayControl::kMinTime;
+constexpr int kMaxTime = RelayControl::kMaxTime;
 
 } // namespace
 
@@ -46,12 +46,10 @@ std::optional<int> LinkRelays::parseTime(const QString &seconds)
 
 QStringList LinkRelays::records() const
 {
-    QStringList records;
-    if (onMask != 0)
-        records << ReceiverCommands::relayOn(onMask);
-    if (offMask != 0)
-        records << ReceiverCommands::relayOff(offMask);
-    if (pulseMask != 0)
-        records << ReceiverCommands::relayPulse(pulseMask, time);
-    return records;
+    RelayControl::Order order;
+    order.onMask = onMask;
+    order.offMask = offMask;
+    order.pulseMask = pulseMask;
+    order.time = time;
+    return order.records();
 }

@@ -1,0 +1,171 @@
+#include "online/batterylist.h"
+
+#include "online/eventdecoding.h"
+#include "online/eventlistfile.h"
+
+BatteryList::BatteryList(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_columns({ListField::Serial, ListField::State, ListField::Time, ListField::UserId, ListField::User1,
+                 ListField::User2, ListField::User3, ListField::User4})
+    , m_clock(EventListFile::now)
+{
+}
+
+void BatteryList::setSortColumn(int column, bool ascending)
+{
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+}
+
+bool BatteryList::add(const QString &serial, bool lowBattery, const RecordList &records)
+{
+    if (serial.startsWith(QLatin1Char('A')))
+        return true;
+    qsizetype at = -1;
+    for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
+        if (m_entries.at(i).serial == serial) {
+            at = i;
+            break;
+        }
+    }
+    if (at >= 0) {
+        BatteryEntry &e = m_entries[at];
+        e.time = m_clock();
+        if (e.state == BatteryEntry::kLow && !lowBattery)
+            e.state = BatteryEntry::kChanged;
+        else if (e.state == BatteryEntry::kChanged && lowBattery)
+            e.state = BatteryEntry::kLow;
+    } else if (lowBattery) {
+        BatteryEntry e;
+        e.serial = serial;
+        e.time = m_clock();
+        m_entries.append(std::move(e));
+        at = m_entries.size() - 1;
+    } else {
+        return true;
+    }
+    fillUserFields(m_entries[at].user, serial, {}, records, {}, FillMode::TopUp);
+    return sort(m_sortColumn, m_sortAscending);
+}
+
+void BatteryList::appendLine(QByteArray &out, const BatteryEntry &e)
+{
+    EventListFile::appendField(out, e.serial);
+    EventListFile::appendField(out, e.state);
+    EventListFile::appendTimeField(out, e.time);
+    EventListFile::appendField(out, e.user.userId);
+    EventListFile::appendField(out, e.user.user1);
+    EventListFile::appendField(out, e.user.user2);
+    EventListFile::appendField(out, e.user.user3);
+    EventListFile::appendField(out, e.user.user4);
+    out.append("\r\n");
+}
+
+bool BatteryList::save()
+{
+    if (EventListFile::saveEntries(m_path, m_entries, appendLine))
+        return true;
+    Q_EMIT storeFailed(kWriteError);
+    return false;
+}
+
+bool BatteryList::stored()
+{
+    const bool ok = save();
+    Q_EMIT changed();
+    return ok;
+}
+
+BatteryEntry BatteryList::parseLine(QStringView line, bool &timeOk)
+{
+    using EventListFile::field;
+    BatteryEntry e;
+    const QList<QStringView> f = EventListFile::splitFields(line, kMaxFields);
+    e.serial = field(f, 1).toString();
+    e.state = EventListFile::numberOr0(field(f, 2));
+    timeOk = EventListFile::takeTime(f, e.time);
+    e.user.userId = EventListFile::numberOr0(field(f, 4));
+    e.user.user1 = field(f, 5).toString();
+    e.user.user2 = field(f, 6).toString();
+    e.user.user3 = field(f, 7).toString();
+    e.user.user4 = field(f, 8).toString();
+    return e;
+}
+
+void BatteryList::load()
+{
+    m_entries = EventListFile::loadEntries<BatteryEntry>(m_path, parseLine);
+    m_current = -1;
+    Q_EMIT changed();
+}
+
+bool BatteryList::remove(int index)
+{
+    return removeRange(index, index);
+}
+
+bool BatteryList::removeRange(int first, int last)
+{
+    first = qMax(0, first);
+    last = qMin(int(m_entries.size()) - 1, last);
+    if (first > last)
+        return true;
+    m_entries.remove(first, last - first + 1);
+    if (m_current > last)
+        m_current -= last - first + 1;
+    else if (m_current >= first)
+        m_current = -1;
+    return stored();
+}
+
+bool BatteryList::removeChanged()
+{
+    QList<BatteryEntry> kept;
+    int current = -1;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).state > 0)
+            continue;
+        if (i == m_current)
+            current = int(kept.size());
+        kept.append(std::move(m_entries[i]));
+    }
+    m_entries = std::move(kept);
+    m_current = current;
+    return stored();
+}
+
+bool BatteryList::clearAll()
+{
+    m_entries.clear();
+    m_current = -1;
+    return stored();
+}
+
+bool BatteryList::refillUsers(const RecordList &records)
+{
+    for (BatteryEntry &e : m_entries)
+        fillUserFields(e.user, e.serial, {}, records);
+    return stored();
+}
+
+bool BatteryList::sort(int column, bool ascending)
+{
+    if (column >= 0 && column < m_columns.size()) {
+        const ListField field = m_columns.at(column);
+        const auto key = [field](const BatteryEntry &e) {
+            switch (field) {
+            case ListField::Serial:
+                return ListSort::textKey(e.serial);
+            case ListField::State:
+                return ListSort::numberKey(e.state);
+            case ListField::Time:
+                return ListSort::timeKey(e.time);
+            default:
+                return userFieldKey(e.user, field);
+            }
+        };
+        m_current = ListSort::sort(m_entries, key, ascending, m_current);
+    }
+    return stored();
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "model/userrecord.h"
+#include "online/batteryentry.h"
+#include "online/listfield.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The transmitters that reported a low battery: an entry is made at the first
+// low report, marked changed when the transmitter later reports a good
+// battery, and low again at the next low report. Stored in its file after
+// every change; a failed store keeps the list and announces storeFailed.
+class BatteryList final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BatteryList)
+
+public:
+    static constexpr int kMaxFields = 8;
+    static constexpr int kWriteError = 80;
+
+    explicit BatteryList(const QString &path, QObject *parent = nullptr);
+
+    const QList<BatteryEntry> &entries() const { return m_entries; }
+    QString path() const { return m_path; }
+
+    // The field each view column shows: serial, state, time, then the shown
+    // user fields. A column beyond the list sorts nothing.
+    void setColumns(const QList<ListField> &columns) { m_columns = columns; }
+    const QList<ListField> &columns() const { return m_columns; }
+    // The stored sort column and direction that add() sorts by.
+    void setSortColumn(int column, bool ascending);
+    int sortColumn() const { return m_sortColumn; }
+    bool sortAscending() const { return m_sortAscending; }
+
+    // A report of one transmitter. Input modules are ignored; a good battery
+    // of a transmitter not in the list changes nothing and writes nothing.
+    // False when the store failed.
+    bool add(const QString &serial, bool lowBattery, const RecordList &records);
+    bool save();
+    // Replaces the list with the file; a line with a bad time ends the load there.
+    void load();
+    bool remove(int index);
+    // Removes every entry whose state is above 0, keeping the order of the others.
+    bool removeChanged();
+    // Removes the rows first..last (clamped to the list).
+    bool removeRange(int first, int last);
+    bool clearAll();
+    bool refillUsers(const RecordList &records);
+    // Sorts by the field of the column (nothing for a column that shows none), then stores.
+    bool sort(int column, bool ascending);
+
+    int current() const { return m_current; }
+    void setCurrent(int index) { m_current = index; }
+
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    static BatteryEntry parseLine(QStringView line, bool &timeOk);
+    static void appendLine(QByteArray &out, const BatteryEntry &entry);
+
+Q_SIGNALS:
+    void changed();
+    void storeFailed(int entry);
+
+private:
+    bool stored();
+
+    QString m_path;
+    QList<BatteryEntry> m_entries;
+    QList<ListField> m_columns;
+    int m_sortColumn = 0;
+    bool m_sortAscending = true;
+    int m_current = -1;
+    std::function<QDateTime()> m_clock;
+};

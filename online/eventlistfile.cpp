@@ -1,0 +1,209 @@
+#include "online/eventlistfile.h"
+
+#include "model/cp1250.h"
+#include "model/safefilewriter.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace {
+
+// Parses exactly the digits of text[at .. at+count) as a number; false when one is not a digit.
+bool digits(QStringView text, qsizetype at, qsizetype count, int &value)
+{
+    if (count < 1 || at + count > text.size())
+        return false;
+    value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        value = value * 10 + (c - u'0');
+    }
+    return true;
+}
+
+// One or two digits up to the separator; moves at past the separator.
+bool shortNumber(QStringView text, qsizetype &at, QChar separator, int &value)
+{
+    const qsizetype end = text.indexOf(separator, at);
+    if (end < 0 || end - at > 2 || !digits(text, at, end - at, value))
+        return false;
+    at = end + 1;
+    return true;
+}
+
+void appendTwo(QByteArray &out, int v)
+{
+    out.append(char('0' + v / 10 % 10));
+    out.append(char('0' + v % 10));
+}
+
+} // namespace
+
+namespace EventListFile {
+
+std::optional<QStringList> readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes;
+    const qint64 size = file.size();
+    bytes.reserve(qMin(size, kMaxBytes) + 1);
+    std::array<char, 65536> chunk;
+    qint64 got = 0;
+    while (bytes.size() <= kMaxBytes && (got = file.read(chunk.data(), qint64(chunk.size()))) > 0)
+        bytes.append(chunk.data(), got);
+    if (bytes.size() > kMaxBytes) {
+        // Only lines that end within the limit are whole.
+        const qsizetype lastEnd = bytes.lastIndexOf('\n', kMaxBytes - 1);
+        bytes.truncate(lastEnd < 0 ? 0 : lastEnd + 1);
+    }
+    const QString text = Cp1250::decode(bytes);
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
+        if (end < 0)
+            end = text.size();
+        qsizetype stop = end;
+        if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
+            --stop;
+        if (stop > start)
+            lines.append(text.mid(start, stop - start));
+        start = next;
+    }
+    return lines;
+}
+
+QList<QStringView> splitFields(QStringView line, int maxFields)
+{
+    QList<QStringView> fields;
+    qsizetype start = 0;
+    while (fields.size() < maxFields) {
+        const qsizetype hash = line.indexOf(QLatin1Char('#'), start);
+        if (hash < 0)
+            break;
+        fields.append(line.mid(start, hash - start));
+        start = hash + 1;
+    }
+    return fields;
+}
+
+QDateTime zeroTime()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+QString formatTime(const QDateTime &time)
+{
+    QByteArray out;
+    appendTimeField(out, time);
+    out.chop(1);
+    return QString::fromLatin1(out);
+}
+
+std::optional<QDateTime> parseTime(QStringView text)
+{
+    qsizetype at = 0;
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    if (!shortNumber(text, at, QLatin1Char('.'), day) || !shortNumber(text, at, QLatin1Char('.'), month)
+        || !digits(text, at, 4, year))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return std::nullopt;
+    at += 4;
+    if (at == text.size())
+        return QDateTime(date, QTime(0, 0));
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (text.at(at) != QLatin1Char(' '))
+        return std::nullopt;
+    ++at;
+    if (!shortNumber(text, at, QLatin1Char(':'), hour) || !digits(text, at, 2, minute))
+        return std::nullopt;
+    at += 2;
+    if (at < text.size()) {
+        if (text.at(at) != QLatin1Char(':') || !digits(text, at + 1, 2, second) || at + 3 != text.size())
+            return std::nullopt;
+    }
+    const QTime time(hour, minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+    return QDateTime(date, time);
+}
+
+void appendField(QByteArray &line, QStringView text)
+{
+    for (const QChar c : text)
+        line.append(Cp1250::encodeUnit(c.unicode()));
+    line.append('#');
+}
+
+void appendField(QByteArray &line, qint64 number)
+{
+    line.append(QByteArray::number(number));
+    line.append('#');
+}
+
+void appendTimeField(QByteArray &line, const QDateTime &time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    appendTwo(line, d.day());
+    line.append('.');
+    appendTwo(line, d.month());
+    line.append('.');
+    const int y = d.year();
+    appendTwo(line, y / 100);
+    appendTwo(line, y % 100);
+    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0) {
+        line.append(' ');
+        appendTwo(line, t.hour());
+        line.append(':');
+        appendTwo(line, t.minute());
+        line.append(':');
+        appendTwo(line, t.second());
+    }
+    line.append('#');
+}
+
+bool write(const QString &path, const QByteArray &bytes, QString *errorText)
+{
+    return SafeFileWriter::writeFile(path, bytes, errorText);
+}
+
+QDateTime now()
+{
+    QDateTime t = QDateTime::currentDateTime();
+    const QTime time = t.time();
+    t.setTime(QTime(time.hour(), time.minute(), time.second()));
+    return t;
+}
+
+int numberOr0(QStringView text)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    return ok ? v : 0;
+}
+
+bool takeTime(const QList<QStringView> &fields, QDateTime &time)
+{
+    time = zeroTime();
+    if (fields.size() < 3)
+        return true;
+    const std::optional<QDateTime> t = parseTime(fields.at(2));
+    if (t)
+        time = *t;
+    return t.has_value();
+}
+
+} // namespace EventListFile

@@ -1,0 +1,130 @@
+#include "online/history.h"
+
+#include "online/eventdecoding.h"
+#include "online/eventlistfile.h"
+
+History::History(const QString &path, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_clock(EventListFile::now)
+{
+}
+
+void History::setCapacity(int length)
+{
+    m_capacity = qMax(1, length);
+}
+
+bool History::add(const QString &serial, const QString &buttonDigit, bool lowBattery, const RecordList &records)
+{
+    HistoryEntry e;
+    e.time = m_clock();
+    e.lowBattery = lowBattery;
+    e.serial = serial;
+    e.button = buttonStateText(serial, buttonDigit);
+    fillUserFields(e.user, serial, buttonDigit, records, haveCommonButton);
+    // A list loaded longer than the capacity keeps its length.
+    const bool full = m_entries.size() >= m_capacity;
+    m_entries.prepend(std::move(e));
+    if (full)
+        m_entries.removeLast();
+    if (m_current >= 0)
+        m_current = m_current + 1 < m_entries.size() ? m_current + 1 : -1;
+    const bool stored = save();
+    Q_EMIT changed();
+    return stored;
+}
+
+void History::appendLine(QByteArray &out, const HistoryEntry &e)
+{
+    EventListFile::appendField(out, e.serial);
+    EventListFile::appendField(out, e.button);
+    EventListFile::appendTimeField(out, e.time);
+    EventListFile::appendField(out, e.lowBattery ? 1 : 0);
+    EventListFile::appendField(out, e.user.userId);
+    EventListFile::appendField(out, e.user.user1);
+    EventListFile::appendField(out, e.user.user2);
+    EventListFile::appendField(out, e.user.user3);
+    EventListFile::appendField(out, e.user.user4);
+    out.append("\r\n");
+}
+
+bool History::save()
+{
+    if (EventListFile::saveEntries(m_path, m_entries, appendLine))
+        return true;
+    Q_EMIT storeFailed(kWriteError);
+    return false;
+}
+
+HistoryEntry History::parseLine(QStringView line, bool &timeOk)
+{
+    using EventListFile::field;
+    HistoryEntry e;
+    const QList<QStringView> f = EventListFile::splitFields(line, kMaxFields);
+    e.serial = field(f, 1).toString();
+    e.button = field(f, 2).toString();
+    timeOk = EventListFile::takeTime(f, e.time);
+    e.lowBattery = field(f, 4) == QLatin1String("1");
+    e.user.userId = EventListFile::numberOr0(field(f, 5));
+    e.user.user1 = field(f, 6).toString();
+    e.user.user2 = field(f, 7).toString();
+    e.user.user3 = field(f, 8).toString();
+    e.user.user4 = field(f, 9).toString();
+    return e;
+}
+
+void History::load()
+{
+    m_entries = EventListFile::loadEntries<HistoryEntry>(m_path, parseLine);
+    m_current = -1;
+    Q_EMIT changed();
+}
+
+bool History::clear()
+{
+    const bool ok = EventListFile::write(m_path, {});
+    if (!ok)
+        Q_EMIT storeFailed(kWriteError);
+    load();
+    return ok;
+}
+
+void History::trim()
+{
+    if (m_entries.size() <= m_capacity)
+        return;
+    m_entries.resize(m_capacity);
+    if (m_current >= m_capacity)
+        m_current = -1;
+    Q_EMIT changed();
+}
+
+bool History::refillUsers(const RecordList &records)
+{
+    for (HistoryEntry &e : m_entries)
+        fillUserFields(e.user, e.serial, e.button, records, haveCommonButton);
+    const bool stored = save();
+    Q_EMIT changed();
+    return stored;
+}
+
+void History::sort(ListField field, bool ascending)
+{
+    const auto key = [field](const HistoryEntry &e) {
+        switch (field) {
+        case ListField::Serial:
+            return ListSort::textKey(e.serial);
+        case ListField::Button:
+            return ListSort::textKey(e.button);
+        case ListField::Time:
+            return ListSort::timeKey(e.time);
+        case ListField::LowBattery:
+            return ListSort::numberKey(e.lowBattery ? 1 : 0);
+        default:
+            return userFieldKey(e.user, field);
+        }
+    };
+    m_current = ListSort::sort(m_entries, key, ascending, m_current);
+    Q_EMIT changed();
+}

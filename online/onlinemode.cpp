@@ -1,0 +1,353 @@
+#include "online/onlinemode.h"
+
+#include "link/receiverlink.h"
+#include "online/eventdecoding.h"
+#include "online/linkjobs.h"
+#include "protocol/receivercommands.h"
+#include "protocol/receiversession.h"
+#include "protocol/transferworker.h"
+
+#include <QDeadlineTimer>
+
+#include <memory>
+
+namespace {
+
+// The listener stops at once when told; this only bounds a worker that hangs.
+constexpr int kWorkerStopMs = 5000;
+
+} // namespace
+
+struct OnlineMode::ReadResult {
+    bool openFailed = false;
+    bool ok = false;
+    QString hex;
+};
+
+OnlineMode::OnlineMode(ReceiverSession &rx, QObject *parent)
+    : QObject(parent)
+    , m_rx(rx)
+    , m_jobs(std::make_unique<LinkJobs>())
+{
+    m_pollTimer.setSingleShot(true);
+    m_pollTimer.setTimerType(Qt::PreciseTimer);
+    m_pollTimer.setInterval(kPollDelayMs);
+    m_pauseTimer.setInterval(kPauseStepMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &OnlineMode::poll);
+    connect(&m_pauseTimer, &QTimer::timeout, this, &OnlineMode::pauseTick);
+}
+
+OnlineMode::~OnlineMode()
+{
+    m_pollTimer.stop();
+    m_pauseTimer.stop();
+    for (const QMetaObject::Connection &c : std::as_const(m_workerConnections))
+        disconnect(c);
+    stopWorker();
+    // A read in progress ends at once; then the link is closed here.
+    if (m_jobs->busy()) {
+        m_rx.link().cancel = true;
+        m_cancelSet = true;
+    }
+    m_jobs.reset();
+    if (m_active || m_task != Task::None)
+        m_rx.link().close();
+    if (m_cancelSet)
+        m_rx.link().cancel = false;
+}
+
+void OnlineMode::setPause(int steps, int stepMs)
+{
+    m_pauseSteps = qMax(1, steps);
+    m_pauseTimer.setInterval(qMax(0, stepMs));
+}
+
+void OnlineMode::setCommandsEnabled(bool enabled)
+{
+    if (m_commandsDisabled == !enabled)
+        return;
+    m_commandsDisabled = !enabled;
+    Q_EMIT linkCommandsEnabled(enabled);
+}
+
+void OnlineMode::reportMessages()
+{
+    if (!m_rx.messages().isEmpty())
+        Q_EMIT messagesPending();
+}
+
+void OnlineMode::connectWorker()
+{
+    for (const QMetaObject::Connection &c : std::as_const(m_workerConnections))
+        disconnect(c);
+    m_workerConnections.clear();
+    TransferWorker *worker = m_rx.worker.get();
+    if (!worker)
+        return;
+    // The worker signals from its own thread.
+    m_workerConnections << connect(worker, &TransferWorker::backToPolling, this, &OnlineMode::announced,
+                                   Qt::QueuedConnection);
+    m_workerConnections << connect(worker, &TransferWorker::relayStatesReceived, this,
+                                   &OnlineMode::relayStatesChanged, Qt::QueuedConnection);
+}
+
+void OnlineMode::stopWorker()
+{
+    if (TransferWorker *worker = m_rx.worker.get()) {
+        worker->stopOnline();
+        worker->waitIdle(QDeadlineTimer(kWorkerStopMs));
+    }
+}
+
+void OnlineMode::resumeListening()
+{
+    if (TransferWorker *worker = m_rx.worker.get())
+        worker->start(TransferWorker::Order::Online);
+}
+
+void OnlineMode::start()
+{
+    if (m_active || m_task != Task::None || !m_rx.worker)
+        return;
+    m_task = Task::Start;
+    setCommandsEnabled(false);
+    connectWorker();
+    auto ok = std::make_shared<bool>(false);
+    m_jobs->run(
+        [this, ok] {
+            ReceiverLink &link = m_rx.link();
+            *ok = (link.isConnected() || link.open()) && m_rx.verifyPassword();
+        },
+        [this, ok] {
+            if (m_leaveRequested || !*ok) {
+                finishLeave();
+                return;
+            }
+            beginReads(Task::Start);
+        });
+}
+
+void OnlineMode::announced()
+{
+    // The listener stops itself after an announcement; a poll is due in 500 ms.
+    if (m_active && m_task == Task::None)
+        m_pollTimer.start();
+}
+
+void OnlineMode::pollNow()
+{
+    if (m_pollTimer.isActive()) {
+        m_pollTimer.stop();
+        poll();
+    }
+}
+
+void OnlineMode::poll()
+{
+    if (!m_active || m_task != Task::None)
+        return;
+    m_rx.link().stopKeepAlive();
+    setCommandsEnabled(false);
+    beginReads(Task::Poll);
+}
+
+void OnlineMode::refreshRelays()
+{
+    if (!m_active || m_task != Task::None)
+        return;
+    m_pollTimer.stop();
+    beginReads(Task::Refresh);
+}
+
+void OnlineMode::beginReads(Task task)
+{
+    m_task = task;
+    m_failures = 0;
+    stopWorker();
+    readAttempt();
+}
+
+void OnlineMode::readAttempt()
+{
+    auto result = std::make_shared<ReadResult>();
+    const int address = m_rx.receiverType.eventAddress;
+    const bool loggedIn = m_rx.worker != nullptr;
+    m_jobs->run(
+        [this, result, address, loggedIn] {
+            ReceiverLink &link = m_rx.link();
+            if (loggedIn && !link.isConnected() && !link.open()) {
+                result->openFailed = true;
+                return;
+            }
+            result->ok = m_rx.readBlock(QLatin1Char('7'), address, ReceiverCommands::kBlockBytes, result->hex);
+        },
+        [this, result] { readDone(*result); });
+}
+
+void OnlineMode::readDone(const ReadResult &result)
+{
+    if (m_leaveRequested || result.openFailed) {
+        finishLeave();
+        return;
+    }
+    if (result.ok) {
+        readSucceeded(result.hex);
+        return;
+    }
+    if (m_failures < kPausedReads) {
+        m_pauseStep = 0;
+        Q_EMIT pauseStarted(kWaitingForAnswer);
+        m_pauseTimer.start();
+        return;
+    }
+    ++m_failures;
+    afterFailure();
+}
+
+void OnlineMode::pauseTick()
+{
+    ++m_pauseStep;
+    Q_EMIT pauseProgress(m_pauseStep * 100 / m_pauseSteps);
+    if (m_pauseStep < m_pauseSteps)
+        return;
+    m_pauseTimer.stop();
+    Q_EMIT pauseEnded();
+    ++m_failures;
+    afterFailure();
+}
+
+void OnlineMode::afterFailure()
+{
+    if (m_failures < kReads) {
+        readAttempt();
+        return;
+    }
+    Q_EMIT receiverSilent(UserMessage::fromEntry(kNoAnswer));
+    finishLeave();
+}
+
+void OnlineMode::cancelPause()
+{
+    if (!m_pauseTimer.isActive())
+        return;
+    m_pauseTimer.stop();
+    Q_EMIT pauseEnded();
+    finishLeave();
+}
+
+void OnlineMode::readSucceeded(const QString &hex)
+{
+    const Task task = m_task;
+    if (task == Task::Poll) {
+        setCommandsEnabled(true);
+        const TransmitterEvent event = decodeEvent(hex);
+        Q_EMIT relayStatesChanged(event.relays);
+        Q_EMIT eventPolled(event);
+    } else if (const std::optional<int> states = RelayControl::statesFromEventBlock(hex)) {
+        Q_EMIT relayStatesChanged(quint8(*states));
+    }
+    resumeListening();
+    if (task == Task::Start) {
+        m_active = true;
+        setCommandsEnabled(true);
+        Q_EMIT activeChanged(true);
+    }
+    done();
+}
+
+void OnlineMode::sendRelays(const RelayControl::Order &order)
+{
+    if (!m_active || m_task != Task::None)
+        return;
+    m_task = Task::Send;
+    setCommandsEnabled(false);
+    m_pollTimer.stop();
+    stopWorker();
+    const QStringList records = order.records();
+    auto openFailed = std::make_shared<bool>(false);
+    auto dropped = std::make_shared<int>(0);
+    const bool loggedIn = m_rx.worker != nullptr;
+    m_jobs->run(
+        [this, records, openFailed, dropped, loggedIn] {
+            ReceiverLink &link = m_rx.link();
+            if (loggedIn && !link.isConnected() && !link.open()) {
+                *openFailed = true;
+                return;
+            }
+            // A record refused three times is dropped; the next one is still sent.
+            for (const QString &record : records) {
+                if (!m_rx.sendRelayRecord(record))
+                    ++*dropped;
+            }
+        },
+        [this, openFailed, dropped] {
+            if (m_leaveRequested || *openFailed) {
+                finishLeave();
+                return;
+            }
+            setCommandsEnabled(true);
+            resumeListening();
+            Q_EMIT relaysSent(*dropped);
+            done();
+        });
+}
+
+void OnlineMode::leave()
+{
+    if (m_task == Task::Leave)
+        return;
+    if (m_pauseTimer.isActive()) {
+        m_pauseTimer.stop();
+        Q_EMIT pauseEnded();
+        finishLeave();
+        return;
+    }
+    if (m_jobs->busy()) {
+        // The read or send in progress ends at its next wait; then online mode is left.
+        m_leaveRequested = true;
+        if (!m_cancelSet) {
+            m_cancelSet = true;
+            m_rx.link().cancel = true;
+        }
+        return;
+    }
+    if (!m_active && m_task == Task::None)
+        return;
+    finishLeave();
+}
+
+void OnlineMode::finishLeave()
+{
+    const bool wasActive = m_active;
+    const bool wasStarting = m_task == Task::Start;
+    m_task = Task::Leave;
+    m_leaveRequested = false;
+    m_pollTimer.stop();
+    m_pauseTimer.stop();
+    stopWorker();
+    for (const QMetaObject::Connection &c : std::as_const(m_workerConnections))
+        disconnect(c);
+    m_workerConnections.clear();
+    m_active = false;
+    m_jobs->run([this] { m_rx.link().close(); },
+                [this, wasActive, wasStarting] {
+                    if (m_cancelSet) {
+                        m_cancelSet = false;
+                        m_rx.link().cancel = false;
+                    }
+                    setCommandsEnabled(true);
+                    reportMessages();
+                    if (wasActive)
+                        Q_EMIT activeChanged(false);
+                    else if (wasStarting)
+                        Q_EMIT startFailed();
+                    done();
+                });
+}
+
+void OnlineMode::done()
+{
+    m_task = Task::None;
+    reportMessages();
+    Q_EMIT operationFinished();
+}

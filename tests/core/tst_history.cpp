@@ -1,0 +1,329 @@
+// The history: adds within the length, user fields, the file and its bad
+// forms, a failed store, trim, clear and the sort that matches a bubble sort.
+#include "model/safefilewriter.h"
+#include "online/eventlistfile.h"
+#include "online/history.h"
+#include "tst_eventlists.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace EventListsTest;
+
+namespace {
+
+QStringList names(std::initializer_list<const char *> list)
+{
+    QStringList out;
+    for (const char *s : list)
+        out << QString::fromLatin1(s);
+    return out;
+}
+
+} // namespace
+
+class TestHistory final : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_seconds = 0;
+
+    // Each add one second after the last.
+    void tick(History &h)
+    {
+        h.setClock([this] { return QDateTime(QDate(2024, 3, 1), QTime(8, 0)).addSecs(m_seconds++); });
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_path = m_dir.filePath(QStringLiteral("History.dat"));
+        QFile::remove(m_path);
+        m_seconds = 0;
+    }
+    void cleanup() { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); }
+
+    void keepsTheNewestWithinTheLength()
+    {
+        History h(m_path);
+        tick(h);
+        h.setCapacity(3);
+        for (int i = 1; i <= 5; ++i)
+            QVERIFY(h.add(QStringLiteral("C00000%1").arg(i), QStringLiteral("1"), false, {}));
+        QCOMPARE(h.entries().size(), 3);
+        QCOMPARE(h.entries().at(0).serial, QStringLiteral("C000005"));
+        QCOMPARE(h.entries().at(2).serial, QStringLiteral("C000003"));
+        QCOMPARE(contents(m_path),
+                 QByteArray("C000005#1#01.03.2024 08:00:04#0#0#####\r\n"
+                            "C000004#1#01.03.2024 08:00:03#0#0#####\r\n"
+                            "C000003#1#01.03.2024 08:00:02#0#0#####\r\n"));
+    }
+
+    void userFieldsAtAddAndRefill()
+    {
+        const RecordList records = EventListsTest::records({
+            record(QStringLiteral("1A2B3"), QStringLiteral("8"), 0, QStringLiteral("X")),
+            record(QStringLiteral("1A2B3"), QStringLiteral("C"), 7, QStringLiteral("Y"), QStringLiteral("Gate")),
+            record(QStringLiteral("1A2B3"), QStringLiteral("1"), 9, QStringLiteral("Z")),
+            record(QStringLiteral("0F1E2"), QStringLiteral("6"), 4, QStringLiteral("Door")),
+        });
+        History h(m_path);
+        tick(h);
+        // Button 8 shares a button with 8 and C, not with 1: the first non-empty value wins per field.
+        h.add(QStringLiteral("C41A2B3"), QStringLiteral("8"), true, records);
+        const UserFields want{7, QStringLiteral("X"), QStringLiteral("Gate"), {}, {}};
+        QCOMPARE(h.entries().at(0).user, want);
+        QVERIFY(h.entries().at(0).lowBattery);
+
+        // An input module is stored with its state text; its digit finds the record at add time only.
+        h.add(QStringLiteral("A10F1E2"), QStringLiteral("6"), false, records);
+        QCOMPARE(h.entries().at(0).button, QStringLiteral("A=1,B=0"));
+        QCOMPARE(h.entries().at(0).user.user1, QStringLiteral("Door"));
+        QVERIFY(h.refillUsers(records));
+        QCOMPARE(h.entries().at(0).user, UserFields{});
+        QCOMPARE(h.entries().at(1).user, want);
+    }
+
+    void sortedThenAdded()
+    {
+        History h(m_path);
+        tick(h);
+        h.setCapacity(3);
+        for (const char *s : {"C000002", "C000003", "C000001"})
+            h.add(QString::fromLatin1(s), QStringLiteral("1"), false, {});
+        h.setCurrent(0); // C000001
+        h.sort(ListField::Serial, false);
+        QCOMPARE(h.entries().at(0).serial, QStringLiteral("C000003"));
+        QCOMPARE(h.current(), 2);
+        // The new event goes to the front; the last in the sorted order is dropped.
+        h.add(QStringLiteral("C000009"), QStringLiteral("1"), false, {});
+        QStringList serials;
+        for (const HistoryEntry &e : h.entries())
+            serials << e.serial;
+        QCOMPARE(serials, QStringList({QStringLiteral("C000009"), QStringLiteral("C000003"), QStringLiteral("C000002")}));
+        QCOMPARE(h.current(), -1); // the current entry was the one dropped
+    }
+
+    void load_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("serials");
+
+        const QByteArray good = "C000001#1#01.02.2024 10:11:12#0#0#####\r\n";
+        QTest::newRow("missing file") << QByteArray() << QStringList();
+        QTest::newRow("LF only and empty lines")
+            << QByteArray("\nC000001#1#01.02.2024#0#0#\n\r\nC000002#\n") << names({"C000001", "C000002"});
+        QTest::newRow("line without #") << QByteArray("just text\r\n") << names({""});
+        QTest::newRow("bad time ends the load")
+            << good + "C000002#1#31.02.2024 10:00:00#0#0#\r\n" + good << names({"C000001"});
+        QTest::newRow("empty time field ends the load") << good + "C000002#1##\r\n" + good << names({"C000001"});
+        QTest::newRow("no time field is zero time") << good + "C000002#1#\r\n" + good
+                                                    << names({"C000001", "C000002", "C000001"});
+        QTest::newRow("# in a text shifts the fields")
+            << QByteArray("C000001#1#01.02.2024#0#0#a#b#c##d#extra#\r\n") << names({"C000001"});
+        QTest::newRow("time with a letter") << good + "C000002#1#01.02.2024 1O:00#\r\n" << names({"C000001"});
+        QTest::newRow("two-digit year") << QByteArray("C000002#1#01.02.24#\r\n") << QStringList();
+        QTest::newRow("truncated last line") << good + "C0000" << names({"C000001", ""});
+        QTest::newRow("truncated in the time") << good + "C000002#1#01.02.20" << names({"C000001", "C000002"});
+        QByteArray binary;
+        for (int i = 0; i < 256; ++i) {
+            if (i != '\n' && i != '\r' && i != '#')
+                binary.append(char(i));
+        }
+        QTest::newRow("binary") << good + binary + "#\r\n" + good << names({"C000001", "", "C000001"});
+        QTest::newRow("zero bytes") << QByteArray(1000, '\0') << names({""});
+    }
+
+    void load()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QStringList, serials);
+        if (!file.isNull())
+            put(m_path, file);
+        History h(m_path);
+        QSignalSpy changed(&h, &History::changed);
+        h.load();
+        QCOMPARE(changed.size(), 1);
+        QStringList got;
+        for (const HistoryEntry &e : h.entries())
+            got << e.serial.left(7);
+        // The binary row's serial is whatever the bytes before the first "#" decode to.
+        if (QByteArray(QTest::currentDataTag()) == "binary")
+            got[1] = QString();
+        QCOMPARE(got, serials);
+    }
+
+    void loadsEveryField()
+    {
+        put(m_path, "1234567#1#01.02.2024 10:11:12#1#5#a#b#c#d#\r\n"
+                    "C000002#A=0,B=1#3.4.2023#0#x#\xd8" "ada##\r\n");
+        History h(m_path);
+        h.load();
+        QCOMPARE(h.entries().size(), 2);
+        const HistoryEntry &e = h.entries().at(0);
+        QCOMPARE(e.serial, QStringLiteral("1234567"));
+        QCOMPARE(e.button, QStringLiteral("1"));
+        QCOMPARE(e.time, QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)));
+        QVERIFY(e.lowBattery);
+        QCOMPARE(e.user, (UserFields{5, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+        const HistoryEntry &f = h.entries().at(1);
+        QCOMPARE(f.time, QDateTime(QDate(2023, 4, 3), QTime(0, 0)));
+        QCOMPARE(f.user.userId, 0);
+        QCOMPARE(f.user.user1, QStringLiteral("Řada"));
+        QVERIFY(!f.lowBattery);
+
+        // What is loaded is stored again as it was, midnight without its time.
+        QVERIFY(h.save());
+        QCOMPARE(contents(m_path), QByteArray("1234567#1#01.02.2024 10:11:12#1#5#a#b#c#d#\r\n"
+                                              "C000002#A=0,B=1#03.04.2023#0#0#\xd8" "ada####\r\n"));
+    }
+
+    void oversizedFileLoadsItsFront()
+    {
+        const QByteArray line = "C000001#1#01.02.2024 10:11:12#0#0#" + QByteArray(60, 'x') + "####\r\n";
+        QByteArray big;
+        const qint64 lines = EventListFile::kMaxBytes / line.size() + 1000;
+        big.reserve(lines * line.size());
+        for (qint64 i = 0; i < lines; ++i)
+            big += line;
+        put(m_path, big);
+        big.clear();
+        History h(m_path);
+        h.load();
+        QCOMPARE(h.entries().size(), EventListFile::kMaxBytes / line.size());
+        QCOMPARE(h.entries().last().user.user1, QString(60, QLatin1Char('x')));
+    }
+
+    void failedStoreKeepsListAndFile()
+    {
+        History h(m_path);
+        tick(h);
+        h.add(QStringLiteral("C000001"), QStringLiteral("1"), false, {});
+        const QByteArray before = contents(m_path);
+        QSignalSpy failed(&h, &History::storeFailed);
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Rename);
+        QVERIFY(!h.add(QStringLiteral("C000002"), QStringLiteral("1"), false, {}));
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.at(0).at(0).toInt(), 80);
+        QCOMPARE(h.entries().size(), 2);
+        QCOMPARE(contents(m_path), before);
+        QVERIFY(!h.clear());
+        QCOMPARE(h.entries().size(), 1); // reloaded from the file that stayed
+    }
+
+    void trimAndClear()
+    {
+        History h(m_path);
+        tick(h);
+        for (int i = 0; i < 100; ++i)
+            h.add(QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')), QStringLiteral("1"), false, {});
+        h.setCapacity(10);
+        h.trim();
+        QCOMPARE(h.entries().size(), 10);
+        QCOMPARE(h.entries().first().serial, QStringLiteral("C000099"));
+        QCOMPARE(contents(m_path).count('\n'), 100); // the file follows at the next store
+        h.add(QStringLiteral("C999999"), QStringLiteral("1"), false, {});
+        QCOMPARE(contents(m_path).count('\n'), 10);
+
+        // A longer list loaded from the file keeps its length until trimmed.
+        h.setCapacity(1000);
+        h.load();
+        h.setCapacity(5);
+        h.add(QStringLiteral("C888888"), QStringLiteral("1"), false, {});
+        QCOMPARE(h.entries().size(), 10);
+
+        QVERIFY(h.clear());
+        QVERIFY(h.entries().isEmpty());
+        QCOMPARE(contents(m_path), QByteArray());
+    }
+
+    void capacityBelowOne()
+    {
+        History h(m_path);
+        h.setCapacity(0);
+        QCOMPARE(h.capacity(), 1);
+        h.setCapacity(-5);
+        h.add(QStringLiteral("C000001"), QStringLiteral("1"), false, {});
+        h.add(QStringLiteral("C000002"), QStringLiteral("1"), false, {});
+        QCOMPARE(h.entries().size(), 1);
+    }
+
+    void sortMatchesBubbleSort_data()
+    {
+        QTest::addColumn<ListField>("field");
+        QTest::addColumn<bool>("ascending");
+        const std::pair<const char *, ListField> fields[] = {
+            {"serial", ListField::Serial}, {"button", ListField::Button},   {"time", ListField::Time},
+            {"battery", ListField::LowBattery}, {"user id", ListField::UserId}, {"user 1", ListField::User1},
+            {"user 4", ListField::User4}};
+        for (const auto &[name, field] : fields) {
+            QTest::addRow("%s up", name) << field << true;
+            QTest::addRow("%s down", name) << field << false;
+        }
+    }
+
+    void sortMatchesBubbleSort()
+    {
+        QFETCH(ListField, field);
+        QFETCH(bool, ascending);
+        QRandomGenerator g(quint32(field) * 2 + ascending);
+        const QStringList serials{QStringLiteral("C000001"), QStringLiteral("C000002"), QStringLiteral("c000001"),
+                                  QStringLiteral("A10F1E2")};
+        const QStringList buttons{QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("A=0,B=1")};
+        const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
+        for (int round = 0; round < 20; ++round) {
+            QList<HistoryEntry> list;
+            const int n = int(g.bounded(60));
+            for (int i = 0; i < n; ++i) {
+                HistoryEntry e;
+                e.serial = pick(g, serials);
+                e.button = pick(g, buttons);
+                e.lowBattery = g.bounded(2) == 1;
+                e.time = base.addSecs(g.bounded(4) * 3600);
+                e.user = {int(g.bounded(3)), pick(g, sampleTexts()), {}, {}, pick(g, sampleTexts())};
+                list.append(e);
+            }
+            const std::function<int(const HistoryEntry &, const HistoryEntry &)> compare =
+                [field](const HistoryEntry &a, const HistoryEntry &b) {
+                    switch (field) {
+                    case ListField::Serial:
+                        return compareText(a.serial, b.serial);
+                    case ListField::Button:
+                        return compareText(a.button, b.button);
+                    case ListField::Time:
+                        return compareValues(a.time, b.time);
+                    case ListField::LowBattery:
+                        return compareValues(a.lowBattery, b.lowBattery);
+                    case ListField::UserId:
+                        return compareValues(a.user.userId, b.user.userId);
+                    case ListField::User1:
+                        return compareText(a.user.user1, b.user.user1);
+                    default:
+                        return compareText(a.user.user4, b.user.user4);
+                    }
+                };
+            QList<HistoryEntry> expected = list;
+            const int current = n == 0 ? -1 : int(g.bounded(n));
+            const int expectedCurrent = bubbleSort(expected, compare, ascending, current);
+
+            QByteArray bytes;
+            for (const HistoryEntry &e : list)
+                History::appendLine(bytes, e);
+            put(m_path, bytes);
+            History h(m_path);
+            h.load();
+            QCOMPARE(h.entries(), list);
+            h.setCurrent(current);
+            h.sort(field, ascending);
+            QCOMPARE(h.entries(), expected);
+            QCOMPARE(h.current(), expectedCurrent);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistory)
+#include "tst_history.moc"
