@@ -3,6 +3,7 @@
 #include "cli/clioutput.h"
 #include "cli/linkargs.h"
 #include "cli/linkevents.h"
+#include "cli/linkhistory.h"
 #include "cli/linkoptions.h"
 #include "cli/linkrelays.h"
 #include "cli/linksession.h"
@@ -36,7 +37,7 @@ int usage(const QString &command, const QString &why = {})
         {QStringLiteral("download"), QStringLiteral("download -o OUT.tvd [--comments FILE.tvd]")},
         {QStringLiteral("upload"), QStringLiteral("upload -i IN.tvd")},
         {QStringLiteral("password"), QStringLiteral("password --new TEXT")},
-        {QStringLiteral("events"), QStringLiteral("events [--count N] [--seconds S]")},
+        {QStringLiteral("events"), QStringLiteral("events [--count N] [--seconds S] [--history [--file FILE.tvd]]")},
         {QStringLiteral("relay"), QStringLiteral("relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]")},
     };
     return Cli::usage(synopsis.value(command) + QStringLiteral(" ") + kLinkSynopsis);
@@ -197,6 +198,8 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
     const QString off = QStringLiteral("--off");
     const QString pulse = QStringLiteral("--pulse");
     const QString time = QStringLiteral("--time");
+    const QString dataFile = QStringLiteral("--file");
+    const bool keepHistory = name == QLatin1String("events") && LinkArgs::takeFlag(args, QStringLiteral("--history"));
     QStringList own;
     if (name == QLatin1String("download"))
         own = {out, comments};
@@ -205,7 +208,7 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
     else if (name == QLatin1String("password"))
         own = {newPassword};
     else if (name == QLatin1String("events"))
-        own = {count, seconds};
+        own = keepHistory ? QStringList{count, seconds, dataFile} : QStringList{count, seconds};
     else if (name == QLatin1String("relay"))
         own = {on, off, pulse, time};
     if (!takeOwn(args, own, v))
@@ -258,8 +261,15 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         return upload(session, v.value(in), context);
     if (name == QLatin1String("password"))
         return changePassword(session, password);
-    if (name == QLatin1String("events"))
-        return LinkEvents::run(session, eventCount, eventSeconds);
+    if (name == QLatin1String("events")) {
+        if (!keepHistory)
+            return LinkEvents::run(session, eventCount, eventSeconds);
+        LinkHistory lists(context);
+        if (!lists.open(v.value(dataFile), session.rx().receiverType.typeId))
+            return CliExit::FileError;
+        return LinkEvents::run(session, eventCount, eventSeconds,
+                               [&lists](const TransmitterEvent &event) { lists.record(event); });
+    }
     return relay(session, relays);
 }
 

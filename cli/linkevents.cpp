@@ -59,7 +59,7 @@ QJsonObject toJson(const TransmitterEvent &e)
     return o;
 }
 
-int run(LinkSession &session, int count, double seconds)
+int run(LinkSession &session, int count, double seconds, const std::function<void(const TransmitterEvent &)> &recorded)
 {
     ReceiverLink &link = session.link();
     ReceiverSession &rx = session.rx();
@@ -82,7 +82,10 @@ int run(LinkSession &session, int count, double seconds)
         QString hex;
         if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex))
             return session.failed();
-        Cli::printJsonLine(toJson(decodeEvent(hex)));
+        const TransmitterEvent event = decodeEvent(hex);
+        Cli::printJsonLine(toJson(event));
+        if (recorded)
+            recorded(event);
         ++printed;
     }
     return CliExit::Success;

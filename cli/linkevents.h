@@ -4,6 +4,8 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
 class LinkSession;
 
 // The events subcommand: online mode on the command line.
@@ -14,6 +16,8 @@ QJsonObject toJson(const TransmitterEvent &event);
 
 // Waits for the receiver's announcements and prints one line per poll, until
 // count events were printed or the seconds have passed (negative: no limit).
-int run(LinkSession &session, int count, double seconds);
+// Each printed event is then handed to recorded, when given.
+int run(LinkSession &session, int count, double seconds,
+        const std::function<void(const TransmitterEvent &)> &recorded = {});
 
 } // namespace LinkEvents

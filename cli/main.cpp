@@ -3,6 +3,7 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/linkcommands.h"
+#include "cli/listcommands.h"
 #include "cli/offlinecommands.h"
 #include "shell/languagetable.h"
 #include "shell/settingsfile.h"
@@ -16,7 +17,8 @@ const QString kSynopsis = QStringLiteral(
     "  show FILE.tvd                     records of a data file as JSON\n"
     "  export FILE.tvd -o OUT.xls        the file view as a spreadsheet\n"
     "  identify | download -o OUT.tvd [--comments FILE.tvd] | upload -i IN.tvd\n"
-    "  password --new TEXT | events [--count N] [--seconds S]\n"
+    "  password --new TEXT | events [--count N] [--seconds S] [--history [--file FILE.tvd]]\n"
+    "  history [FILE] | battery [FILE]         the stored history or battery list as JSON lines\n"
     "  relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]\n"
     "link options: --tcp HOST:PORT [--logger] | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
 
@@ -68,6 +70,8 @@ int main(int argc, char *argv[])
     const QString command = args.takeFirst();
     if (OfflineCommands::handles(command))
         return OfflineCommands::run(command, args, context);
+    if (ListCommands::handles(command))
+        return ListCommands::run(command, args, context);
     if (LinkCommands::handles(command))
         return LinkCommands::run(command, args, context);
     return Cli::usage(kSynopsis);
