@@ -3,6 +3,7 @@
 
 #include "sim/simconsole.h"
 #include "sim/simdatafileimage.h"
+#include "sim/simdemoevents.h"
 #include "sim/simpresets.h"
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
@@ -85,8 +86,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption memoryOption(QStringLiteral("memory"),
                                           QStringLiteral("Start with the records of a data file."),
                                           QStringLiteral("FILE.tvd"));
+    const QCommandLineOption demoOption(QStringLiteral("demo-events"),
+                                        QStringLiteral("Announce the transmitters of the --memory file every S seconds."),
+                                        QStringLiteral("S"));
     parser.addOptions({tcpOption, loggerOption, ptyOption, typeOption, baudOption, dirOption, passwordOption,
-                       memoryOption});
+                       memoryOption, demoOption});
     parser.process(app);
 
     const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption) : QCoreApplication::applicationDirPath();
@@ -170,6 +174,23 @@ int main(int argc, char *argv[])
     }
     out << "type " << preset->typeId << " memory " << QString::number(preset->memoryStart, 16).toUpper() << "-"
         << QString::number(preset->memoryEnd(), 16).toUpper() << Qt::endl;
+
+    std::vector<std::unique_ptr<SimDemoEvents>> demos;
+    if (parser.isSet(demoOption)) {
+        bool ok = false;
+        const double seconds = parser.value(demoOption).toDouble(&ok);
+        const QList<SimEvent> round = SimDemoEvents::fromDataFile(parser.value(memoryOption),
+                                                                  QDir(dataDir).filePath(QStringLiteral("Rx.def")));
+        if (!ok || seconds <= 0 || round.isEmpty()) {
+            err << "--demo-events takes seconds and a --memory file with transmitters" << Qt::endl;
+            return 1;
+        }
+        for (const Served &s : served) {
+            demos.push_back(std::make_unique<SimDemoEvents>(*s.receiver));
+            demos.back()->setEvents(round);
+            demos.back()->start(int(seconds * 1000));
+        }
+    }
 
     QSocketNotifier signalNotifier(signalFd, QSocketNotifier::Read);
     QObject::connect(&signalNotifier, &QSocketNotifier::activated, &app, [] { QCoreApplication::quit(); });
