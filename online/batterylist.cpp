@@ -31,7 +31,7 @@ bool BatteryList::add(const QString &serial, bool lowBattery, const RecordList &
     }
     if (at >= 0) {
         BatteryEntry &e = m_entries[at];
-        e.time = m_clock();
+        e.time = EventListFile::wallTime(m_clock());
         if (e.state == BatteryEntry::kLow && !lowBattery)
             e.state = BatteryEntry::kChanged;
         else if (e.state == BatteryEntry::kChanged && lowBattery)
@@ -39,7 +39,7 @@ bool BatteryList::add(const QString &serial, bool lowBattery, const RecordList &
     } else if (lowBattery) {
         BatteryEntry e;
         e.serial = serial;
-        e.time = m_clock();
+        e.time = EventListFile::wallTime(m_clock());
         m_entries.append(std::move(e));
         at = m_entries.size() - 1;
     } else {
@@ -51,15 +51,17 @@ bool BatteryList::add(const QString &serial, bool lowBattery, const RecordList &
 
 void BatteryList::appendLine(QByteArray &out, const BatteryEntry &e)
 {
-    EventListFile::appendField(out, e.serial);
-    EventListFile::appendField(out, e.state);
-    EventListFile::appendTimeField(out, e.time);
-    EventListFile::appendField(out, e.user.userId);
-    EventListFile::appendField(out, e.user.user1);
-    EventListFile::appendField(out, e.user.user2);
-    EventListFile::appendField(out, e.user.user3);
-    EventListFile::appendField(out, e.user.user4);
-    out.append("\r\n");
+    const UserFields &u = e.user;
+    EventListFile::LineWriter w(out, e.serial.size() + u.user1.size() + u.user2.size() + u.user3.size() + u.user4.size(),
+                                kMaxFields);
+    w.field(e.serial);
+    w.field(e.state);
+    w.timeField(e.time);
+    w.field(u.userId);
+    w.field(u.user1);
+    w.field(u.user2);
+    w.field(u.user3);
+    w.field(u.user4);
 }
 
 bool BatteryList::save()

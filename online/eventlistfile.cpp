@@ -5,6 +5,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -32,12 +33,6 @@ bool shortNumber(QStringView text, qsizetype &at, QChar separator, int &value)
         return false;
     at = end + 1;
     return true;
-}
-
-void appendTwo(QByteArray &out, int v)
-{
-    out.append(char('0' + v / 10 % 10));
-    out.append(char('0' + v % 10));
 }
 
 } // namespace
@@ -93,9 +88,14 @@ QList<QStringView> splitFields(QStringView line, int maxFields)
     return fields;
 }
 
+QDateTime wallTime(const QDate &date, const QTime &time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
 QDateTime zeroTime()
 {
-    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    return wallTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
 QString formatTime(const QDateTime &time)
@@ -120,7 +120,7 @@ std::optional<QDateTime> parseTime(QStringView text)
         return std::nullopt;
     at += 4;
     if (at == text.size())
-        return QDateTime(date, QTime(0, 0));
+        return wallTime(date, QTime(0, 0));
     int hour = 0;
     int minute = 0;
     int second = 0;
@@ -137,42 +137,110 @@ std::optional<QDateTime> parseTime(QStringView text)
     const QTime time(hour, minute, second);
     if (!time.isValid())
         return std::nullopt;
-    return QDateTime(date, time);
+    return wallTime(date, time);
 }
+
+LineWriter::LineWriter(QByteArray &out, qsizetype textUnits, int fields)
+    : m_out(out)
+{
+    // Numbers take at most 20 characters, a time 19, every field its "#", then CR LF.
+    const qsizetype at = out.size();
+    const qsizetype need = at + textUnits + qsizetype(fields) * 21 + 2;
+    if (out.capacity() < need)
+        out.reserve(std::max(need, 2 * out.capacity()));
+    out.resize(need);
+    m_at = out.data() + at;
+}
+
+LineWriter::~LineWriter()
+{
+    *m_at++ = '\r';
+    *m_at++ = '\n';
+    m_out.truncate(m_at - m_out.constData());
+}
+
+void LineWriter::field(QStringView text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        *m_at++ = u < 0x80 ? char(u) : Cp1250::encodeUnit(u);
+    }
+    *m_at++ = '#';
+}
+
+void LineWriter::field(qint64 number)
+{
+    char digits[24];
+    int n = 0;
+    quint64 v = number < 0 ? 0 - quint64(number) : quint64(number);
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    if (number < 0)
+        digits[n++] = '-';
+    while (n > 0)
+        *m_at++ = digits[--n];
+    *m_at++ = '#';
+}
+
+void LineWriter::timeField(const QDateTime &time)
+{
+    const auto two = [this](int v) {
+        *m_at++ = char('0' + v / 10 % 10);
+        *m_at++ = char('0' + v % 10);
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    // One calendar conversion for all three parts.
+    time.date().getDate(&year, &month, &day);
+    const QTime t = time.time();
+    two(day);
+    *m_at++ = '.';
+    two(month);
+    *m_at++ = '.';
+    two(year / 100);
+    two(year % 100);
+    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0) {
+        *m_at++ = ' ';
+        two(t.hour());
+        *m_at++ = ':';
+        two(t.minute());
+        *m_at++ = ':';
+        two(t.second());
+    }
+    *m_at++ = '#';
+}
+
+namespace {
+
+// Writes one field through a writer and takes off the line end it adds.
+template<typename Write>
+void appendOne(QByteArray &line, qsizetype units, Write write)
+{
+    {
+        LineWriter w(line, units, 1);
+        write(w);
+    }
+    line.chop(2);
+}
+
+} // namespace
 
 void appendField(QByteArray &line, QStringView text)
 {
-    for (const QChar c : text)
-        line.append(Cp1250::encodeUnit(c.unicode()));
-    line.append('#');
+    appendOne(line, text.size(), [text](LineWriter &w) { w.field(text); });
 }
 
 void appendField(QByteArray &line, qint64 number)
 {
-    line.append(QByteArray::number(number));
-    line.append('#');
+    appendOne(line, 0, [number](LineWriter &w) { w.field(number); });
 }
 
 void appendTimeField(QByteArray &line, const QDateTime &time)
 {
-    const QDate d = time.date();
-    const QTime t = time.time();
-    appendTwo(line, d.day());
-    line.append('.');
-    appendTwo(line, d.month());
-    line.append('.');
-    const int y = d.year();
-    appendTwo(line, y / 100);
-    appendTwo(line, y % 100);
-    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0) {
-        line.append(' ');
-        appendTwo(line, t.hour());
-        line.append(':');
-        appendTwo(line, t.minute());
-        line.append(':');
-        appendTwo(line, t.second());
-    }
-    line.append('#');
+    appendOne(line, 0, [&time](LineWriter &w) { w.timeField(time); });
 }
 
 bool write(const QString &path, const QByteArray &bytes, QString *errorText)
@@ -182,10 +250,9 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorText)
 
 QDateTime now()
 {
-    QDateTime t = QDateTime::currentDateTime();
+    const QDateTime t = QDateTime::currentDateTime();
     const QTime time = t.time();
-    t.setTime(QTime(time.hour(), time.minute(), time.second()));
-    return t;
+    return wallTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
 }
 
 int numberOr0(QStringView text)

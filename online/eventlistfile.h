@@ -22,6 +22,14 @@ std::optional<QStringList> readLines(const QString &path);
 // past maxFields are dropped.
 QList<QStringView> splitFields(QStringView line, int maxFields);
 
+// The local wall-clock time of an entry, as the file keeps it: without a time
+// zone, held as UTC so that no conversion runs when it is made or compared.
+QDateTime wallTime(const QDate &date, const QTime &time);
+inline QDateTime wallTime(const QDateTime &time)
+{
+    return wallTime(time.date(), time.time());
+}
+
 // The time written for an entry: the time part is left out at exactly 00:00:00.
 QString formatTime(const QDateTime &time);
 // What formatTime writes (day and month may have one digit, seconds may be left
@@ -30,7 +38,28 @@ std::optional<QDateTime> parseTime(QStringView text);
 // The time of a line that has no time field: day 0 of the date-time counting, 30.12.1899.
 QDateTime zeroTime();
 
-// Appends text in code page 1250 followed by "#".
+// Writes the fields of one line straight into the file's bytes: a few
+// hundred thousand lines are rewritten on every change of a long history.
+class LineWriter final
+{
+public:
+    // Room for fields whose texts hold textUnits UTF-16 units in all.
+    LineWriter(QByteArray &out, qsizetype textUnits, int fields);
+    ~LineWriter();
+    LineWriter(const LineWriter &) = delete;
+    LineWriter &operator=(const LineWriter &) = delete;
+
+    // Text in code page 1250 followed by "#".
+    void field(QStringView text);
+    void field(qint64 number);
+    void timeField(const QDateTime &time);
+
+private:
+    QByteArray &m_out;
+    char *m_at;
+};
+
+// One field alone (tests and small files).
 void appendField(QByteArray &line, QStringView text);
 void appendField(QByteArray &line, qint64 number);
 void appendTimeField(QByteArray &line, const QDateTime &time);
@@ -38,8 +67,8 @@ void appendTimeField(QByteArray &line, const QDateTime &time);
 // Replaces the file with the bytes, never leaving it half-written.
 bool write(const QString &path, const QByteArray &bytes, QString *errorText = nullptr);
 
-// The local time now, to the second: what the file keeps, so that the list in
-// memory is what a reload would give.
+// The local wall-clock time now, to the second: what the file keeps, so that
+// the list in memory is what a reload would give.
 QDateTime now();
 
 // Field n (1-based) of split fields, empty when the line has fewer.

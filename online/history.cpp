@@ -18,13 +18,22 @@ void History::setCapacity(int length)
 bool History::add(const QString &serial, const QString &buttonDigit, bool lowBattery, const RecordList &records)
 {
     HistoryEntry e;
-    e.time = m_clock();
+    e.time = EventListFile::wallTime(m_clock());
     e.lowBattery = lowBattery;
     e.serial = serial;
     e.button = buttonStateText(serial, buttonDigit);
     fillUserFields(e.user, serial, buttonDigit, records, haveCommonButton);
     // A list loaded longer than the capacity keeps its length.
     const bool full = m_entries.size() >= m_capacity;
+    if (m_storedValid) {
+        QByteArray bytes;
+        bytes.reserve(m_stored.size() + 256);
+        appendLine(bytes, e);
+        // The last line goes with the last entry.
+        const qsizetype keep = full ? m_stored.lastIndexOf('\n', m_stored.size() - 2) + 1 : m_stored.size();
+        bytes.append(m_stored.constData(), keep);
+        m_stored = std::move(bytes);
+    }
     m_entries.prepend(std::move(e));
     if (full)
         m_entries.removeLast();
@@ -37,21 +46,30 @@ bool History::add(const QString &serial, const QString &buttonDigit, bool lowBat
 
 void History::appendLine(QByteArray &out, const HistoryEntry &e)
 {
-    EventListFile::appendField(out, e.serial);
-    EventListFile::appendField(out, e.button);
-    EventListFile::appendTimeField(out, e.time);
-    EventListFile::appendField(out, e.lowBattery ? 1 : 0);
-    EventListFile::appendField(out, e.user.userId);
-    EventListFile::appendField(out, e.user.user1);
-    EventListFile::appendField(out, e.user.user2);
-    EventListFile::appendField(out, e.user.user3);
-    EventListFile::appendField(out, e.user.user4);
-    out.append("\r\n");
+    const UserFields &u = e.user;
+    EventListFile::LineWriter w(out, e.serial.size() + e.button.size() + u.user1.size() + u.user2.size() + u.user3.size()
+                                         + u.user4.size(), kMaxFields);
+    w.field(e.serial);
+    w.field(e.button);
+    w.timeField(e.time);
+    w.field(e.lowBattery ? 1 : 0);
+    w.field(u.userId);
+    w.field(u.user1);
+    w.field(u.user2);
+    w.field(u.user3);
+    w.field(u.user4);
 }
 
 bool History::save()
 {
-    if (EventListFile::saveEntries(m_path, m_entries, appendLine))
+    if (!m_storedValid) {
+        m_stored.clear();
+        m_stored.reserve(m_entries.size() * 80);
+        for (const HistoryEntry &e : std::as_const(m_entries))
+            appendLine(m_stored, e);
+        m_storedValid = true;
+    }
+    if (EventListFile::write(m_path, m_stored))
         return true;
     Q_EMIT storeFailed(kWriteError);
     return false;
@@ -77,6 +95,7 @@ HistoryEntry History::parseLine(QStringView line, bool &timeOk)
 void History::load()
 {
     m_entries = EventListFile::loadEntries<HistoryEntry>(m_path, parseLine);
+    m_storedValid = false;
     m_current = -1;
     Q_EMIT changed();
 }
@@ -95,6 +114,7 @@ void History::trim()
     if (m_entries.size() <= m_capacity)
         return;
     m_entries.resize(m_capacity);
+    m_storedValid = false;
     if (m_current >= m_capacity)
         m_current = -1;
     Q_EMIT changed();
@@ -104,6 +124,7 @@ bool History::refillUsers(const RecordList &records)
 {
     for (HistoryEntry &e : m_entries)
         fillUserFields(e.user, e.serial, e.button, records, haveCommonButton);
+    m_storedValid = false;
     const bool stored = save();
     Q_EMIT changed();
     return stored;
@@ -125,6 +146,9 @@ void History::sort(ListField field, bool ascending)
             return userFieldKey(e.user, field);
         }
     };
-    m_current = ListSort::sort(m_entries, key, ascending, m_current);
+    bool moved = false;
+    m_current = ListSort::sort(m_entries, key, ascending, m_current, &moved);
+    if (moved)
+        m_storedValid = false;
     Q_EMIT changed();
 }

@@ -68,6 +68,10 @@ Q_SIGNALS:
 private:
     QString m_path;
     QList<HistoryEntry> m_entries;
+    // The file's bytes for the list as it is, while valid: an add then only
+    // puts its line in front instead of writing every entry again.
+    QByteArray m_stored;
+    bool m_storedValid = false;
     int m_capacity = 100;
     int m_current = -1;
     std::function<QDateTime()> m_clock;

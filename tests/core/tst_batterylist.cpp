@@ -2,6 +2,7 @@
 // entries, the file with its bad forms, a failed store and the sort.
 #include "model/safefilewriter.h"
 #include "online/batterylist.h"
+#include "online/eventlistfile.h"
 #include "tst_eventlists.h"
 
 #include <QSignalSpy>
@@ -83,7 +84,7 @@ private Q_SLOTS:
             QCOMPARE(b.entries().size(), 1);
             QCOMPARE(b.entries().at(0).state, states.at(i));
             // The time follows each report.
-            QCOMPARE(b.entries().at(0).time, QDateTime(QDate(2024, 5, 6), QTime(7, i)));
+            QCOMPARE(b.entries().at(0).time, EventListFile::wallTime(QDate(2024, 5, 6), QTime(7, i)));
         }
         QCOMPARE(QFile::exists(m_path), fileWritten);
         if (serial == QStringLiteral("C41A2B3") && !b.entries().isEmpty()) {
@@ -228,7 +229,7 @@ private Q_SLOTS:
                 BatteryEntry e;
                 e.serial = pick(g, serialSet);
                 e.state = int(g.bounded(3)) - 1;
-                e.time = QDateTime(QDate(2024, 1, 1), QTime(int(g.bounded(3)), 0));
+                e.time = EventListFile::wallTime(QDate(2024, 1, 1), QTime(int(g.bounded(3)), 0));
                 e.user = {int(g.bounded(3)), pick(g, sampleTexts()), pick(g, sampleTexts()), pick(g, sampleTexts()),
                           pick(g, sampleTexts())};
                 list.append(e);

@@ -93,7 +93,10 @@ inline const QStringList &sampleTexts()
 {
     static const QStringList texts{QString(), QStringLiteral("Gate"), QStringLiteral("gate"),
                                    QStringLiteral("Šimon"), QStringLiteral("Zdeněk"), QStringLiteral("Čeněk"),
-                                   QStringLiteral("Gate 2")};
+                                   QStringLiteral("Gate 2"),
+                                   // Long texts alike in their first 16 characters.
+                                   QStringLiteral("Entrance gate north"), QStringLiteral("Entrance gate nor"),
+                                   QStringLiteral("Entrance gate north wing"), QStringLiteral("Entrance gate nortŠ")};
     return texts;
 }
 

@@ -167,11 +167,11 @@ private Q_SLOTS:
         const HistoryEntry &e = h.entries().at(0);
         QCOMPARE(e.serial, QStringLiteral("1234567"));
         QCOMPARE(e.button, QStringLiteral("1"));
-        QCOMPARE(e.time, QDateTime(QDate(2024, 2, 1), QTime(10, 11, 12)));
+        QCOMPARE(e.time, EventListFile::wallTime(QDate(2024, 2, 1), QTime(10, 11, 12)));
         QVERIFY(e.lowBattery);
         QCOMPARE(e.user, (UserFields{5, QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
         const HistoryEntry &f = h.entries().at(1);
-        QCOMPARE(f.time, QDateTime(QDate(2023, 4, 3), QTime(0, 0)));
+        QCOMPARE(f.time, EventListFile::wallTime(QDate(2023, 4, 3), QTime(0, 0)));
         QCOMPARE(f.user.userId, 0);
         QCOMPARE(f.user.user1, QStringLiteral("Řada"));
         QVERIFY(!f.lowBattery);
@@ -241,6 +241,44 @@ private Q_SLOTS:
         QCOMPARE(contents(m_path), QByteArray());
     }
 
+    // Adds write only their own line in front of what was stored; whatever
+    // happened before (sorts and trims keep the file until the next store),
+    // a store writes the whole list.
+    void fileFollowsEveryChange()
+    {
+        History h(m_path);
+        tick(h);
+        h.setCapacity(6);
+        QRandomGenerator g(7);
+        const RecordList records = EventListsTest::records({record(QStringLiteral("00001"), QStringLiteral("F"), 3, QStringLiteral("x"))});
+        for (int step = 0; step < 300; ++step) {
+            switch (g.bounded(8)) {
+            case 0:
+                h.sort(ListField(g.bounded(9)), g.bounded(2) == 1);
+                continue;
+            case 1:
+                h.setCapacity(int(g.bounded(1, 9)));
+                h.trim();
+                continue;
+            case 2:
+                h.refillUsers(g.bounded(2) ? records : RecordList{});
+                break;
+            case 3:
+                h.load();
+                break;
+            default:
+                h.add(QStringLiteral("C0000%1").arg(g.bounded(3)), QStringLiteral("%1").arg(g.bounded(16), 0, 16),
+                      g.bounded(2) == 1, records);
+            }
+            QByteArray whole;
+            for (const HistoryEntry &e : h.entries())
+                History::appendLine(whole, e);
+            if (h.entries().isEmpty() && !QFile::exists(m_path))
+                continue;
+            QCOMPARE(contents(m_path), whole);
+        }
+    }
+
     void capacityBelowOne()
     {
         History h(m_path);
@@ -274,7 +312,7 @@ private Q_SLOTS:
         const QStringList serials{QStringLiteral("C000001"), QStringLiteral("C000002"), QStringLiteral("c000001"),
                                   QStringLiteral("A10F1E2")};
         const QStringList buttons{QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("A=0,B=1")};
-        const QDateTime base(QDate(2024, 1, 1), QTime(0, 0));
+        const QDateTime base = EventListFile::wallTime(QDate(2024, 1, 1), QTime(0, 0));
         for (int round = 0; round < 20; ++round) {
             QList<HistoryEntry> list;
             const int n = int(g.bounded(60));
