@@ -18,6 +18,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     QColor textColour = selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text);
     if (index.data(RecordTableModel::IncompleteRole).toBool())
         textColour = QColor(255, 0, 0);
+    // A colour that carries meaning (a battery state) stays inside the selection too.
+    if (const QVariant own = index.data(Qt::ForegroundRole); own.canConvert<QColor>())
+        textColour = own.value<QColor>();
 
     const QRect textRect = option.rect.adjusted(3, 1, -2, 0);
     const QString text = index.data(Qt::DisplayRole).toString();

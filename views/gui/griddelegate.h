@@ -3,8 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Draws the data cells of the grids: theme colours, one line of text 3 pixels
-// in, cut with an ellipsis, and the red of incomplete rows kept inside the
-// selection as well.
+// in, cut with an ellipsis, and the red of incomplete rows and a cell's own
+// text colour (Qt::ForegroundRole) kept inside the selection as well.
 class GridDelegate final : public QStyledItemDelegate
 {
     Q_OBJECT

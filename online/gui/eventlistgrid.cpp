@@ -1,0 +1,79 @@
+#include "online/gui/eventlistgrid.h"
+
+#include "online/gui/eventlistmodel.h"
+#include "views/gui/griddelegate.h"
+#include "views/gui/gridheader.h"
+
+#include <QItemSelectionModel>
+
+namespace {
+
+constexpr int kRowHeight = 20;
+constexpr int kDefaultWidth = 64;
+
+} // namespace
+
+EventListGrid::EventListGrid(EventListModel *model, QWidget *parent)
+    : QTableView(parent)
+    , m_model(model)
+    , m_header(new GridHeader(this))
+{
+    setHorizontalHeader(m_header);
+    setModel(model);
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    verticalHeader()->setMinimumSectionSize(kRowHeight);
+    m_header->setSectionResizeMode(QHeaderView::Interactive);
+    m_header->setDefaultSectionSize(kDefaultWidth);
+    m_header->setStretchLastSection(false);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    connect(m_header, &QHeaderView::sectionClicked, this, &EventListGrid::headerClicked);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (index.isValid())
+            Q_EMIT rowDoubleClicked(index.row());
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+}
+
+void EventListGrid::makeCurrent(int row)
+{
+    if (row < 0 || row >= m_model->rowCount()) {
+        selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+QList<int> EventListGrid::selectedRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+QList<int> EventListGrid::columnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        widths << columnWidth(c);
+    return widths;
+}
+
+void EventListGrid::setColumnWidths(const QList<int> &widths)
+{
+    for (int c = 0; c < m_model->columnCount() && c < widths.size(); ++c)
+        setColumnWidth(c, widths.at(c) > 0 ? widths.at(c) : kDefaultWidth);
+}
