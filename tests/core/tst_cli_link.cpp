@@ -1,5 +1,6 @@
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/rxdefinitions.h"
 #include "shell/languagetable.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simpresets.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void downloadThroughLogger();
     void downloadThroughFaults();
     void downloadWithComments();
+    void downloadTextWithLineBreak_data();
+    void downloadTextWithLineBreak();
     void downloadCutShortWritesNothing();
     void uploadRoundTrip();
     void uploadRefusals();
@@ -328,6 +331,49 @@ void TestCliLink::downloadWithComments()
                             + rig.link());
     QCOMPARE(missing.exitCode, 4);
     QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.tvd"))));
+}
+
+void TestCliLink::downloadTextWithLineBreak_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("0A") << QStringLiteral("\n");
+    QTest::newRow("0D 0A") << QStringLiteral("\r\n");
+    QTest::newRow("lone 0D") << QStringLiteral("\r");
+}
+
+// The receiver's text field of the text types lands in User1 as it is; a line
+// break in it must not break the data file written from it.
+void TestCliLink::downloadTextWithLineBreak()
+{
+    QFETCH(QString, lineBreak);
+    const SimPreset p = preset(QStringLiteral("VR1BOX-K"));
+    ReceiverType device;
+    QVERIFY(RxDefinitions::loadForDataFile(AppPaths(TestPaths::dataDir()).rxDef(), p.typeId, device).ok());
+    device.recordCount = p.recordCount;
+    RecordList records;
+    RecordCodec::newRecordList(device, records);
+    for (int k = 1; k <= 2; ++k) {
+        records[k].empty = false;
+        records[k].code = QStringLiteral("1234%1").arg(k);
+        records[k].user1 = k == 1 ? QStringLiteral("A") + lineBreak + QStringLiteral("B") : QStringLiteral("next");
+    }
+    device.usedCount = 2;
+    QString image;
+    QVERIFY(RecordCodec::encode(device, records, image));
+    Rig rig(p);
+    rig.rx.setMemory(p.memoryStart, QByteArray::fromHex(image.toLatin1()));
+
+    const QString out = m_tmp.filePath(QStringLiteral("dl.tvd"));
+    const Run down = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
+    QCOMPARE(down.exitCode, 0);
+    const Run shown = cli({QStringLiteral("show"), out});
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY2(shown.err.isEmpty(), shown.err.constData());
+    const QJsonArray rows = QJsonDocument::fromJson(shown.out).array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).toObject().value(QStringLiteral("user1")).toString(), QStringLiteral("A B"));
+    QCOMPARE(rows.at(1).toObject().value(QStringLiteral("user1")).toString(), QStringLiteral("next"));
+    QCOMPARE(rows.at(1).toObject().value(QStringLiteral("serial")).toString().right(5), QStringLiteral("12342"));
 }
 
 void TestCliLink::downloadCutShortWritesNothing()
