@@ -93,8 +93,10 @@ int download(LinkSession &session, const QString &out, const QString &comments, 
             session.print(imported.message);
             return CliExit::FileError;
         }
-        if (!imported.warning.isNull())
+        if (!imported.warning.isNull()) {
             session.print(imported.warning);
+            return CliExit::FileError;
+        }
     }
     const DataFile::WriteResult written = DataFile::write(out, rx, records);
     if (!written.ok) {
@@ -112,8 +114,11 @@ int upload(LinkSession &session, const QString &in, const CliContext &context)
         session.print(file.message);
         return CliExit::FileError;
     }
-    if (!file.warning.isNull())
+    // Records read past a damaged comment part are not sent to a receiver.
+    if (!file.warning.isNull()) {
         session.print(file.warning);
+        return CliExit::FileError;
+    }
     rx.receiverType.usedCount = file.memory.receiverType.usedCount;
     if (!RecordCodec::encode(rx.receiverType, file.records, rx.uploadImage)) {
         session.print(UserMessage::fromEntry(82, in));
@@ -244,6 +249,18 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
     if (password.size() > kMaxPassword) {
         LinkSession(context).print(UserMessage::fromEntry(kPasswordTooLong));
         return CliExit::Usage;
+    }
+
+    // A comment file that cannot be used fails before the receiver is woken for a long download.
+    if (name == QLatin1String("download") && v.contains(comments)) {
+        RecordList none;
+        const DataFile::ImportResult check =
+            DataFile::importComments(v.value(comments), context.paths.rxDef(), ReceiverType(), none);
+        const UserMessage &problem = check.ok ? check.warning : check.message;
+        if (!problem.isNull()) {
+            LinkSession(context).print(problem);
+            return CliExit::FileError;
+        }
     }
 
     LinkSession session(context);

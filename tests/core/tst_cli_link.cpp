@@ -1,6 +1,7 @@
 #include "model/datafile.h"
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
+#include "model/textfile.h"
 #include "shell/languagetable.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simpresets.h"
@@ -91,6 +92,17 @@ struct Rig {
     SimReceiver rx;
     SimTcpServer server;
 };
+
+// The sample with a line break inside its first comment line: every line after it is shifted.
+QString damagedSample(const QTemporaryDir &dir)
+{
+    QStringList lines = TextFile::read(sampleFile()).lines;
+    const QString comment = lines.value(3);
+    lines[3] = comment.left(6);
+    lines.insert(4, comment.mid(6));
+    const QString file = dir.filePath(QStringLiteral("damaged.tvd"));
+    return TextFile::write(file, lines) ? file : QString();
+}
 
 QString imageOf(const QString &path)
 {
@@ -331,6 +343,17 @@ void TestCliLink::downloadWithComments()
                             + rig.link());
     QCOMPARE(missing.exitCode, 4);
     QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.tvd"))));
+
+    // A comment file whose comment part is damaged stops the run before the receiver is asked.
+    rig.rx.resetStats();
+    const Run damaged = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"),
+                                        m_tmp.filePath(QStringLiteral("never.tvd")), QStringLiteral("--comments"),
+                                        damagedSample(m_tmp)}
+                            + rig.link());
+    QCOMPARE(damaged.exitCode, 4);
+    QCOMPARE(QString::fromUtf8(damaged.err).trimmed(), languageText(82));
+    QCOMPARE(rig.rx.stats().reads, 0);
+    QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.tvd"))));
 }
 
 void TestCliLink::downloadTextWithLineBreak_data()
@@ -430,6 +453,12 @@ void TestCliLink::uploadRefusals()
 
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     Rig same(preset(sample.typeId));
+    // Records read past a damaged comment part are never uploaded.
+    r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), damagedSample(m_tmp)} + same.link());
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(), languageText(82));
+    QCOMPARE(same.rx.stats().erases, 0);
+    QCOMPARE(same.rx.stats().writes, 0);
     same.rx.setFault(SimFault::RefuseWrite, -1);
     r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), sampleFile()} + same.link());
     QCOMPARE(r.exitCode, 3);

@@ -41,6 +41,19 @@ private:
 
     QString sample() const { return TestPaths::dataDir() + QStringLiteral("/Sample.tvd"); }
 
+    // The sample with a line break inside the first comment line: every line after it is shifted.
+    QString damagedSample()
+    {
+        QStringList lines = TextFile::read(sample()).lines;
+        const QString comment = lines.value(3);
+        lines[3] = comment.left(6);
+        lines.insert(4, comment.mid(6));
+        const QString file = m_dir.filePath(QStringLiteral("damaged.tvd"));
+        if (!TextFile::write(file, lines))
+            qFatal("cannot write fixture");
+        return file;
+    }
+
     // A folder with the shipped definition and language files and the given settings.
     QString folderWithSettings(const QString &name, const QStringList &ini)
     {
@@ -161,6 +174,11 @@ private Q_SLOTS:
                                                << 4 << QStringLiteral("Soubor nelze otevřít");
         QTest::newRow("cannot write export") << QStringList{QStringLiteral("export"), QStringLiteral("SAMPLE"), QStringLiteral("-o"), QStringLiteral("/nonexistent/dir/out.xls")}
                                              << 4 << QStringLiteral("nelze vytvořit");
+        // A damaged comment part: the records read are not handed on.
+        QTest::newRow("show damaged") << QStringList{QStringLiteral("show"), QStringLiteral("DAMAGED")} << 4
+                                      << QStringLiteral("Wrong file format");
+        QTest::newRow("export damaged") << QStringList{QStringLiteral("export"), QStringLiteral("DAMAGED"), QStringLiteral("-o"), QStringLiteral("OUT")}
+                                        << 4 << QStringLiteral("Wrong file format");
     }
 
     void failures()
@@ -169,10 +187,16 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         args.replaceInStrings(QStringLiteral("SAMPLE"), sample());
+        if (args.contains(QStringLiteral("DAMAGED")))
+            args.replaceInStrings(QStringLiteral("DAMAGED"), damagedSample());
+        const QString out = m_dir.filePath(QStringLiteral("failed.xls"));
+        QFile::remove(out);
+        args.replaceInStrings(QStringLiteral("OUT"), out);
         const Run run = cli(args);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
     }
 
     void malformedFile()
