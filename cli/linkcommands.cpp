@@ -9,6 +9,7 @@
 #include "link/linkerror.h"
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/safefilewriter.h"
 #include "protocol/memorydownload.h"
 #include "protocol/memoryupload.h"
 #include "protocol/receivercommands.h"
@@ -22,6 +23,7 @@ namespace {
 using LinkArgs::Taken;
 
 constexpr int kPasswordTooLong = 100;
+constexpr int kCannotWriteEntry = 80;
 constexpr int kMaxPassword = 16;
 
 const QString kLinkSynopsis = QStringLiteral(
@@ -251,6 +253,13 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         return CliExit::Usage;
     }
 
+    // A target that cannot take the data file (a device, a FIFO, a folder) fails before the download.
+    if (name == QLatin1String("download")) {
+        if (const std::optional<QString> why = SafeFileWriter::refusal(v.value(out))) {
+            LinkSession(context).print(UserMessage::fromEntry(kCannotWriteEntry, *why));
+            return CliExit::FileError;
+        }
+    }
     // A comment file that cannot be used fails before the receiver is woken for a long download.
     if (name == QLatin1String("download") && v.contains(comments)) {
         RecordList none;

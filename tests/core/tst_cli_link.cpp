@@ -10,6 +10,7 @@
 #include "sim/simrecord.h"
 #include "sim/simtcpserver.h"
 #include "support/testpaths.h"
+#include "support/tinydisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,6 +135,9 @@ private Q_SLOTS:
     void downloadTextWithLineBreak_data();
     void downloadTextWithLineBreak();
     void downloadCutShortWritesNothing();
+    void downloadToWhatIsNoFile_data();
+    void downloadToWhatIsNoFile();
+    void downloadOntoFullDisk();
     void uploadRoundTrip();
     void uploadRefusals();
     void passwordChangeAndLogin();
@@ -413,6 +419,68 @@ void TestCliLink::downloadCutShortWritesNothing()
                                     m_tmp.filePath(QStringLiteral("no/such/dir/x.tvd"))}
                         + rig.link());
     QCOMPARE(dir.exitCode, 4);
+}
+
+void TestCliLink::downloadToWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("refusedFirst"); // refused before the receiver is asked
+    QTest::newRow("FIFO") << QStringLiteral("FIFO") << true;
+    QTest::newRow("device") << QStringLiteral("/dev/null") << true;
+    QTest::newRow("folder") << QStringLiteral("FOLDER") << true;
+    QTest::newRow("under a file") << QStringLiteral("FILE/x.tvd") << false;
+}
+
+// A target that is not a regular file is never written into, and the run says why.
+void TestCliLink::downloadToWhatIsNoFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, refusedFirst);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.tvd"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder.tvd"))));
+    QVERIFY(TextFile::write(dir.filePath(QStringLiteral("file")), {QStringLiteral("x")}));
+    target.replace(QStringLiteral("FIFO"), fifo);
+    target.replace(QStringLiteral("FOLDER"), dir.filePath(QStringLiteral("folder.tvd")));
+    target.replace(QStringLiteral("FILE"), dir.filePath(QStringLiteral("file")));
+
+    Rig rig(preset(QStringLiteral("VR1BOX-K")));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), target} + rig.link(), 20000);
+    QCOMPARE(r.exitCode, 4);
+    const QString err = QString::fromUtf8(r.err).trimmed();
+    QVERIFY2(err.startsWith(languageText(80) + QStringLiteral(" - ")), qPrintable(err));
+    if (refusedFirst) {
+        QVERIFY2(err.endsWith(QStringLiteral("is not a regular file")), qPrintable(err));
+        QCOMPARE(rig.rx.stats().reads, 0);
+    }
+    struct stat st {};
+    QCOMPARE(::stat(fifo.toLocal8Bit().constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("file"), QStringLiteral("folder.tvd"), QStringLiteral("pipe.tvd")}));
+}
+
+// A disk that runs full during the save: exit 4 with the reason, the old file as it was.
+void TestCliLink::downloadOntoFullDisk()
+{
+    TinyDisk disk(m_tmp.filePath(QStringLiteral("tiny")));
+    if (!disk.isMounted())
+        QSKIP(TinyDisk::kSkipReason);
+    const QString old = disk.path(QStringLiteral("old.tvd"));
+    QVERIFY(QFile::copy(sampleFile(), old));
+    QVERIFY(disk.fillLeaving(4096));
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memoryStart, sample.bytes);
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), old} + rig.link());
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(QString::fromUtf8(r.err).startsWith(languageText(80) + QStringLiteral(" - ")), r.err.constData());
+    QFile a(old), b(sampleFile());
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
+    QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("old.tvd")}));
 }
 
 void TestCliLink::uploadRoundTrip()

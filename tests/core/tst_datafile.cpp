@@ -5,7 +5,9 @@
 #include "model/relayfunctions.h"
 #include "model/safefilewriter.h"
 #include "support/testpaths.h"
+#include "support/tinydisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -246,6 +248,35 @@ private Q_SLOTS:
         QVERIFY(!list.at(2).empty);
         QVERIFY(list.at(6).empty);
         QCOMPARE(memory.uploadImage.size(), memory.receiverType.recordCount * memory.receiverType.emptyPattern.size());
+    }
+
+    // A real full disk: the save fails, the old file and the list stay.
+    void fullDiskKeepsOldFile()
+    {
+        TinyDisk disk(path(QStringLiteral("tiny")));
+        if (!disk.isMounted())
+            QSKIP(TinyDisk::kSkipReason);
+        const QString sample = TestPaths::dataDir() + QStringLiteral("/Sample.tvd");
+        const QString old = disk.path(QStringLiteral("old.tvd"));
+        QVERIFY(QFile::copy(sample, old));
+        QVERIFY(disk.fillLeaving(4096));
+        auto read = DataFile::read(old, rxDef(), false, ReceiverType());
+        QVERIFY(read.ok);
+        read.records[1].user1 = QStringLiteral("changed");
+        const RecordList before = read.records;
+        for (const QString &target : {old, disk.path(QStringLiteral("backup.tvd"))}) {
+            const auto written = target == old ? DataFile::write(target, read.memory, read.records)
+                                               : DataFile::writeBackup(target, read.memory, read.records);
+            QVERIFY(!written.ok);
+            QCOMPARE(written.message.entry, 80);
+            QVERIFY2(!written.message.detail.isEmpty(), qPrintable(written.message.detail));
+        }
+        QCOMPARE(read.records, before);
+        QFile a(old), b(sample);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+        QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("old.tvd")}));
     }
 
     void failures_data()
