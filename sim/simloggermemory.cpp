@@ -145,6 +145,12 @@ void SimLoggerMemory::writePage(int number, const QByteArray &data)
     }
 }
 
+QByteArray SimLoggerMemory::unsolicitedState() const
+{
+    QMutexLocker lock(&m_mutex);
+    return stateReply();
+}
+
 QByteArray SimLoggerMemory::discoveryAnswer() const
 {
     QMutexLocker lock(&m_mutex);

@@ -31,6 +31,8 @@ public:
 
     // The reply frames to one whole frame from the host (empty when it expects none).
     QByteArray handle(const QByteArray &frame);
+    // A state reply that no request asked for (it is not logged as a frame).
+    QByteArray unsolicitedState() const;
     // The 19-byte discovery answer.
     QByteArray discoveryAnswer() const;
 

@@ -78,7 +78,7 @@ void SimLoggerStationServer::readClient()
         if (reply.isEmpty() || silent)
             continue;
         if (stateWithPages && LoggerFrames::frameCommand(reply) == LoggerFrames::ReadPage)
-            queue(m_memory->handle(LoggerFrames::state()) + reply);
+            queue(m_memory->unsolicitedState() + reply);
         else
             queue(reply);
     }
