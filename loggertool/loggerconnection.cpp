@@ -15,6 +15,10 @@ LoggerConnection::LoggerConnection(QObject *parent)
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &LoggerConnection::onSocketError);
     connect(&m_socket, &QTcpSocket::disconnected, this, &LoggerConnection::onDisconnected);
     connect(&m_socket, &QTcpSocket::bytesWritten, this, &LoggerConnection::bytesWritten);
+    connect(&m_socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            Q_EMIT socketClosed();
+    });
 }
 
 LoggerConnection::~LoggerConnection()

@@ -27,6 +27,7 @@ public:
     void disconnectFromDevice();
     State state() const { return m_state; }
     bool isConnected() const { return m_state == State::Connected; }
+    bool isSocketClosed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
 
     // Queues a whole frame; false when there is no connection to take it.
     bool send(const QByteArray &frame);
@@ -44,6 +45,8 @@ Q_SIGNALS:
     void diagnosticReceived(const QString &text);
     void uartBusy();
     void bytesWritten();
+    // The socket is closed for good: after disconnected(), once queued bytes went out.
+    void socketClosed();
 
 private:
     void onConnected();
