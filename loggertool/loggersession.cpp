@@ -148,6 +148,12 @@ void LoggerSession::readConfig()
     });
 }
 
+void LoggerSession::requestConfig()
+{
+    if (!m_busy && m_connection.isConnected())
+        readConfig();
+}
+
 void LoggerSession::refreshState()
 {
     if (m_busy || !m_connection.isConnected())
@@ -217,8 +223,8 @@ void LoggerSession::uploadFirmware(const FirmwareImage &image)
     run(request, [this, request] {
         const bool ok = request->failure() == LoggerFailure::None;
         if (ok) {
+            // The device starts its new firmware; the caller says so and ends.
             m_connection.disconnectFromDevice();
-            Q_EMIT message(LoggerTexts::firmwareCompleted(), MessageKind::Information);
         } else if (!m_connection.isConnected() || request->failure() == LoggerFailure::Timeout) {
             failAndDisconnect(request->failureText());
         } else {

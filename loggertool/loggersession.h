@@ -66,6 +66,8 @@ public:
     void enableRx();
     void disableRx();
     void refreshState();
+    // Reads the configuration again (it is read on every connection anyway).
+    void requestConfig();
 
     // Connects to address first when not connected (as "Připojit" does) and
     // starts once the connection and its configuration read succeeded.
