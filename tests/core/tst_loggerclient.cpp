@@ -365,7 +365,7 @@ private Q_SLOTS:
         rig.session.uploadFirmware(image);
         QVERIFY(done.wait(30000));
         QVERIFY2(done.first().at(0).toBool(), qPrintable(rig.lastMessage()));
-        QCOMPARE(rig.lastMessage(), QStringLiteral("Firmware upload completed."));
+        QVERIFY(rig.messages.isEmpty());
         QVERIFY(!rig.session.isConnected());
         // The end frame goes out before the connection closes.
         QTRY_VERIFY(rig.station.memory().firmwareEnded());
