@@ -30,7 +30,6 @@ public:
     {
         return tr("Stahování nebylo dokončeno: načteno %1 z %2 záznamů.").arg(read).arg(total);
     }
-    static QString noDownload() { return tr("Nejsou stažena žádná data."); }
 
     // Data file of names.
     static QString rxDefMissing() { return tr("Soubor nelze otevřít! - Rx.def"); }

@@ -314,6 +314,16 @@ private Q_SLOTS:
                                            << QStringLiteral("Spojení se nezdařilo.\nStahování nebylo dokončeno: načteno 16 z 40 záznamů.");
     }
 
+    void englishMessages()
+    {
+        Device d("127.0.0.79");
+        QStringList host = d.host();
+        host[3] = QString::number(d.station.tcpPort() == 65535 ? 1 : d.station.tcpPort() + 1);
+        const Run r = cli(QStringList{QStringLiteral("state")} + host, QStringLiteral("US"));
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(QString::fromUtf8(r.err).trimmed(), QStringLiteral("Connection failed."));
+    }
+
     void linkFailures()
     {
         QFETCH(QString, fault);

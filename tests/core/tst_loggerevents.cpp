@@ -7,6 +7,8 @@
 #include "loggertool/eventline.h"
 #include "loggertool/loggerdevice.h"
 #include "loggertool/loggersettings.h"
+#include "loggertool/loggertexts.h"
+#include "loggertool/loggertranslation.h"
 #include "loggertool/namefile.h"
 #include "loggertool/pathshortener.h"
 #include "model/cp1250.h"
@@ -282,6 +284,39 @@ private Q_SLOTS:
         const LoggerSettings other = LoggerSettings::load(dir.filePath(QStringLiteral("none.ini")));
         QVERIFY(other.ipAddress.isEmpty());
         QCOMPARE(other.broadcast, QStringLiteral("255.255.255.255"));
+    }
+
+    void languageChoice_data()
+    {
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("english");
+        QTest::newRow("Czech by default") << QString() << QString() << QStringLiteral("cs_CZ") << false;
+        QTest::newRow("C locale stays Czech") << QString() << QString() << QStringLiteral("C") << false;
+        QTest::newRow("English locale") << QString() << QString() << QStringLiteral("en_GB") << true;
+        QTest::newRow("setting keeps Czech") << QString() << QStringLiteral("CZ") << QStringLiteral("en_US") << false;
+        QTest::newRow("--lang en") << QStringLiteral("en") << QStringLiteral("CZ") << QStringLiteral("cs_CZ") << true;
+        QTest::newRow("--lang cz over the locale") << QStringLiteral("cz") << QString() << QStringLiteral("en_US") << false;
+    }
+
+    void languageChoice()
+    {
+        QFETCH(QString, option);
+        QFETCH(QString, setting);
+        QFETCH(QString, locale);
+        QTEST(LoggerTranslation::wantsEnglish(option, setting, locale), "english");
+    }
+
+    void englishCatalogue()
+    {
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), true));
+        QCOMPARE(LoggerTexts::connectionFailed(), QStringLiteral("Connection failed."));
+        QCOMPARE(LoggerTexts::hexBadChecksum(7), QStringLiteral("Bad checksum on line 7."));
+        QCOMPARE(LoggerTexts::verifyFailedAt(3), QStringLiteral("Verification failed at block 3"));
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), false));
+        QCOMPARE(LoggerTexts::connectionFailed(), QStringLiteral("Spojení se nezdařilo."));
+        QVERIFY(!LoggerTranslation::install(QDir::tempPath() + QStringLiteral("/no-such-folder"), true));
     }
 };
 

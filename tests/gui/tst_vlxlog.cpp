@@ -8,6 +8,7 @@
 #include "loggertool/gui/loggersearchbox.h"
 #include "loggertool/gui/loggersettingsbox.h"
 #include "loggertool/gui/loggerwindow.h"
+#include "loggertool/loggertranslation.h"
 #include "model/cp1250.h"
 #include "sim/simloggerdemo.h"
 #include "sim/simloggerstation.h"
@@ -269,6 +270,20 @@ private Q_SLOTS:
         QCOMPARE(rig.station.memory().firmwareWrites(), uploaded ? 5 : 0);
         // After an upload the tool's work is done; a refused file leaves it as it was.
         QTRY_COMPARE(rig.window.isVisible(), !uploaded);
+    }
+
+    void english()
+    {
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), true));
+        {
+            Rig rig("127.0.0.88");
+            QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Connect"));
+            QCOMPARE(rig.window.memoryBox()->clearButton->text(), QStringLiteral("Clear memory"));
+            QVERIFY(rig.connect());
+            QCOMPARE(rig.window.panelText(0), QStringLiteral("Connected"));
+            QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Disconnect"));
+        }
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), false));
     }
 };
 
