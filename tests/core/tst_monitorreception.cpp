@@ -1,6 +1,8 @@
 #include "monitor/activemessagemodel.h"
 #include "monitor/buttonmatch.h"
+#include "monitor/eventbutton.h"
 #include "monitor/eventtablemodel.h"
+#include "monitor/groupheights.h"
 #include "monitor/messagestyle.h"
 #include "monitor/messagetablemodel.h"
 #include "monitor/monitor.h"
@@ -332,6 +334,65 @@ private Q_SLOTS:
         const MessageLook blinking = MessageStyle::look(code, 14, true, QStringLiteral("Tahoma"));
         QCOMPARE(MessageStyle::shown(blinking, false), (MessageColours{background, text}));
         QCOMPARE(MessageStyle::shown(blinking, true), (MessageColours{blinkBackground, blinkText}));
+    }
+
+    void groupHeights_data()
+    {
+        QTest::addColumn<QString>("move"); // "active", "deactive" or "page"
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<QList<int>>("before"); // grid, active, deactive
+        QTest::addColumn<QList<int>>("after");
+        QTest::newRow("deactive down 50") << "deactive" << 50 << QList<int>{300, 125, 200} << QList<int>{300, 175, 150};
+        QTest::newRow("deactive down to its least") << "deactive" << 50 << QList<int>{300, 200, 150}
+                                                    << QList<int>{300, 225, 125};
+        QTest::newRow("deactive up to the active least") << "deactive" << -100 << QList<int>{300, 150, 125}
+                                                         << QList<int>{300, 125, 150};
+        QTest::newRow("active up") << "active" << -100 << QList<int>{300, 125, 125} << QList<int>{200, 225, 125};
+        QTest::newRow("active up to the grid least") << "active" << -500 << QList<int>{300, 125, 125}
+                                                     << QList<int>{90, 335, 125};
+        QTest::newRow("active down to its least") << "active" << 80 << QList<int>{300, 150, 125}
+                                                  << QList<int>{325, 125, 125};
+        QTest::newRow("page fits") << "page" << 600 << QList<int>{90, 200, 200} << QList<int>{90, 200, 200};
+        QTest::newRow("page shrinks the deactive group") << "page" << 500 << QList<int>{90, 200, 200}
+                                                         << QList<int>{90, 200, 182};
+        QTest::newRow("deactive at least: the active group") << "page" << 300 << QList<int>{90, 200, 125}
+                                                             << QList<int>{90, 125, 125};
+    }
+
+    void groupHeights()
+    {
+        QFETCH(QString, move);
+        QFETCH(int, amount);
+        QFETCH(QList<int>, before);
+        QFETCH(QList<int>, after);
+        const GroupHeights h{before.at(0), before.at(1), before.at(2)};
+        const GroupHeights got = move == QLatin1String("active")     ? h.draggedActive(amount)
+                                 : move == QLatin1String("deactive") ? h.draggedDeactive(amount)
+                                                                     : h.fittedTo(amount);
+        QCOMPARE((QList<int>{got.grid, got.active, got.deactive}), after);
+    }
+
+    void eventButtons_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("digit");
+        QTest::newRow("A=0,B=0") << "A10F1E2" << "A=0,B=0" << "3";
+        QTest::newRow("A=1,B=0") << "A10F1E2" << "A=1,B=0" << "6";
+        QTest::newRow("A=0,B=1") << "A10F1E2" << "A=0,B=1" << "9";
+        QTest::newRow("A=1,B=1") << "A10F1E2" << "A=1,B=1" << "C";
+        QTest::newRow("Ini") << "A10F1E2" << "Ini" << "F";
+        QTest::newRow("other digit of an input") << "A10F1E2" << "5" << "5";
+        QTest::newRow("keyfob") << "C41A2B3" << "C" << "C";
+    }
+
+    void eventButtons()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, stored);
+        QFETCH(QString, digit);
+        QCOMPARE(EventButton::digitOf(stored), digit);
+        QCOMPARE(EventButton::storedOf(serial, digit), stored);
     }
 
     void messagesGrid()
