@@ -95,7 +95,6 @@ private Q_SLOTS:
         QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("127.0.0.81"));
         QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("255.0.0.0"));
         grid->setCurrentCell(0, 2);
-        Q_EMIT grid->cellClicked(0, 2);
         QCOMPARE(rig.window.settingsBox()->ipEdit->text(), QStringLiteral("127.0.0.81"));
         QVERIFY(rig.window.settingsBox()->maskEdit->text().isEmpty());
         rig.window.searchBox()->connectButton->click();

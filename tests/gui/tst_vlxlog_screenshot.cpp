@@ -46,8 +46,7 @@ private Q_SLOTS:
         window.searchBox()->findButton->click();
         QTableWidget *grid = window.searchBox()->loggerGrid;
         QTRY_VERIFY_WITH_TIMEOUT(grid->item(0, 2) != nullptr, 5000);
-        grid->selectRow(0);
-        Q_EMIT grid->cellClicked(0, 2);
+        grid->setCurrentCell(0, 2);
         QVERIFY(save(window, "vlxlog-search.png"));
 
         window.searchBox()->connectButton->click();
