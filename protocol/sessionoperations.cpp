@@ -62,6 +62,26 @@ bool SessionOperations::openLink()
     return onLink([this] { return m_link.open(); });
 }
 
+bool SessionOperations::openForTransfer()
+{
+    if (openLink())
+        return true;
+    m_ui.enableLinkCommands();
+    m_ui.closeInfo();
+    closeLink();
+    return false;
+}
+
+bool SessionOperations::sameReceiver()
+{
+    if (onLink([this] { return m_rx.verifyPassword(); }))
+        return true;
+    logout();
+    m_ui.closeInfo();
+    closeLink();
+    return false;
+}
+
 void SessionOperations::closeLink()
 {
     m_ui.runOnLink([this] { m_link.close(); });
@@ -195,18 +215,8 @@ bool SessionOperations::download()
     const bool wasOnline = m_ui.leaveOnline();
     m_ui.showInfo(false);
     m_ui.disableLinkCommands();
-    if (!openLink()) {
-        m_ui.enableLinkCommands();
-        m_ui.closeInfo();
-        closeLink();
+    if (!openForTransfer() || !sameReceiver())
         return false;
-    }
-    if (!onLink([this] { return m_rx.verifyPassword(); })) {
-        logout();
-        m_ui.closeInfo();
-        closeLink();
-        return false;
-    }
     m_ui.closeInfo();
     const SessionUi::TransferOutcome outcome = m_ui.runTransfer(*m_rx.worker, TransferWorker::Order::Download);
     showQueued();
@@ -269,12 +279,8 @@ bool SessionOperations::upload()
     const bool wasOnline = m_ui.leaveOnline();
     m_ui.disableLinkCommands();
     m_ui.showInfo(false);
-    if (!openLink()) {
-        m_ui.enableLinkCommands();
-        m_ui.closeInfo();
-        closeLink();
+    if (!openForTransfer())
         return false;
-    }
     if (!RecordCodec::encode(m_rx.receiverType, m_records, m_rx.uploadImage)) {
         m_ui.closeInfo();
         m_ui.showError(UserMessage::fromEntry(kWrongFormat, QStringLiteral("Rx.def")));
@@ -282,12 +288,8 @@ bool SessionOperations::upload()
         closeLink();
         return false;
     }
-    if (!onLink([this] { return m_rx.verifyPassword(); })) {
-        logout();
-        m_ui.closeInfo();
-        closeLink();
+    if (!sameReceiver())
         return false;
-    }
     m_ui.closeInfo();
     const SessionUi::TransferOutcome outcome = m_ui.runTransfer(*m_rx.worker, TransferWorker::Order::Upload);
     showQueued();

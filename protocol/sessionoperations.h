@@ -49,6 +49,10 @@ private:
     // Pads the record list of an open file of the receiver's type to the receiver's size.
     void fitRecordList();
     bool openLink();
+    // The first steps of a transfer; when one fails the command has ended.
+    bool openForTransfer();
+    // The receiver still matches the session; otherwise the session ends.
+    bool sameReceiver();
     void closeLink();
     bool onLink(const std::function<bool()> &step);
     void showQueued();

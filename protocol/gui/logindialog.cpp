@@ -3,10 +3,6 @@
 #include "model/gui/messages.h"
 #include "protocol/gui/passwordfield.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -25,33 +21,20 @@ LoginDialog::LoginDialog(const QStringList &texts, QWidget *parent)
     setObjectName(QStringLiteral("LoginForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    m_typeLabel = new QLabel(this);
-    m_typeLabel->setObjectName(QStringLiteral("TypeLabel"));
-    m_rxType = new QLabel(this);
-    m_rxType->setObjectName(QStringLiteral("RxType"));
-    QFont bold = m_rxType->font();
-    bold.setBold(true);
-    m_rxType->setFont(bold);
-    m_passwordLabel = new QLabel(this);
-    m_passwordLabel->setObjectName(QStringLiteral("PasswordLabel"));
+    m_typeLabel = PasswordField::label(this, "TypeLabel");
+    m_rxType = PasswordField::label(this, "RxType", true);
+    m_passwordLabel = PasswordField::label(this, "PasswordLabel");
     m_password = PasswordField::create(this, "EditPassword");
     m_passwordLabel->setBuddy(m_password);
-    m_okButton = PasswordField::okButton(this);
-    m_cancelButton = PasswordField::cancelButton(this);
+    m_okButton = DialogButtons::ok(this);
+    m_cancelButton = DialogButtons::cancel(this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_typeLabel, 0, 0);
     grid->addWidget(m_rxType, 0, 1);
     grid->addWidget(m_passwordLabel, 1, 0);
     grid->addWidget(m_password, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    PasswordField::layOut(this, grid, m_okButton, m_cancelButton);
     connect(m_okButton, &QPushButton::clicked, this, [this] { confirm(); });
 }
 

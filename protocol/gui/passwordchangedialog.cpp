@@ -3,10 +3,6 @@
 #include "model/gui/messages.h"
 #include "protocol/gui/passwordfield.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -18,13 +14,6 @@ constexpr int kNoPassword = 68;
 constexpr int kTooLong = 133;
 constexpr int kWrongPassword = 134;
 
-QLabel *namedLabel(QWidget *parent, const char *name)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    return label;
-}
-
 } // namespace
 
 PasswordChangeDialog::PasswordChangeDialog(const QStringList &texts, QWidget *parent)
@@ -34,20 +23,17 @@ PasswordChangeDialog::PasswordChangeDialog(const QStringList &texts, QWidget *pa
     setObjectName(QStringLiteral("ChangePassForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
-    m_typeLabel = namedLabel(this, "TypeLabel");
-    m_rxType = namedLabel(this, "RxType");
-    QFont bold = m_rxType->font();
-    bold.setBold(true);
-    m_rxType->setFont(bold);
-    m_firstLog = namedLabel(this, "LabelFirstLog");
-    m_oldLabel = namedLabel(this, "OldLabel");
+    m_typeLabel = PasswordField::label(this, "TypeLabel");
+    m_rxType = PasswordField::label(this, "RxType", true);
+    m_firstLog = PasswordField::label(this, "LabelFirstLog");
+    m_oldLabel = PasswordField::label(this, "OldLabel");
     m_oldPass = PasswordField::create(this, "EditOldPass");
     m_oldLabel->setBuddy(m_oldPass);
-    m_newLabel = namedLabel(this, "NewLabel");
+    m_newLabel = PasswordField::label(this, "NewLabel");
     m_newPass = PasswordField::create(this, "EditNewPass");
     m_newLabel->setBuddy(m_newPass);
-    m_okButton = PasswordField::okButton(this);
-    m_cancelButton = PasswordField::cancelButton(this);
+    m_okButton = DialogButtons::ok(this);
+    m_cancelButton = DialogButtons::cancel(this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_typeLabel, 0, 0);
@@ -57,14 +43,7 @@ PasswordChangeDialog::PasswordChangeDialog(const QStringList &texts, QWidget *pa
     grid->addWidget(m_oldPass, 2, 1);
     grid->addWidget(m_newLabel, 3, 0);
     grid->addWidget(m_newPass, 3, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    PasswordField::layOut(this, grid, m_okButton, m_cancelButton);
     connect(m_okButton, &QPushButton::clicked, this, [this] { confirm(); });
 }
 

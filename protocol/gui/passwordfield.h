@@ -1,13 +1,20 @@
 #pragma once
 
-#include <QDialog>
-#include <QLineEdit>
-#include <QPushButton>
+#include "model/gui/dialogbuttons.h"
 
-// The pieces the two password dialogs share: a field that shows every
-// character as a middle dot, and the OK and Cancel buttons.
+#include <QDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+// The pieces the two receiver password dialogs share.
 namespace PasswordField {
 
+// The longest password a receiver keeps.
+constexpr int kMaxLength = 16;
+
+// A field that shows every character as a middle dot.
 inline QLineEdit *create(QWidget *parent, const char *name)
 {
     auto *edit = new QLineEdit(parent);
@@ -18,24 +25,25 @@ inline QLineEdit *create(QWidget *parent, const char *name)
     return edit;
 }
 
-inline QPushButton *okButton(QDialog *dialog)
+inline QLabel *label(QWidget *parent, const char *name, bool bold = false)
 {
-    auto *button = new QPushButton(QStringLiteral("OK"), dialog);
-    button->setObjectName(QStringLiteral("OKButton"));
-    button->setDefault(true);
-    return button;
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    if (bold) {
+        QFont font = l->font();
+        font.setBold(true);
+        l->setFont(font);
+    }
+    return l;
 }
 
-inline QPushButton *cancelButton(QDialog *dialog)
+// The grid of labels and fields over the row of OK and Cancel, at a fixed size.
+inline void layOut(QDialog *dialog, QGridLayout *grid, QPushButton *ok, QPushButton *cancel)
 {
-    auto *button = new QPushButton(QStringLiteral("Cancel"), dialog);
-    button->setObjectName(QStringLiteral("CancelButton"));
-    button->setAutoDefault(false);
-    QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::reject);
-    return button;
+    auto *layout = new QVBoxLayout(dialog);
+    layout->addLayout(grid);
+    layout->addLayout(DialogButtons::row(ok, cancel));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
-
-// The longest password a receiver keeps.
-constexpr int kMaxLength = 16;
 
 } // namespace PasswordField

@@ -1,6 +1,7 @@
 #include "shell/gui/connectionsetupdialog.h"
 
 #include "link/serialport.h"
+#include "model/gui/dialogbuttons.h"
 #include "model/gui/messages.h"
 #include "shell/connectionsetup.h"
 #include "shell/serialportline.h"
@@ -86,12 +87,8 @@ ConnectionSetupDialog::ConnectionSetupDialog(const QStringList &texts, QWidget *
     m_addressLabel->setBuddy(m_addressEdit);
     m_ipPortLabel->setBuddy(m_ipPortEdit);
 
-    m_okButton = new QPushButton(QStringLiteral("OK"), this);
-    m_okButton->setObjectName(QStringLiteral("OKButton"));
-    m_okButton->setDefault(true);
-    m_cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    m_cancelButton->setObjectName(QStringLiteral("CancelButton"));
-    m_cancelButton->setAutoDefault(false);
+    m_okButton = DialogButtons::ok(this);
+    m_cancelButton = DialogButtons::cancel(this);
 
     auto *grid = new QGridLayout;
     grid->addWidget(m_numLabel, 0, 0);
@@ -106,21 +103,16 @@ ConnectionSetupDialog::ConnectionSetupDialog(const QStringList &texts, QWidget *
     grid->addWidget(m_ipPortEdit, 4, 1, 1, 2);
     grid->addWidget(m_modeLabel, 5, 0);
     grid->addWidget(m_dumpReadBox, 5, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_okButton);
-    buttons->addWidget(m_cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_typeBox);
     layout->addLayout(grid);
     layout->addStretch();
-    layout->addLayout(buttons);
+    layout->addLayout(DialogButtons::row(m_okButton, m_cancelButton));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_typeGroup, &QButtonGroup::idClicked, this, [this](int id) { showType(id); });
     connect(m_portCombo, &QComboBox::currentTextChanged, this, [this] { updatePortLine(); });
     connect(m_okButton, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void ConnectionSetupDialog::fillLists()
