@@ -10,6 +10,7 @@
 #include "link/linkerror.h"
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/safefilewriter.h"
 #include "protocol/memorydownload.h"
 #include "protocol/memoryupload.h"
 #include "protocol/receivercommands.h"
@@ -23,6 +24,8 @@ namespace {
 using LinkArgs::Taken;
 
 constexpr int kPasswordTooLong = 100;
+constexpr int kCannotWriteEntry = 80;
+constexpr int kNoAnswerEntry = 125;
 constexpr int kMaxPassword = 16;
 
 const QString kLinkSynopsis = QStringLiteral(
@@ -94,8 +97,10 @@ int download(LinkSession &session, const QString &out, const QString &comments, 
             session.print(imported.message);
             return CliExit::FileError;
         }
-        if (!imported.warning.isNull())
+        if (!imported.warning.isNull()) {
             session.print(imported.warning);
+            return CliExit::FileError;
+        }
     }
     const DataFile::WriteResult written = DataFile::write(out, rx, records);
     if (!written.ok) {
@@ -113,8 +118,11 @@ int upload(LinkSession &session, const QString &in, const CliContext &context)
         session.print(file.message);
         return CliExit::FileError;
     }
-    if (!file.warning.isNull())
+    // Records read past a damaged comment part are not sent to a receiver.
+    if (!file.warning.isNull()) {
         session.print(file.warning);
+        return CliExit::FileError;
+    }
     rx.receiverType.usedCount = file.memory.receiverType.usedCount;
     if (!RecordCodec::encode(rx.receiverType, file.records, rx.uploadImage)) {
         session.print(UserMessage::fromEntry(82, in));
@@ -139,7 +147,17 @@ int changePassword(LinkSession &session, const QString &password)
     return CliExit::Success;
 }
 
-int relay(LinkSession &session, const LinkRelays &relays)
+// Why the receiver did not take a relay record.
+QString relayFailure(int linkError, const CliContext &context)
+{
+    if (linkError == LinkError::Refused)
+        return QStringLiteral("refused by the receiver");
+    if (linkError == LinkError::Busy)
+        return QStringLiteral("the receiver is busy");
+    return context.texts.value(kNoAnswerEntry);
+}
+
+int relay(LinkSession &session, const LinkRelays &relays, const CliContext &context)
 {
     ReceiverSession &rx = session.rx();
     const int allowed = rx.receiverType.relayCount >= 8 ? 0xFF : (1 << qMax(0, rx.receiverType.relayCount)) - 1;
@@ -148,17 +166,25 @@ int relay(LinkSession &session, const LinkRelays &relays)
         return CliExit::Usage;
     }
     int dropped = CliExit::Success;
-    // A record refused three times is dropped and the next one is still sent.
+    // A record refused three times is dropped and the next one is still sent;
+    // the window drops it silently, a shell is told which one and why.
     for (const QString &record : relays.records()) {
         if (rx.sendRelayRecord(record))
             continue;
         const int error = session.link().lastError();
+        session.printMessages();
+        Cli::printError(QStringLiteral("relay: ") + record + QStringLiteral(": ") + relayFailure(error, context));
         if (dropped != CliExit::Refused)
             dropped = error == LinkError::Refused || error == LinkError::Busy ? CliExit::Refused : CliExit::LinkFailure;
+        if (!session.link().isConnected())
+            return session.failed();
     }
     QString hex;
-    if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex))
-        return session.failed();
+    if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex)) {
+        session.printMessages();
+        Cli::printError(QStringLiteral("relay: the relay states: ") + context.texts.value(kNoAnswerEntry));
+        return CliExit::LinkFailure;
+    }
     bool ok = false;
     const int states = hex.mid(22, 2).toInt(&ok, 16);
     QJsonObject o;
@@ -249,6 +275,25 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         return CliExit::Usage;
     }
 
+    // A target that cannot take the data file (a device, a FIFO, a folder) fails before the download.
+    if (name == QLatin1String("download")) {
+        if (const std::optional<QString> why = SafeFileWriter::refusal(v.value(out))) {
+            LinkSession(context).print(UserMessage::fromEntry(kCannotWriteEntry, *why));
+            return CliExit::FileError;
+        }
+    }
+    // A comment file that cannot be used fails before the receiver is woken for a long download.
+    if (name == QLatin1String("download") && v.contains(comments)) {
+        RecordList none;
+        const DataFile::ImportResult check =
+            DataFile::importComments(v.value(comments), context.paths.rxDef(), ReceiverType(), none);
+        const UserMessage &problem = check.ok ? check.warning : check.message;
+        if (!problem.isNull()) {
+            LinkSession(context).print(problem);
+            return CliExit::FileError;
+        }
+    }
+
     LinkSession session(context);
     const int login = session.login(*options);
     if (login != CliExit::Success)
@@ -270,7 +315,7 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         return LinkEvents::run(session, eventCount, eventSeconds,
                                [&lists](const TransmitterEvent &event) { lists.record(event); });
     }
-    return relay(session, relays);
+    return relay(session, relays, context);
 }
 
 } // namespace LinkCommands

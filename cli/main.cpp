@@ -4,6 +4,8 @@
 #include "cli/clioutput.h"
 #include "cli/linkcommands.h"
 #include "cli/listcommands.h"
+#include "cli/loggercommands.h"
+#include "cli/monitorcommand.h"
 #include "cli/offlinecommands.h"
 #include "shell/languagetable.h"
 #include "shell/settingsfile.h"
@@ -19,7 +21,9 @@ const QString kSynopsis = QStringLiteral(
     "  identify | download -o OUT.tvd [--comments FILE.tvd] | upload -i IN.tvd\n"
     "  password --new TEXT | events [--count N] [--seconds S] [--history [--file FILE.tvd]]\n"
     "  history [FILE] | battery [FILE]         the stored history or battery list as JSON lines\n"
+    "  monitor FILE.mon [--count N] [--seconds S]   message actions as JSON lines\n"
     "  relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]\n"
+    "  logger discover|state|download|export|erase|clock|config|mac|firmware ...\n"
     "link options: --tcp HOST:PORT [--logger] | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
 
 // Takes "--name VALUE" out of args wherever it stands; false when VALUE is missing.
@@ -74,5 +78,9 @@ int main(int argc, char *argv[])
         return ListCommands::run(command, args, context);
     if (LinkCommands::handles(command))
         return LinkCommands::run(command, args, context);
+    if (LoggerCommands::handles(command))
+        return LoggerCommands::run(command, args, context);
+    if (MonitorCommand::handles(command))
+        return MonitorCommand::run(args, context);
     return Cli::usage(kSynopsis);
 }

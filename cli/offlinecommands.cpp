@@ -3,6 +3,7 @@
 #include "cli/clioutput.h"
 #include "model/datafile.h"
 #include "model/relayfunctions.h"
+#include "model/safefilewriter.h"
 #include "shell/gridexport.h"
 #include "shell/settingsfile.h"
 #include "sylk/sylkerror.h"
@@ -21,13 +22,16 @@ namespace OfflineCommands {
 
 namespace {
 
+constexpr int kCannotWriteEntry = 80;
+
 // A data file opened for the offline subcommands, with its relay functions.
 struct OpenedFile {
     DataFile::ReadResult data;
     RelayFunctions functions;
 };
 
-// Reads the file and the relay functions of its type; prints the failure and returns false.
+// Reads the file and the relay functions of its type; prints the failure or the
+// format warning and returns false.
 bool open(const QString &path, const CliContext &context, OpenedFile &file)
 {
     file.data = DataFile::read(path, context.paths.rxDef(), false, ReceiverType());
@@ -35,8 +39,12 @@ bool open(const QString &path, const CliContext &context, OpenedFile &file)
         Cli::printError(file.data.message.text(context.texts));
         return false;
     }
-    if (!file.data.warning.isNull())
+    // A damaged comment part shifts comments onto other records: a run from a
+    // shell stops there instead of handing on what was read.
+    if (!file.data.warning.isNull()) {
         Cli::printError(file.data.warning.text(context.texts));
+        return false;
+    }
     file.functions = RelayFunctions(context.relayFunctionFile);
     const RelayFunctions::LoadResult loaded = file.functions.load(file.data.memory.receiverType.typeId);
     if (!loaded.ok) {
@@ -108,6 +116,11 @@ int exportFile(const QStringList &args, const CliContext &context)
     }
     if (input.isEmpty() || output.isEmpty())
         return Cli::usage(QStringLiteral("export FILE.tvd -o OUT.xls"));
+    // A device, a FIFO or a folder in the target's place is refused before any scratch file is made beside it.
+    if (const std::optional<QString> why = SafeFileWriter::refusal(output)) {
+        Cli::printError(UserMessage::fromEntry(kCannotWriteEntry, *why).text(context.texts));
+        return CliExit::FileError;
+    }
     OpenedFile file;
     if (!open(input, context, file))
         return CliExit::FileError;
