@@ -6,6 +6,7 @@
 #include "model/gui/messages.h"
 #include "model/gui/recordeditdialog.h"
 #include "model/gui/newfiledialog.h"
+#include "online/gui/onlineui.h"
 #include "protocol/sessionoperations.h"
 #include "shell/gui/connectionsetupdialog.h"
 #include "shell/gui/sessioncommandsui.h"
@@ -29,6 +30,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 MainWindow::MainWindow(const AppPaths &paths, const QStringList &arguments, QWidget *parent)
     : QMainWindow(parent)
@@ -44,6 +46,8 @@ MainWindow::~MainWindow()
 {
     // FormDestroy: freeing the status refresher waits for its thread to end.
     m_status.reset();
+    // Online mode ends before the session it listens to.
+    delete m_online;
     // A session left open (a window that was never closed) ends here.
     m_context.session.close();
     m_session.reset();
@@ -74,7 +78,13 @@ void MainWindow::buildWindow()
         m_pages[i]->setObjectName(QLatin1String(pageNames[i]));
         m_pageControl->addTab(m_pages[i], QLatin1String(formTexts[i]));
     }
-    setCentralWidget(m_pageControl);
+    // The last-Tx panel is a strip below the pages.
+    auto *central = new QWidget(this);
+    auto *centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    centralLayout->addWidget(m_pageControl, 1);
+    setCentralWidget(central);
 
     const std::array<int, 5> widths = {110, 150, 60, 60, 50};
     for (int i = 0; i < 5; ++i) {
@@ -103,6 +113,7 @@ void MainWindow::buildWindow()
     m_recordCommands = std::make_unique<RecordCommands>(m_context, *m_views, *m_editForm, *this);
     m_findCommands = std::make_unique<FindCommands>(m_context, *m_views, *m_findForm, *this);
     buildSession();
+    buildOnline(centralLayout);
 
     pauseTimer = new QTimer(this);
     pauseTimer->setObjectName(QStringLiteral("TimeOutTimer"));
@@ -177,6 +188,8 @@ void MainWindow::prepareShow()
     m_context.state.recentFile = m_context.settings.lastFile;
     applyWindowSettings();
     m_context.gridConfig = m_context.settingsFile.loadGridConfig();
+    // The battery list and the history as stored.
+    m_online->loadLists();
 
     m_status = std::make_unique<StatusRefreshThread>(this, [this] { refreshStatus(); });
     m_status->start();

@@ -25,6 +25,8 @@ class SessionOperations;
 class FindDialog;
 class InfoWindow;
 class NewFileDialog;
+class OnlineUi;
+class QBoxLayout;
 class StatusRefreshThread;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
@@ -51,6 +53,7 @@ public:
     FindCommands &findCommands() { return *m_findCommands; }
     SessionOperations &session() { return *m_session; }
     SessionCommandsUi &sessionUi() { return *m_sessionUi; }
+    OnlineUi &online() { return *m_online; }
     ConnectionSetupDialog *commSetupForm() const { return m_commSetupForm; }
     InfoWindow *infoForm() const { return m_infoForm; }
     RecordEditDialog *editForm() const { return m_editForm; }
@@ -125,6 +128,8 @@ private:
     void storeWindowSettings();
     void buildSession();
     void connectSessionCommands();
+    void buildOnline(QBoxLayout *panelLayout);
+    void connectOnline();
     void copySelection(RecordGrid *grid);
 
     MainContext m_context;
@@ -145,6 +150,7 @@ private:
     std::unique_ptr<FindCommands> m_findCommands;
     ConnectionSetupDialog *m_commSetupForm = nullptr;
     SessionCommandsUi *m_sessionUi = nullptr;
+    OnlineUi *m_online = nullptr;
     std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
 };

@@ -4,6 +4,8 @@
 #include "model/datafilecommands.h"
 #include "model/gui/messages.h"
 #include "model/gui/recordeditdialog.h"
+#include "online/gui/lasttxpanel.h"
+#include "online/gui/onlineui.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
@@ -45,6 +47,7 @@ void MainWindow::connectCommands()
     connect(a.findNextAction, &QAction::triggered, this, [this] { m_findCommands->findNext(); });
     connect(a.loggerToolAction, &QAction::triggered, this, [this] { startLoggerTool(); });
     connectSessionCommands();
+    connectOnline();
     // Clipboard commands act on the focused field; in a grid Copy takes the selected rows.
     const auto forward = [this](const char *method) {
         QWidget *focus = QApplication::focusWidget();
@@ -61,7 +64,7 @@ void MainWindow::connectCommands()
 
     // Commands whose work belongs to later parts of the program stay disabled.
     for (QAction *later : {a.openMonitoringAction, a.saveMonitoringAsAction, a.exportAction, a.printAction,
-                           a.settingsAction, a.onlineAction, a.monitorAction, a.helpIndexAction, a.aboutAction})
+                           a.settingsAction, a.monitorAction, a.helpIndexAction, a.aboutAction})
         a.setAvailable(later, false);
 
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { requestStatusRefresh(); });
@@ -191,6 +194,7 @@ void MainWindow::enterRestrictedMode()
     for (const int tab : {StatusRefresh::MemoryPage, StatusRefresh::UserPage, StatusRefresh::MonitorPage})
         m_pageControl->setTabVisible(tab, false);
     m_actions->toolBar->hide();
+    m_online->panel()->hide();
     for (QMenu *menu : {m_actions->fileMenu, m_actions->editMenu, m_actions->communicationMenu, m_actions->settingsMenu})
         menu->menuAction()->setVisible(false);
     m_actions->removeLinkShortcuts();
@@ -229,6 +233,7 @@ void MainWindow::applyTexts()
         m_pageControl->setTabText(tab, StatusRefresh::withMark(m_context.text(tabEntries[tab]), marked));
     }
     m_pageControl->setTabText(StatusRefresh::DirectControlPage, m_context.text(299));
+    m_online->applyTexts();
     // The saved marker panel is at least as wide as its text in this language.
     const QLabel *saved = m_panels[3];
     m_panels[3]->setMinimumWidth(std::max(60, saved->fontMetrics().horizontalAdvance(m_context.text(88)) + 12));

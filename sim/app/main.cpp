@@ -3,7 +3,7 @@
 
 #include "sim/simconsole.h"
 #include "sim/simdatafileimage.h"
-#include "sim/simdemoevents.h"
+#include "sim/simsampletraffic.h"
 #include "sim/simloggerstationargs.h"
 #include "sim/simpresets.h"
 #include "sim/simpty.h"
@@ -180,18 +180,18 @@ int main(int argc, char *argv[])
     out << "type " << preset->typeId << " memory " << QString::number(preset->memoryStart, 16).toUpper() << "-"
         << QString::number(preset->memoryEnd(), 16).toUpper() << Qt::endl;
 
-    std::vector<std::unique_ptr<SimDemoEvents>> demos;
+    std::vector<std::unique_ptr<SimSampleTraffic>> demos;
     if (parser.isSet(demoOption)) {
         bool ok = false;
         const double seconds = parser.value(demoOption).toDouble(&ok);
-        const QList<SimEvent> round = SimDemoEvents::fromDataFile(parser.value(memoryOption),
+        const QList<SimEvent> round = SimSampleTraffic::fromDataFile(parser.value(memoryOption),
                                                                   QDir(dataDir).filePath(QStringLiteral("Rx.def")));
         if (!ok || seconds <= 0 || round.isEmpty()) {
             err << "--demo-events takes seconds and a --memory file with transmitters" << Qt::endl;
             return 1;
         }
         for (const Served &s : served) {
-            demos.push_back(std::make_unique<SimDemoEvents>(*s.receiver));
+            demos.push_back(std::make_unique<SimSampleTraffic>(*s.receiver));
             demos.back()->setEvents(round);
             demos.back()->start(int(seconds * 1000));
         }

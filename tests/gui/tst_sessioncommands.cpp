@@ -51,20 +51,29 @@ bool noRecordTwice(const QList<QByteArray> &log)
     return true;
 }
 
-// Online mode as the receiver commands see it: running until they ask it to
-// stop, counting the restarts they ask for.
-struct OnlineStandIn {
-    explicit OnlineStandIn(SessionRig &rig)
+// Online mode running before a receiver command, which stops it and may ask
+// for it again; counts those requests and ends online mode for the checks.
+struct OnlineRunning {
+    explicit OnlineRunning(SessionRig &rig)
+        : m_rig(rig)
+        , m_starts(rig.window.get(), &MainWindow::onlineStartRequested)
     {
-        MainWindowState &state = rig.context().state;
-        state.onlineActive = true;
-        QObject::connect(rig.window.get(), &MainWindow::onlineStopRequested, rig.window.get(), [&state] { state.onlineActive = false; });
-        QObject::connect(rig.window.get(), &MainWindow::onlineStartRequested, rig.window.get(), [this, &state] {
-            state.onlineActive = true;
-            ++restarts;
-        });
+        rig.actions().onlineAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.context().state.onlineActive, 5000);
     }
-    int restarts = 0;
+    int restarts() const { return int(m_starts.count()); }
+    // Switches online mode off again when a restart switched it on.
+    void stop()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(m_rig.actions().onlineAction->isEnabled(), 5000);
+        if (m_rig.context().state.onlineActive)
+            m_rig.actions().onlineAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_rig.context().state.onlineActive && !m_rig.context().link.isConnected(), 5000);
+    }
+
+private:
+    SessionRig &m_rig;
+    QSignalSpy m_starts;
 };
 
 } // namespace
@@ -317,11 +326,12 @@ private Q_SLOTS:
         ModalScript script(20000);
         script.then(cancelAt(10, poll));
         BoxCollector boxes;
-        const OnlineStandIn online(rig);
+        OnlineRunning online(rig);
         rig.actions().downloadAction->trigger();
         VERIFY_SCRIPT(script);
         // Online mode ran before and Cancel was pressed: it starts again.
-        QCOMPARE(online.restarts, 1);
+        QCOMPARE(online.restarts(), 1);
+        online.stop();
         // Cancelled: no message, nothing of the partial memory in the views.
         QVERIFY(boxes.texts.isEmpty());
         QVERIFY(!rig.document().downloaded);
@@ -390,8 +400,8 @@ private Q_SLOTS:
         rig.actions().downloadAction->trigger();
         const QString memoryBefore = rig.context().memory.memoryImage;
         const QStringList recordsBefore = rig.recordTexts();
+        OnlineRunning online(rig);
         rig.receiver.setFault(SimFault::Disconnect, 1, 20);
-        const OnlineStandIn online(rig);
         {
             BoxCollector boxes;
             ModalScript script;
@@ -400,11 +410,11 @@ private Q_SLOTS:
             (upload ? rig.actions().uploadAction : rig.actions().downloadAction)->trigger();
             QVERIFY2(boxes.texts.contains(message), qPrintable(boxes.texts.join(QLatin1Char('|'))));
         }
-        verifyIdle(rig);
         QVERIFY(rig.document().loggedIn);
         // A download that failed leaves online mode off; an upload restarts it whatever the result.
-        QCOMPARE(online.restarts, upload ? 1 : 0);
-        rig.context().state.onlineActive = false;
+        QCOMPARE(online.restarts(), upload ? 1 : 0);
+        online.stop();
+        verifyIdle(rig);
         if (!upload) {
             QCOMPARE(rig.context().memory.memoryImage, memoryBefore);
             QCOMPARE(rig.recordTexts(), recordsBefore);

@@ -14,15 +14,15 @@ class SimReceiver;
 // is later replaced), an input module, a temperature sensor, and adds a
 // transmitter the receiver does not know; the receiver announces them one
 // after another at a steady pace.
-class SimDemoEvents final : public QObject
+class SimSampleTraffic final : public QObject
 {
     Q_OBJECT
-    Q_DISABLE_COPY_MOVE(SimDemoEvents)
+    Q_DISABLE_COPY_MOVE(SimSampleTraffic)
 
 public:
     static constexpr int kDefaultIntervalMs = 4000;
 
-    explicit SimDemoEvents(SimReceiver &receiver, QObject *parent = nullptr);
+    explicit SimSampleTraffic(SimReceiver &receiver, QObject *parent = nullptr);
 
     // The round of events for the records (entry k at memory position k - 1);
     // empty when the records hold no ordinary transmitter.

@@ -1,7 +1,7 @@
 // The demonstration's radio traffic: the kinds of transmitter it takes from
 // the sample file, and what reaches the simulated receiver.
 #include "online/eventdecoding.h"
-#include "sim/simdemoevents.h"
+#include "sim/simsampletraffic.h"
 #include "sim/simpresets.h"
 #include "sim/simreceiver.h"
 #include "support/testpaths.h"
@@ -10,14 +10,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
-class TestSimDemoEvents final : public QObject
+class TestSimSampleTraffic final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void sampleRound()
     {
-        const QList<SimEvent> round = SimDemoEvents::fromDataFile(
+        const QList<SimEvent> round = SimSampleTraffic::fromDataFile(
             QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.tvd")),
             QDir(TestPaths::dataDir()).filePath(QStringLiteral("Rx.def")));
         QVERIFY(round.size() >= 5);
@@ -37,19 +37,19 @@ private Q_SLOTS:
         for (qsizetype i = 5; i < round.size(); ++i)
             replaced = replaced || (round.at(i).serial == round.at(1).serial && !round.at(i).lowBattery);
         QVERIFY(replaced);
-        QVERIFY(SimDemoEvents::fromRecords({UserRecord{}}).isEmpty());
+        QVERIFY(SimSampleTraffic::fromRecords({UserRecord{}}).isEmpty());
     }
 
     void announces()
     {
         SimReceiver rx(SimPresets::find(TestPaths::dataDir(), QStringLiteral("RK8-M")).value_or(SimPreset{}));
-        SimDemoEvents demo(rx);
+        SimSampleTraffic demo(rx);
         SimEvent e;
         e.serial = QStringLiteral("C41A2B3");
         e.button = 8;
         e.memoryPosition = 0;
         demo.setEvents({e});
-        QSignalSpy announced(&demo, &SimDemoEvents::announced);
+        QSignalSpy announced(&demo, &SimSampleTraffic::announced);
         demo.start(10, 0);
         QVERIFY(announced.wait(2000));
         QVERIFY(announced.wait(2000));
@@ -61,5 +61,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestSimDemoEvents)
-#include "tst_simdemoevents.moc"
+QTEST_GUILESS_MAIN(TestSimSampleTraffic)
+#include "tst_simsampletraffic.moc"

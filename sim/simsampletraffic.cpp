@@ -1,4 +1,4 @@
-#include "sim/simdemoevents.h"
+#include "sim/simsampletraffic.h"
 
 #include "model/datafile.h"
 #include "sim/simreceiver.h"
@@ -26,7 +26,7 @@ constexpr int kInputOff = 0x3;
 
 } // namespace
 
-SimDemoEvents::SimDemoEvents(SimReceiver &receiver, QObject *parent)
+SimSampleTraffic::SimSampleTraffic(SimReceiver &receiver, QObject *parent)
     : QObject(parent)
     , m_receiver(receiver)
 {
@@ -36,7 +36,7 @@ SimDemoEvents::SimDemoEvents(SimReceiver &receiver, QObject *parent)
     });
 }
 
-QList<SimEvent> SimDemoEvents::fromRecords(const RecordList &records)
+QList<SimEvent> SimSampleTraffic::fromRecords(const RecordList &records)
 {
     const UserRecord *keyfob = nullptr;
     const UserRecord *weak = nullptr;
@@ -124,24 +124,24 @@ QList<SimEvent> SimDemoEvents::fromRecords(const RecordList &records)
     return round;
 }
 
-QList<SimEvent> SimDemoEvents::fromDataFile(const QString &path, const QString &rxDefPath)
+QList<SimEvent> SimSampleTraffic::fromDataFile(const QString &path, const QString &rxDefPath)
 {
     const DataFile::ReadResult file = DataFile::read(path, rxDefPath, false, ReceiverType{});
     return file.ok ? fromRecords(file.records) : QList<SimEvent>{};
 }
 
-void SimDemoEvents::start(int intervalMs, int firstMs)
+void SimSampleTraffic::start(int intervalMs, int firstMs)
 {
     m_interval = qMax(1, intervalMs);
     m_timer.start(qMax(0, firstMs));
 }
 
-void SimDemoEvents::stop()
+void SimSampleTraffic::stop()
 {
     m_timer.stop();
 }
 
-void SimDemoEvents::announceNext()
+void SimSampleTraffic::announceNext()
 {
     if (m_events.isEmpty())
         return;
