@@ -23,6 +23,7 @@ class FindDialog;
 class InfoWindow;
 class NewFileDialog;
 class StatusRefreshThread;
+class TraceCommands;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
 // that the rest of the program reads, the status bar and the tabs with the
@@ -130,4 +131,5 @@ private:
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
     std::unique_ptr<StatusRefreshThread> m_status;
+    TraceCommands *m_traceCommands = nullptr;
 };
