@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class ConnectionSetupDialog;
 class DataFileCommands;
 class FileCommandsUi;
 class FindCommands;
@@ -19,6 +20,8 @@ class RecordCommands;
 class RecordGrid;
 class RecordViews;
 class RecordEditDialog;
+class SessionCommandsUi;
+class SessionOperations;
 class FindDialog;
 class InfoWindow;
 class NewFileDialog;
@@ -47,6 +50,9 @@ public:
     DataFileCommands &files() { return *m_files; }
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
+    SessionOperations &session() { return *m_session; }
+    SessionCommandsUi &sessionUi() { return *m_sessionUi; }
+    ConnectionSetupDialog *commSetupForm() const { return m_commSetupForm; }
     InfoWindow *infoForm() const { return m_infoForm; }
     RecordEditDialog *editForm() const { return m_editForm; }
     NewFileDialog *newForm() const { return m_newForm; }
@@ -80,6 +86,11 @@ public:
     void refreshStatus();
 
     void startLoggerTool();
+    // The Communication Setup command: the dialog, then the caption and the status bar.
+    void connectionSetup();
+    // "Tavrel", or "Tavrel - " + the name of the last connection profile whose
+    // title is the current connection text.
+    void captionFromProfiles();
     // After a login without full rights only the history and battery views and
     // the help menu remain, and no shortcut reaches the receiver commands.
     void enterRestrictedMode();
@@ -90,8 +101,10 @@ Q_SIGNALS:
     // The record list changed: lists that copy record fields refresh their copies.
     void recordListsChanged();
     void monitoringSaveRequested();
-    // The logger tool needs the link: online mode must stop first.
+    // The logger tool or a receiver command needs the link: online mode must stop first.
     void onlineStopRequested();
+    // A receiver command that stopped online mode has ended: online mode starts again.
+    void onlineStartRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -111,7 +124,8 @@ private:
     bool definitionFilesPresent();
     void applyWindowSettings();
     void storeWindowSettings();
-    void captionFromProfiles();
+    void buildSession();
+    void connectSessionCommands();
     void copySelection(RecordGrid *grid);
 
     MainContext m_context;
@@ -130,6 +144,9 @@ private:
     std::unique_ptr<DataFileCommands> m_files;
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
+    ConnectionSetupDialog *m_commSetupForm = nullptr;
+    SessionCommandsUi *m_sessionUi = nullptr;
+    std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
     TraceCommands *m_traceCommands = nullptr;
 };
