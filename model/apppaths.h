@@ -60,7 +60,7 @@ public:
     QString historyFile() const { return writableFile(QStringLiteral("History.dat")); }
     QString lowBattFile() const { return writableFile(QStringLiteral("LowBatt.dat")); }
     QString accountsFile() const { return writableFile(QStringLiteral("Ucty.dat")); }
-    // Where the open and save dialogs of data and monitoring files start.
+    // Where a save dialog starts for a file that has no name yet (a new monitoring).
     QString documentsDir() const { return m_writableDir; }
     // Where the single-instance lock lives: per user in an installation.
     QString lockDir() const;

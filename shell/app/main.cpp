@@ -24,6 +24,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     const QString exeDir = QApplication::applicationDirPath();
     AppPaths paths = AppPaths::forProgram(exeDir);
