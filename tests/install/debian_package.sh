@@ -11,19 +11,10 @@ for tool in cpack dpkg-deb dpkg-shlibdeps file; do
     command -v "$tool" >/dev/null || { echo "skipped: $tool is missing (scripts/install-deps.sh)"; exit 77; }
 done
 
-WORK="$(mktemp -d)"
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 INSTALLED=""
-cleanup() {
-    status=$?
-    [ -n "$INSTALLED" ] && dpkg -r tavrel >/dev/null 2>&1 || true
-    rm -rf "$WORK"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+before_exit() {
+    [ -z "$INSTALLED" ] || dpkg -r tavrel >/dev/null 2>&1
 }
 
 version="$("$BUILD/bin/tavrel-cli" --version | sed -n 's/^tavrel-cli //p')"

@@ -12,21 +12,10 @@ set -eu
 BUILD="$(cd "$1" && pwd)"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 
-WORK="$(mktemp -d)"
+. "$HERE/common.sh"
 SIM_PID=""
-cleanup() {
-    status=$?
-    [ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null || true
-    chmod -R u+w "$WORK" 2>/dev/null || true
-    rm -rf "$WORK"
-    exit "$status"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
+before_exit() {
+    [ -z "$SIM_PID" ] || kill "$SIM_PID" 2>/dev/null
 }
 note() {
     echo "-- $*"
