@@ -101,10 +101,9 @@ if [ -d "$APPS" ]; then
         note "the Exec lines of the desktop entries under a virtual X server"
         cp "$SHARE/Sample.tvd" "$HOME/Site.tvd"
         for entry in "$APPS"/*.desktop; do
-            name="$(sed -n 's/^Name=//p' "$entry" | head -n 1)"
             # A server number of its own: tests of other builds may start servers at the same time.
             PATH="$BIN:$PATH" QT_QPA_PLATFORM=xcb xvfb-run -a -n $((100 + $$ % 500)) -s "-screen 0 1280x900x24" \
-                sh "$HERE/run_desktop_entry.sh" "$entry" "$name" "$HOME/Site.tvd" \
+                sh "$HERE/run_desktop_entry.sh" "$entry" "$HOME/Site.tvd" \
                 || fail "$entry did not start its program"
         done
         [ -d "$HOME/.local/share/tavrel/Backup" ] || fail "Tavrel made no user folder in ~/.local/share/tavrel"

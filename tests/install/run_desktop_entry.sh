@@ -1,11 +1,11 @@
 #!/bin/sh
 # Starts the program of a desktop entry as a desktop would (its Exec line, %f
-# replaced by FILE) on the running X server and waits until a window named
-# NAME... is shown; then ends it. Usage: run_desktop_entry.sh ENTRY.desktop NAME [FILE]
+# replaced by FILE) on the running X server and waits until it shows a window
+# (a mapped top-level window of its window class); then ends it.
+# Usage: run_desktop_entry.sh ENTRY.desktop [FILE]
 set -eu
 ENTRY="$1"
-NAME="$2"
-FILE="${3:-}"
+FILE="${2:-}"
 TIMEOUT="${TAVREL_START_TIMEOUT:-60}"
 
 exec_line="$(sed -n 's/^Exec=//p' "$ENTRY" | head -n 1)"
@@ -25,10 +25,11 @@ echo "starting: $*"
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true; rm -f "${TMPDIR:-/tmp}/desktop-entry.$$.log"' EXIT
 
-# A top-level window whose name starts with NAME and that is mapped.
+# A mapped top-level window whose class instance is the program's name.
+program="$(basename "$1")"
 window=""
 shown() {
-    for id in $(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) \"$NAME.*/\1/p"); do
+    for id in $(xwininfo -root -children 2>/dev/null | sed -n "s/^ *\(0x[0-9a-f]*\) .*: (\"$program\" .*/\1/p"); do
         if xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
             window="$(xwininfo -id "$id" | sed -n 's/^xwininfo: Window id: //p')"
             return 0
@@ -45,7 +46,7 @@ until shown; do
         exit 1
     fi
     if [ "$(date +%s)" -ge "$deadline" ]; then
-        echo "$1 showed no window named \"$NAME\" within $TIMEOUT s" >&2
+        echo "$1 showed no window within $TIMEOUT s" >&2
         exit 1
     fi
     sleep 0.2
