@@ -70,6 +70,11 @@ if [ -x "$BIN/Tavrel" ]; then
     echo "$version" | grep -Eq '^Tavrel [0-9]+\.[0-9]+\.[0-9]+$' || fail "Tavrel --version printed: $version"
     version="$(QT_QPA_PLATFORM=offscreen "$BIN/Tavrel" --version)" || fail "Tavrel --version (offscreen) failed"
 fi
+if [ -x "$BIN/VLXLog" ]; then
+    version="$("$BIN/VLXLog" --version)" || fail "VLXLog --version failed"
+    echo "$version" | grep -Eq '^VLXLog [0-9]+\.[0-9]+\.[0-9]+$' || fail "VLXLog --version printed: $version"
+    [ -f "$SHARE/vlxlog_en.qm" ] || fail "the English texts of VLXLog are not installed"
+fi
 
 APPS="$PREFIX/share/applications"
 if [ -d "$APPS" ]; then
@@ -88,7 +93,7 @@ if [ -d "$APPS" ]; then
     cp -r "$PREFIX/share/mime" "$PREFIX/share/applications" "$WORK/"
     chmod -R u+w "$WORK/mime" "$WORK/applications"
     if command -v update-mime-database >/dev/null; then
-        update-mime-database "$WORK/mime" >/dev/null
+        XDG_DATA_DIRS="$WORK" update-mime-database "$WORK/mime" >/dev/null
         grep -q '^50:application/x-tavrel-data:\*\.tvd' "$WORK/mime/globs2" || fail ".tvd is not application/x-tavrel-data"
     fi
     if command -v update-desktop-database >/dev/null; then
