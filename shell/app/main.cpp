@@ -2,20 +2,33 @@
 #include "model/apppaths.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/singleinstance.h"
+#include "tavrelversion.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("Tavrel " TAVREL_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     const QString exeDir = QApplication::applicationDirPath();
-    SingleInstance instance(exeDir, QDir::tempPath());
+    AppPaths paths = AppPaths::forProgram(exeDir);
+    SingleInstance instance(exeDir, paths.lockDir());
     if (!instance.tryAcquire())
         return 0;
 
@@ -24,13 +37,13 @@ int main(int argc, char *argv[])
     // The demo keeps its settings, backups and a copy of the shipped sample file
     // in a folder of its own that disappears at exit, so it changes nothing shipped.
     QTemporaryDir demoDir;
-    AppPaths paths(exeDir);
     if (demo) {
         if (!demoDir.isValid())
             return 1;
-        paths = AppPaths(exeDir, demoDir.path());
+        const QString shippedSample = paths.sampleFile();
+        paths = paths.withWritableDir(demoDir.path());
         const QString sample = QDir(demoDir.path()).filePath(QStringLiteral("Sample.tvd"));
-        QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.tvd")), sample);
+        QFile::copy(shippedSample, sample);
         QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
         arguments.prepend(sample);
     }

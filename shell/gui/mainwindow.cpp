@@ -118,6 +118,12 @@ void MainWindow::buildWindow()
 
 void MainWindow::createObjects(const QStringList &arguments)
 {
+    const QString missingData = m_context.paths.missingDataMessage();
+    if (!missingData.isEmpty()) {
+        Messages::error(nullptr, missingData);
+        m_createFailed = true;
+        return;
+    }
     m_context.languageCode = m_context.settingsFile.readLanguage();
     if (!loadLanguage(m_context.languageCode)) {
         if (m_context.languageCode == QStringLiteral("US") || !loadLanguage(QStringLiteral("US"))) {
@@ -139,9 +145,8 @@ void MainWindow::createObjects(const QStringList &arguments)
         state.document.currentFile = QFileInfo(arguments.constFirst()).absoluteFilePath();
         state.commandLineFile = true;
     }
-    const QString backup = m_context.paths.backupDir();
-    if (!QFileInfo(backup).isDir() && !QDir().mkpath(backup))
-        Messages::error(nullptr, QStringLiteral("Cannot create ") + QDir::toNativeSeparators(backup));
+    for (const QString &folder : m_context.paths.createUserFolders())
+        Messages::error(nullptr, QStringLiteral("Cannot create ") + QDir::toNativeSeparators(folder));
     m_context.functions.fileName = m_context.paths.dataFile(m_context.relayFunctionFileName);
 }
 
