@@ -477,12 +477,16 @@ private Q_SLOTS:
         rig.start();
         QTimer press;
         QElapsedTimer sincePress;
+        QSignalSpy copies(rig.actions().copyAction, &QAction::triggered);
         connect(&press, &QTimer::timeout, &press, [&] {
             InfoWindow *info = rig.window->infoForm();
             auto *cancel = info->findChild<QPushButton *>(QStringLiteral("CancelButton"));
             if (!info->isVisible() || !cancel->isEnabled())
                 return;
             press.stop();
+            // Keys meant for the main window go nowhere while the link works.
+            rig.window->activateWindow();
+            QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier);
             sincePress.start();
             // A real click: user input reaches the info window while the link works.
             QTest::mouseClick(cancel, Qt::LeftButton);
@@ -495,6 +499,11 @@ private Q_SLOTS:
         QVERIFY(boxes.texts.isEmpty());
         QVERIFY(!rig.document().loggedIn);
         verifyIdle(rig);
+        QCOMPARE(copies.count(), 0);
+        // Afterwards they work again.
+        rig.window->activateWindow();
+        QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(copies.count(), 1);
     }
 
     void missingPort()
