@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+Q_DECLARE_METATYPE(SimFault)
+
 namespace {
 
 // The receiver commands are usable again and the link is closed: the state
@@ -374,29 +376,38 @@ private Q_SLOTS:
         verifyIdle(rig);
     }
 
-    void linkLost_data()
+    void transferFaults_data()
     {
         QTest::addColumn<bool>("upload");
+        QTest::addColumn<SimFault>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("download") << false << QStringLiteral("Communication error during download");
-        QTest::newRow("upload") << true << QStringLiteral("Communication error during upload");
+        const QString download = QStringLiteral("Communication error during download");
+        const QString upload = QStringLiteral("Communication error during upload");
+        QTest::newRow("download, line lost") << false << SimFault::Disconnect << download;
+        QTest::newRow("download, garbage") << false << SimFault::CorruptEcho << download;
+        QTest::newRow("upload, line lost") << true << SimFault::Disconnect << upload;
+        QTest::newRow("upload, refused") << true << SimFault::RefuseWrite << upload;
     }
-    void linkLost()
+    void transferFaults()
     {
         QFETCH(bool, upload);
+        QFETCH(SimFault, fault);
         QFETCH(QString, message);
         SessionRig rig;
         rig.start();
         rig.actions().downloadAction->trigger();
         const QString memoryBefore = rig.context().memory.memoryImage;
         const QStringList recordsBefore = rig.recordTexts();
-        rig.receiver.setFault(SimFault::Disconnect, 1, 20);
+        // A lost line is lost once; the other faults last.
+        rig.receiver.setFault(fault, fault == SimFault::Disconnect ? 1 : -1, 20);
         const OnlineStandIn online(rig);
         {
             BoxCollector boxes;
-            ModalScript script;
-            if (upload)
-                script.answer(QMessageBox::Yes);
+            std::unique_ptr<ModalScript> question;
+            if (upload) {
+                question = std::make_unique<ModalScript>();
+                question->answer(QMessageBox::Yes);
+            }
             (upload ? rig.actions().uploadAction : rig.actions().downloadAction)->trigger();
             QVERIFY2(boxes.texts.contains(message), qPrintable(boxes.texts.join(QLatin1Char('|'))));
         }
