@@ -118,12 +118,14 @@ void SessionOperations::fitRecordList()
     const int count = m_rx.receiverType.recordCount;
     if (!m_state.fileOpen || m_records.size() >= count + 1)
         return;
-    const qsizetype from = std::max<qsizetype>(m_records.size(), 1);
-    m_records.resize(count + 1);
-    for (qsizetype k = from; k <= count; ++k) {
-        m_records[k].position = int(k);
-        RecordCodec::clearRecord(m_rx.receiverType, m_records[k]);
-    }
+    ReceiverType device = m_rx.receiverType;
+    RecordList empty;
+    RecordCodec::newRecordList(device, empty);
+    // Place 0 of a record list is not a position.
+    if (m_records.isEmpty())
+        m_records.append(empty.at(0));
+    for (qsizetype k = m_records.size(); k <= count; ++k)
+        m_records.append(empty.at(k));
 }
 
 bool SessionOperations::login()

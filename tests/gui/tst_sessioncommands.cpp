@@ -188,6 +188,30 @@ private Q_SLOTS:
         }
     }
 
+    void fileSmallerThanTheReceiver()
+    {
+        // A file of 256 positions open while a receiver of 300 logs in: the
+        // list takes the receiver's size, so that it can be uploaded.
+        SessionRigOptions options;
+        options.recordCount = 300;
+        options.sampleMemory = false;
+        SessionRig rig(options);
+        rig.start({rig.sampleCopy()});
+        const QStringList fileRecords = rig.recordTexts();
+        rig.actions().loginAction->trigger();
+        QVERIFY(rig.document().loggedIn);
+        QCOMPARE(rig.context().records.size(), 301);
+        QCOMPARE(rig.recordTexts(), fileRecords);
+        QVERIFY(rig.context().records.at(300).empty);
+        ModalScript script;
+        script.answer(QMessageBox::Yes);
+        rig.actions().uploadAction->trigger();
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts().size(), 1); // the question, no error
+        QCOMPARE(rig.context().memory.uploadImage.size(), 300 * 16);
+        QCOMPARE(QString::fromLatin1(rig.receiver.userMemory().toHex().toUpper()), rig.context().memory.uploadImage);
+    }
+
     void download_data()
     {
         QTest::addColumn<bool>("fileOpen");
