@@ -1,7 +1,9 @@
 // Entry of Tavrel: one instance per program folder name, then the main window.
 #include "model/apppaths.h"
+#include "shell/demosettings.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/singleinstance.h"
+#include "sim/simdemoreceiver.h"
 #include "tavrelversion.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -22,8 +25,8 @@ int main(int argc, char *argv[])
         }
     }
     QApplication app(argc, argv);
+    // Only the name: a display name would be appended to every caption.
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     const QString exeDir = QApplication::applicationDirPath();
@@ -36,15 +39,25 @@ int main(int argc, char *argv[])
     const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
     // The demo keeps its settings, backups and a copy of the shipped sample file
     // in a folder of its own that disappears at exit, so it changes nothing shipped.
+    // Its receiver is simulated in this process on a free loopback port.
     QTemporaryDir demoDir;
+    std::unique_ptr<SimDemoReceiver> receiver;
     if (demo) {
         if (!demoDir.isValid())
             return 1;
-        const QString shippedSample = paths.sampleFile();
+        const QString shipped = paths.sampleFile();
+        const QString dataDir = paths.dataDir();
         paths = paths.withWritableDir(demoDir.path());
         const QString sample = QDir(demoDir.path()).filePath(QStringLiteral("Sample.tvd"));
-        QFile::copy(shippedSample, sample);
+        QFile::copy(shipped, sample);
         QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+        receiver = std::make_unique<SimDemoReceiver>(dataDir, shipped);
+        if (!receiver->error().isEmpty()) {
+            std::fprintf(stderr, "Tavrel: the simulated receiver cannot start: %s\n", qPrintable(receiver->error()));
+            return 1;
+        }
+        if (!DemoSettings::write(paths.settingsFile(), receiver->address(), receiver->port()))
+            return 1;
         arguments.prepend(sample);
     }
 

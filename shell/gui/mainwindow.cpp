@@ -289,43 +289,6 @@ void MainWindow::shutDown()
     m_infoForm->closeNotice();
 }
 
-void MainWindow::applyWindowSettings()
-{
-    const WindowSettings &window = m_context.settings.window;
-    if (!m_context.settings.window.width || !QFileInfo::exists(m_context.settingsFile.path())) {
-        // First start: wide enough for the file view's columns, within the screen.
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(std::min(980, screen.width() * 9 / 10), std::min(640, screen.height() * 9 / 10));
-        move(screen.center() - rect().center());
-        return;
-    }
-    if (window.width > 0 && window.height > 0) {
-        resize(window.width, window.height);
-        move(window.left, window.top);
-    }
-    if (window.state == WindowSettings::Maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else if (window.state == WindowSettings::Minimised)
-        setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void MainWindow::storeWindowSettings()
-{
-    WindowSettings &window = m_context.settings.window;
-    if (isMaximized()) {
-        window.state = WindowSettings::Maximised;
-    } else if (isMinimized()) {
-        window.state = WindowSettings::Minimised;
-    } else {
-        window.state = WindowSettings::Normal;
-        const QRect frame = frameGeometry();
-        window.width = width();
-        window.height = height();
-        window.left = frame.left();
-        window.top = frame.top();
-    }
-}
-
 void MainWindow::saveSettings()
 {
     TavrelSettings &settings = m_context.settings;
