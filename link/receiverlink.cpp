@@ -84,9 +84,10 @@ bool ReceiverLink::openSerial()
     std::unique_ptr<SerialPort> port;
     try {
         port = std::make_unique<SerialPort>(portNumber, baudRate);
-    } catch (const SerialPortError &e) {
-        traceNote(QStringLiteral("serial port %1 cannot be opened: %2").arg(portNumber).arg(e.message()));
-        messages.add(UserMessage::fromEntry(kOpenFailedEntry));
+    } catch (const SerialPortError &error) {
+        traceNote(QStringLiteral("serial port %1 cannot be opened: %2").arg(portNumber).arg(error.message()));
+        // Lack of permission names the device's group and how to join it.
+        messages.add(UserMessage::fromEntry(kOpenFailedEntry, error.accessAdvice()));
         return false;
     }
     port->setDtr(false);

@@ -8,6 +8,7 @@
 #include "shell/gui/tracemessages.h"
 #include "shell/settingsfile.h"
 #include "sim/simloggerdemo.h"
+#include "tavrelversion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -15,10 +16,21 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("VLXLog " TAVREL_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VLXLog"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.VLXLog"));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -38,7 +50,7 @@ int main(int argc, char *argv[])
     parser.addOptions({demoOption, langOption, broadcastOption, portOption, discoveryOption, traceOption});
     parser.process(app);
 
-    const AppPaths paths(QCoreApplication::applicationDirPath());
+    const AppPaths paths = AppPaths::forProgram(QCoreApplication::applicationDirPath());
     const LoggerSettings settings = LoggerSettings::load(paths.settingsFile());
     const bool english = LoggerTranslation::wantsEnglish(parser.value(langOption), settings.language, QLocale::system().name());
     LoggerTranslation::install(paths.dataDir(), english);

@@ -2,6 +2,7 @@
 // and pseudo-terminals, for tests, benchmarks and demonstrations.
 
 #include "link/linktrace.h"
+#include "model/apppaths.h"
 #include "sim/simconsole.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simloggerstationargs.h"
@@ -9,6 +10,7 @@
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
+#include "tavrelversion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -75,6 +77,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -82,6 +85,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Simulated receivers. Commands on standard input: ")
                                      + QStringLiteral("event, relays, fault, clear, stats."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption tcpOption(QStringLiteral("tcp"), QStringLiteral("Plain TCP converter at ADDR:PORT."),
                                        QStringLiteral("ADDR:PORT"));
     const QCommandLineOption loggerOption(QStringLiteral("logger"),
@@ -108,7 +112,8 @@ int main(int argc, char *argv[])
     SimLoggerStationArgs::addOptions(parser);
     parser.process(app);
 
-    const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption) : QCoreApplication::applicationDirPath();
+    const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption)
+                                                    : AppPaths::forProgram(QCoreApplication::applicationDirPath()).dataDir();
     SimDataFileImage image;
     if (parser.isSet(memoryOption)) {
         image = SimDataFileImage::read(parser.value(memoryOption), QDir(dataDir).filePath(QStringLiteral("Rx.def")));
