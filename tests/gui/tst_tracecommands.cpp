@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <cstring>
 #include <memory>
 
 namespace {
