@@ -28,6 +28,7 @@ class NewFileDialog;
 class OnlineUi;
 class QBoxLayout;
 class StatusRefreshThread;
+class TraceCommands;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
 // that the rest of the program reads, the status bar and the tabs with the
@@ -153,4 +154,5 @@ private:
     OnlineUi *m_online = nullptr;
     std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
+    TraceCommands *m_traceCommands = nullptr;
 };
