@@ -153,6 +153,10 @@ void OnlineMode::poll()
 
 void OnlineMode::refreshRelays()
 {
+    if (m_active && m_task != Task::None && m_task != Task::Leave) {
+        m_pendingRefresh = true;
+        return;
+    }
     if (!m_active || m_task != Task::None)
         return;
     m_pollTimer.stop();
@@ -257,6 +261,10 @@ void OnlineMode::readSucceeded(const QString &hex)
 
 void OnlineMode::sendRelays(const RelayControl::Order &order)
 {
+    if (m_active && m_task != Task::None && m_task != Task::Leave) {
+        m_pendingSend = order;
+        return;
+    }
     if (!m_active || m_task != Task::None)
         return;
     m_task = Task::Send;
@@ -350,4 +358,16 @@ void OnlineMode::done()
     m_task = Task::None;
     reportMessages();
     Q_EMIT operationFinished();
+    // What the user asked for meanwhile; a leave drops it.
+    if (!m_active) {
+        m_pendingSend.reset();
+        m_pendingRefresh = false;
+    } else if (m_pendingSend) {
+        const RelayControl::Order order = *m_pendingSend;
+        m_pendingSend.reset();
+        sendRelays(order);
+    } else if (m_pendingRefresh) {
+        m_pendingRefresh = false;
+        refreshRelays();
+    }
 }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class LinkJobs;
 class ReceiverSession;
@@ -55,9 +56,11 @@ public:
     void start();
     // Stops listening and closes the link; an operation in progress ends first.
     void leave();
-    // Reads the relay states again (direct control page).
+    // Reads the relay states again (direct control page). During another
+    // operation it runs right after that one.
     void refreshRelays();
-    // Sends the relay records of the order, each up to three times.
+    // Sends the relay records of the order, each up to three times; during
+    // another operation right after that one.
     void sendRelays(const RelayControl::Order &order);
     // The Cancel button of the progress window during a pause: leaves online mode.
     void cancelPause();
@@ -118,6 +121,8 @@ private:
     bool m_commandsDisabled = false;
     bool m_cancelSet = false;
     int m_failures = 0;
+    std::optional<RelayControl::Order> m_pendingSend;
+    bool m_pendingRefresh = false;
     int m_pauseSteps = kPauseSteps;
     int m_pauseStep = 0;
 };

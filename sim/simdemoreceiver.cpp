@@ -2,9 +2,12 @@
 
 #include "sim/simdatafileimage.h"
 #include "sim/simpresets.h"
+#include "sim/simsampletraffic.h"
 
 #include <QDir>
 #include <QHostAddress>
+
+#include <algorithm>
 
 SimDemoReceiver::SimDemoReceiver(const QString &dataDir, const QString &dataFile, int announceMs, QObject *parent)
     : QObject(parent)
@@ -27,12 +30,15 @@ SimDemoReceiver::SimDemoReceiver(const QString &dataDir, const QString &dataFile
         m_error = m_server->errorString();
         return;
     }
-    connect(&m_timer, &QTimer::timeout, this, [this] { announce(); });
-    m_timer.start(announceMs);
+    m_traffic = std::make_unique<SimSampleTraffic>(*m_receiver);
+    m_traffic->setEvents(SimSampleTraffic::fromDataFile(dataFile, QDir(dataDir).filePath(QStringLiteral("Rx.def"))));
+    // The first event comes soon, so that online mode shows something at once.
+    m_traffic->start(announceMs, std::min(announceMs, kFirstMs));
 }
 
 SimDemoReceiver::~SimDemoReceiver()
 {
+    m_traffic.reset();
     // The server thread serves the receiver: it goes first.
     m_server.reset();
 }
@@ -42,7 +48,3 @@ quint16 SimDemoReceiver::port() const
     return m_server ? m_server->port() : 0;
 }
 
-void SimDemoReceiver::announce()
-{
-    m_receiver->injectEvent(m_events.next());
-}

@@ -1,24 +1,25 @@
 #pragma once
 
-#include "sim/simdemoevents.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
+class SimSampleTraffic;
+
 // The simulated receiver of the demo: a receiver without a password whose
 // memory holds the records of a data file, served on a free loopback port,
-// announcing a transmitter event every few seconds.
+// announcing the data file's transmitters one after another every few seconds.
 class SimDemoReceiver final : public QObject
 {
     Q_DISABLE_COPY_MOVE(SimDemoReceiver)
 
 public:
-    static constexpr int kAnnounceMs = 5000;
+    static constexpr int kAnnounceMs = 4000;
+    static constexpr int kFirstMs = 1500;
 
     // dataDir: the folder of Rx.def and the relay function files.
     SimDemoReceiver(const QString &dataDir, const QString &dataFile, int announceMs = kAnnounceMs,
@@ -31,12 +32,11 @@ public:
     quint16 port() const;
     SimReceiver *receiver() const { return m_receiver.get(); }
 
-private:
-    void announce();
+    SimSampleTraffic *traffic() const { return m_traffic.get(); }
 
+private:
     QString m_error;
     std::unique_ptr<SimReceiver> m_receiver;
     std::unique_ptr<SimTcpServer> m_server;
-    SimDemoEvents m_events;
-    QTimer m_timer;
+    std::unique_ptr<SimSampleTraffic> m_traffic;
 };

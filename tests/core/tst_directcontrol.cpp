@@ -182,6 +182,24 @@ private Q_SLOTS:
         QCOMPARE(c.rig.receiver.relays(), quint8(0x01));
     }
 
+    void sendDuringAPoll()
+    {
+        Controlled c(QStringLiteral("RK8-M"));
+        QVERIFY(c.start());
+        c.mode.setPollDelay(0);
+        // A slow line keeps the poll's read going while Send is pressed.
+        c.rig.receiver.setBaudRate(2400);
+        SimEvent e;
+        e.serial = QStringLiteral("C41A2B3");
+        c.rig.receiver.injectEvent(e);
+        QTRY_VERIFY(c.mode.isBusy());
+        RelayControl::Order order;
+        order.onMask = 0x10;
+        c.mode.sendRelays(order);
+        QVERIFY(c.sent.wait(10000));
+        QCOMPARE(c.rig.receiver.relays() & 0x10, 0x10);
+    }
+
     void refresh()
     {
         Controlled c(QStringLiteral("RK4-M"));

@@ -15,8 +15,10 @@
 #include "online/gui/pausewindow.h"
 #include "online/history.h"
 #include "online/onlinemode.h"
+#include "shell/demosettings.h"
 #include "shell/gui/recordviews.h"
 #include "shell/statusrefresh.h"
+#include "sim/simdemoreceiver.h"
 #include "views/gui/recordgrid.h"
 
 #include <QCheckBox>
@@ -263,6 +265,35 @@ private Q_SLOTS:
         o.rig.actions().onlineAction->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!o.rig.context().state.onlineActive, 5000);
         QVERIFY(!tabs->isTabVisible(StatusRefresh::DirectControlPage));
+    }
+
+    // The demo's receiver fills the panel, the history and the battery list
+    // within seconds, and its relays follow the direct control page.
+    void demoComesAlive()
+    {
+        ProgramFolder folder;
+        SimDemoReceiver demo(folder.dir(), folder.path(QStringLiteral("Sample.tvd")), 300);
+        QVERIFY(demo.error().isEmpty());
+        QVERIFY(DemoSettings::write(folder.settingsPath(), demo.address(), demo.port()));
+        MainWindow window(AppPaths(folder.dir()), {});
+        window.show();
+        window.actions().onlineAction->trigger();
+        QVERIFY(window.context().state.document.loggedIn);
+        QTRY_VERIFY_WITH_TIMEOUT(window.context().state.onlineActive, 5000);
+        OnlineUi &online = window.online();
+        QTRY_VERIFY_WITH_TIMEOUT(online.panel()->lastTxEdit()->text() != QStringLiteral("-"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!online.history().entries().isEmpty() && !online.battery().entries().isEmpty(), 10000);
+        // The panel has shown a temperature and an input state on the way.
+        QTRY_VERIFY_WITH_TIMEOUT(online.history().entries().size() >= 5, 10000);
+
+        DirectControlPage *page = online.directPage();
+        page->choice(8, DirectControlPage::On)->click();
+        QSignalSpy sent(&online.mode(), &OnlineMode::relaysSent);
+        page->sendButton()->click();
+        QVERIFY(sent.wait(5000));
+        QVERIFY(demo.receiver()->relays() & 0x80);
+        window.actions().onlineAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.context().state.onlineActive, 5000);
     }
 
     void logoutLeavesOnline()
