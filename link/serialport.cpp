@@ -105,6 +105,8 @@ bool SerialPort::fill()
     const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
     if (n > 0) {
         m_pending.append(chunk, n);
+        if (m_observer)
+            m_observer(QByteArrayView(chunk, n));
         return true;
     }
     if (n < 0 && isLossErrno(errno)) {

@@ -1,7 +1,10 @@
 // Entry of Tavrel: one instance per program folder name, then the main window.
+#include "link/linktrace.h"
 #include "model/apppaths.h"
 #include "shell/demosettings.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/tracemessages.h"
+#include "shell/settingsfile.h"
 #include "shell/singleinstance.h"
 #include "sim/simdemoreceiver.h"
 #include "tavrelversion.h"
@@ -37,6 +40,11 @@ int main(int argc, char *argv[])
 
     QStringList arguments = QApplication::arguments().mid(1);
     const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
+    QString traceOption;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--trace")); at >= 0) {
+        traceOption = arguments.value(at + 1);
+        arguments.remove(at, qMin<qsizetype>(2, arguments.size() - at));
+    }
     // The demo keeps its settings, backups and a copy of the shipped sample file
     // in a folder of its own that disappears at exit, so it changes nothing shipped.
     // Its receiver is simulated in this process on a free loopback port.
@@ -60,6 +68,16 @@ int main(int argc, char *argv[])
             return 1;
         arguments.prepend(sample);
     }
+
+    // Every link of the session records into the trace, kept in memory for
+    // "Save link trace ..." and written to the file of --trace or the settings.
+    LinkTrace trace(QStringLiteral("Tavrel"));
+    LinkTrace::install(&trace);
+    const SettingsFile settings(paths.settingsFile());
+    const QString language = settings.readLanguage();
+    TraceMessages::reportStops(trace, language, QStringLiteral("Tavrel"));
+    TraceMessages::startFile(trace, traceOption.isEmpty() ? settings.readTrace() : traceOption, language,
+                             QStringLiteral("Tavrel"));
 
     MainWindow window(paths, arguments);
     if (window.createFailed())

@@ -16,6 +16,7 @@
 #include "shell/gui/recordviews.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
+#include "shell/gui/tracecommands.h"
 #include "shell/linksettings.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/finddialog.h"
@@ -62,6 +63,7 @@ MainWindow::~MainWindow()
 void MainWindow::buildWindow()
 {
     m_actions = new MainActions(this);
+    m_traceCommands = new TraceCommands(this, m_actions->saveTraceAction);
     m_pageControl = new QTabWidget(this);
     m_pageControl->setObjectName(QStringLiteral("PageControl"));
     m_pageControl->setDocumentMode(true);

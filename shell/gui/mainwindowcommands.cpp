@@ -10,6 +10,7 @@
 #include "shell/gui/recordviews.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
+#include "shell/gui/tracecommands.h"
 #include "shell/linksettings.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
@@ -222,6 +223,7 @@ void MainWindow::applyTexts()
 {
     const MainWindowState &state = m_context.state;
     m_actions->applyTexts(m_context.texts, state.document.loggedIn, state.onlineActive);
+    m_traceCommands->applyTexts(m_context.language.code());
     const std::array<int, 5> tabEntries = {158, 159, 215, 200, 231};
     for (int tab = 0; tab < int(tabEntries.size()); ++tab) {
         // A pending change mark survives the new caption.
