@@ -27,6 +27,8 @@ class InfoWindow;
 class NewFileDialog;
 class StatusRefreshThread;
 class TraceCommands;
+class UndoCommands;
+class QTableView;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
 // that the rest of the program reads, the status bar and the tabs with the
@@ -50,6 +52,7 @@ public:
     DataFileCommands &files() { return *m_files; }
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
+    UndoCommands &undoCommands() { return *m_undoCommands; }
     SessionOperations &session() { return *m_session; }
     SessionCommandsUi &sessionUi() { return *m_sessionUi; }
     ConnectionSetupDialog *commSetupForm() const { return m_commSetupForm; }
@@ -126,7 +129,7 @@ private:
     void storeWindowSettings();
     void buildSession();
     void connectSessionCommands();
-    void copySelection(RecordGrid *grid);
+    void copySelection(QTableView *view);
 
     MainContext m_context;
     bool m_createFailed = false;
@@ -149,4 +152,5 @@ private:
     std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
     TraceCommands *m_traceCommands = nullptr;
+    UndoCommands *m_undoCommands = nullptr;
 };
