@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <atomic>
+#include <cstring>
 
 namespace {
 

@@ -1,6 +1,7 @@
 // The link trace in the window: "Save link trace ..." of the Help menu in both
 // languages, a failed save, and the boxes when the trace file cannot start or stops.
 #include "guihelpers.h"
+#include "sessionrig.h"
 
 #include "link/linktrace.h"
 #include "model/safefilewriter.h"
@@ -12,6 +13,7 @@
 #include <QAction>
 #include <QMenu>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -53,53 +55,62 @@ private Q_SLOTS:
         QTest::newRow("US") << QStringLiteral("US") << QStringLiteral("Save link trace ...");
         QTest::newRow("CZ") << QStringLiteral("CZ") << QStringLiteral("Uložit záznam komunikace ...");
     }
+    // The window's own link records into the program's trace: a login shows in the saved file.
     void saveLinkTrace()
     {
         QFETCH(QString, language);
         QFETCH(QString, caption);
         InstalledTrace installed;
-        ProgramFolder folder;
-        auto window = start(folder, language);
-        QVERIFY(!window->createFailed());
-        QAction *action = window->actions().saveTraceAction;
+        SessionRigOptions options;
+        options.password = QStringLiteral("Tajne1");
+        options.settings = "Language=" + language.toLatin1() + "\r\n";
+        SessionRig rig(options);
+        MainWindow &window = rig.start();
+        QAction *action = window.actions().saveTraceAction;
         QCOMPARE(action->text(), caption);
-        QVERIFY(window->actions().helpMenu->actions().contains(action));
+        QVERIFY(window.actions().helpMenu->actions().contains(action));
         QVERIFY(action->isEnabled());
 
-        installed.trace.note(QStringLiteral("open IP 127.0.0.1:10001"));
-        installed.trace.record(LinkTrace::Direction::Out, "UUU:050000010F000F0F00DC\r\n");
-        installed.trace.record(LinkTrace::Direction::In, ":050000010F000F0F00DC\r\n");
-        const QString path = folder.path(QStringLiteral("support.txt"));
+        ModalScript login;
+        login.then(SessionRig::typePassword(QStringLiteral("Tajne1")));
+        window.actions().loginAction->trigger();
+        VERIFY_SCRIPT(login);
+        QVERIFY(rig.document().loggedIn);
+
+        const QString path = rig.folder.path(QStringLiteral("support.txt"));
         ModalScript script;
         script.chooseFile(path);
         action->trigger();
         VERIFY_SCRIPT(script);
         const QByteArray saved = readAll(path);
         QCOMPARE(saved, installed.trace.text());
-        QVERIFY(saved.contains(" RX  3A 30 35"));
-        window->close();
+        QVERIFY(saved.startsWith("Tavrel link trace, time 0 = "));
+        QVERIFY(saved.contains(" --  connected to 127.0.0.1:" + QByteArray::number(rig.server.port()) + "\r\n"));
+        QVERIFY(saved.contains("=" + QByteArray(32, '*') + "..."));
+        QVERIFY(!saved.contains("54616A6E6531"));
+        window.close();
     }
 
-    void failedSaveKeepsTheOldFile()
+    void failedSaveLeavesNoFile()
     {
         InstalledTrace installed;
         ProgramFolder folder;
         auto window = start(folder, QStringLiteral("US"));
         QVERIFY(!window->createFailed());
         const QString path = folder.path(QStringLiteral("support.txt"));
-        folder.writeFile(QStringLiteral("support.txt"), "the old trace\r\n");
+        const QStringList before = QDir(folder.dir()).entryList(QDir::Files | QDir::Hidden);
         installed.trace.record(LinkTrace::Direction::Out, "U");
 
         SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Sync);
         ModalScript script;
-        script.chooseFile(path).answer(QMessageBox::Yes).answer(QMessageBox::Ok);
+        script.chooseFile(path).answer(QMessageBox::Ok);
         window->actions().saveTraceAction->trigger();
         SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
         VERIFY_SCRIPT(script);
         QVERIFY2(script.texts().constLast().startsWith(QStringLiteral("The link trace cannot be saved to ")),
                  qPrintable(script.texts().join(QLatin1Char('|'))));
         QCOMPARE(script.titles().constLast(), QStringLiteral("Tavrel"));
-        QCOMPARE(readAll(path), QByteArray("the old trace\r\n"));
+        QCOMPARE(QDir(folder.dir()).entryList(QDir::Files | QDir::Hidden), before);
         window->close();
     }
 
