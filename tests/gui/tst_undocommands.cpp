@@ -3,7 +3,6 @@
 // list as a whole leaves nothing to undo.
 #include "sessionrig.h"
 
-#include "model/recordcodec.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/undocommands.h"
 #include "shell/statusrefresh.h"
@@ -11,6 +10,7 @@
 #include "views/recordtablemodel.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QTabWidget>
 #include <QUndoStack>
 
@@ -111,6 +111,25 @@ private Q_SLOTS:
         document().fileSaved = true;
         m_window.reset();
         m_folder.reset();
+    }
+
+    void editMenuTexts_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("undo");
+        QTest::addColumn<QString>("redo");
+        QTest::newRow("US") << QStringLiteral("US") << QStringLiteral("Undo") << QStringLiteral("Redo");
+        QTest::newRow("CZ") << QStringLiteral("CZ") << QStringLiteral("Zpět") << QStringLiteral("Znovu");
+    }
+    void editMenuTexts()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, undo);
+        QFETCH(QString, redo);
+        QVERIFY(m_window->loadLanguage(language));
+        QCOMPARE(actions().undoAction->text(), undo);
+        QCOMPARE(actions().redoAction->text(), redo);
+        QVERIFY(actions().editMenu->actions().contains(actions().undoAction));
     }
 
     void recordCommandsGoBackAndComeAgain_data()
