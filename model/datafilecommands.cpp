@@ -2,6 +2,7 @@
 
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/recordhistory.h"
 #include "model/rxdefinitions.h"
 
 #include <QDir>
@@ -24,6 +25,12 @@ bool DataFileCommands::settleUnsaved(int questionEntry, bool titledWithCaption)
         return false;
     // Unsaved data is never dropped silently: a save that did not happen stops the command.
     return answer == DocumentUi::Answer::No || save();
+}
+
+void DataFileCommands::listReplaced()
+{
+    if (m_history)
+        m_history->clear();
 }
 
 bool DataFileCommands::rebuildEmpty(const QString &typeId)
@@ -69,6 +76,8 @@ bool DataFileCommands::newFile()
         if (!rebuildEmpty(*typeId))
             return false;
     }
+    // Logged in without a file, the new file keeps the receiver's records.
+    const bool replaced = m_state.fileOpen || !m_state.loggedIn;
     if (m_state.fileOpen) {
         if (m_state.loggedIn)
             RecordCodec::newRecordList(m_memory.receiverType, m_records);
@@ -77,6 +86,8 @@ bool DataFileCommands::newFile()
         m_state.memoryChanged = true;
     }
     m_state.fileOpen = true;
+    if (replaced)
+        listReplaced();
     m_ui.refreshRecordLists();
     m_ui.refreshViews();
     m_ui.loadFileViewWidths();
@@ -130,6 +141,7 @@ bool DataFileCommands::close()
     m_ui.storeFileViewWidths();
     m_state.currentFile.clear();
     m_state.fileOpen = false;
+    listReplaced();
     m_ui.refreshViews();
     m_ui.showMemoryView();
     return true;
@@ -152,7 +164,12 @@ bool DataFileCommands::importComments()
     const QString path = m_ui.chooseOpenFile(QString());
     if (path.isEmpty())
         return false;
-    return importComments(path);
+    // Comments filled in from another file are no step of their own; the
+    // history does not reach behind them.
+    if (!importComments(path))
+        return false;
+    listReplaced();
+    return true;
 }
 
 bool DataFileCommands::loadAndApply(const QString &path, bool asBackup)
@@ -171,6 +188,7 @@ bool DataFileCommands::loadAndApply(const QString &path, bool asBackup)
     m_state.fileOpen = true;
     m_state.fileSaved = !asBackup;
     m_state.memoryChanged = true;
+    listReplaced();
     return true;
 }
 

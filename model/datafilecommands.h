@@ -9,6 +9,8 @@
 
 #include <QDateTime>
 
+class RecordHistory;
+
 // The file commands of the main window (New, Open, Save, Save as, Close, Open
 // backup, Import comments) with their questions and the document state they
 // move between. The window supplies the questions and refreshes via DocumentUi.
@@ -17,6 +19,9 @@ class DataFileCommands final
 public:
     DataFileCommands(DocumentState &state, ReceiverMemory &memory, RecordList &records, RelayFunctions &functions,
                      const AppPaths &paths, DocumentUi &ui);
+
+    // The undo history, which starts again whenever a command replaces the list.
+    void setHistory(RecordHistory *history) { m_history = history; }
 
     bool newFile();
     bool open();
@@ -39,6 +44,7 @@ private:
     bool settleUnsaved(int questionEntry, bool titledWithCaption);
     bool loadAndApply(const QString &path, bool asBackup);
     bool rebuildEmpty(const QString &typeId);
+    void listReplaced();
 
     DocumentState &m_state;
     ReceiverMemory &m_memory;
@@ -46,4 +52,5 @@ private:
     RelayFunctions &m_functions;
     const AppPaths &m_paths;
     DocumentUi &m_ui;
+    RecordHistory *m_history = nullptr;
 };

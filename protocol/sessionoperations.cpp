@@ -4,6 +4,7 @@
 #include "link/receiverlink.h"
 #include "model/datafilecommands.h"
 #include "model/recordcodec.h"
+#include "model/recordhistory.h"
 #include "model/relayfunctions.h"
 #include "protocol/receiversession.h"
 #include "protocol/sessionui.h"
@@ -113,11 +114,11 @@ bool SessionOperations::settleFileType(const QString &fileTypeId, const Receiver
     return closed;
 }
 
-void SessionOperations::fitRecordList()
+bool SessionOperations::fitRecordList()
 {
     const int count = m_rx.receiverType.recordCount;
     if (!m_state.fileOpen || m_records.size() >= count + 1)
-        return;
+        return false;
     ReceiverType device = m_rx.receiverType;
     RecordList empty;
     RecordCodec::newRecordList(device, empty);
@@ -126,6 +127,7 @@ void SessionOperations::fitRecordList()
         m_records.append(empty.at(0));
     for (qsizetype k = m_records.size(); k <= count; ++k)
         m_records.append(empty.at(k));
+    return true;
 }
 
 bool SessionOperations::login()
@@ -170,10 +172,13 @@ void SessionOperations::loginDone()
     if (!loaded.ok)
         m_ui.showError(loaded.message);
     m_state.loggedIn = true;
-    if (m_state.fileOpen)
-        fitRecordList();
-    else
+    // The open file's list stays (same type); a list built for the receiver
+    // or grown to its size starts the undo history again.
+    const bool replaced = m_state.fileOpen ? fitRecordList() : true;
+    if (!m_state.fileOpen)
         RecordCodec::newRecordList(m_rx.receiverType, m_records);
+    if (replaced && m_history)
+        m_history->clear();
     m_ui.loginChanged(true);
     m_ui.requestStatusRefresh();
     m_ui.refreshViews();
@@ -191,6 +196,9 @@ void SessionOperations::logout()
     m_ui.clearMemoryView();
     m_state.loggedIn = false;
     m_state.memoryChanged = false;
+    // Without a file nothing shows the list any more.
+    if (!m_state.fileOpen && m_history)
+        m_history->clear();
     m_ui.enableLinkCommands();
     m_ui.loginChanged(false);
     if (m_state.fileOpen)

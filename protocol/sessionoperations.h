@@ -9,6 +9,7 @@
 #include <functional>
 
 class DataFileCommands;
+class RecordHistory;
 class ReceiverLink;
 class ReceiverSession;
 class RelayFunctions;
@@ -34,6 +35,10 @@ public:
     bool upload();
     bool changePassword();
 
+    // The undo history: a download is one step; a login that brings a list of
+    // its own starts it again.
+    void setHistory(RecordHistory *history) { m_history = history; }
+
     // A command is running (the window must not close under it).
     bool busy() const { return m_busy > 0; }
     // The clock of the backup file names.
@@ -52,8 +57,9 @@ private:
     void endSession(const ReceiverType &fileType);
     // The receiver's type differs from that of the open file: close the file or stop.
     bool settleFileType(const QString &fileTypeId, const ReceiverType &fileType);
-    // Pads the record list of an open file of the receiver's type to the receiver's size.
-    void fitRecordList();
+    // Pads the record list of an open file of the receiver's type to the
+    // receiver's size; true when it did.
+    bool fitRecordList();
     bool openLink();
     // The first steps of a transfer; when one fails the command has ended.
     bool openForTransfer();
@@ -71,6 +77,7 @@ private:
     RelayFunctions &m_functions;
     DataFileCommands &m_files;
     SessionUi &m_ui;
+    RecordHistory *m_history = nullptr;
     int m_busy = 0;
     std::function<QDateTime()> m_now = [] { return QDateTime::currentDateTime(); };
 };

@@ -5,6 +5,7 @@
 #include "model/datafile.h"
 #include "model/datafilecommands.h"
 #include "model/recordcodec.h"
+#include "model/recordhistory.h"
 #include "protocol/receiversession.h"
 #include "protocol/sessionui.h"
 #include "protocol/transferworker.h"
@@ -23,6 +24,9 @@ bool SessionOperations::download()
     const BusyScope busy(m_busy);
     if (!m_state.loggedIn && (login(), !m_state.loggedIn))
         return false;
+    // The records the download replaces come back with one undo; a login
+    // that came first is no part of that step.
+    const RecordHistory::Scope step(m_history, RecordHistory::Kind::Download);
     const bool wasOnline = m_ui.leaveOnline();
     m_ui.showInfo(false);
     m_ui.disableLinkCommands();

@@ -21,6 +21,8 @@ constexpr std::array kEntries = {
           u"Záznam komunikace nelze zapisovat do %1: %2"},
     Entry{ExtraTexts::Id::LinkTraceNotSaved, u"The link trace cannot be saved to %1: %2",
           u"Záznam komunikace nelze uložit do %1: %2"},
+    Entry{ExtraTexts::Id::Undo, u"Undo", u"Zpět"},
+    Entry{ExtraTexts::Id::Redo, u"Redo", u"Znovu"},
 };
 
 } // namespace

@@ -13,6 +13,8 @@ enum class Id {
     LinkTraceStopped,   // %1 file, %2 reason
     LinkTraceNotOpened, // %1 file, %2 reason
     LinkTraceNotSaved,  // %1 file, %2 reason
+    Undo,               // Edit menu item
+    Redo,               // Edit menu item
 };
 
 QString text(Id id, const QString &languageCode);

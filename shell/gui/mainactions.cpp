@@ -52,6 +52,11 @@ MainActions::MainActions(QMainWindow *window)
     exitAction = addAction(fileMenu, "MenuExit", QStringLiteral("Exit"));
 
     editMenu = addMenu(window, "MEdit", QStringLiteral("&Edit"));
+    // Their texts are the program's own additions to the language files.
+    undoAction = addAction(editMenu, "MenuUndo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    redoAction = addAction(editMenu, "MenuRedo", QStringLiteral("Redo"),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    editMenu->addSeparator();
     cutAction = addAction(editMenu, "MenuCut", QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X));
     copyAction = addAction(editMenu, "MenuCopy", QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C));
     pasteAction = addAction(editMenu, "MenuPaste", QStringLiteral("&Paste"), QKeySequence(Qt::CTRL | Qt::Key_V));

@@ -56,6 +56,8 @@ public:
     QAction *printAction = nullptr;
     QAction *closeAction = nullptr;
     QAction *exitAction = nullptr;
+    QAction *undoAction = nullptr;
+    QAction *redoAction = nullptr;
     QAction *cutAction = nullptr;
     QAction *copyAction = nullptr;
     QAction *pasteAction = nullptr;

@@ -3,6 +3,7 @@
 #include "link/receiverlink.h"
 #include "model/apppaths.h"
 #include "model/receivermemory.h"
+#include "model/recordhistory.h"
 #include "model/userrecord.h"
 #include "model/relayfunctions.h"
 #include "protocol/receiversession.h"
@@ -44,6 +45,8 @@ struct MainContext {
     // data file shares.
     ReceiverMemory &memory = session;
     RecordList records;
+    // Undo and redo of the changes to the record list.
+    RecordHistory history{state.document, memory, records};
     RelayFunctions functions;
     TavrelSettings settings;
     GridConfig gridConfig;

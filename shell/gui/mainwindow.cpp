@@ -18,6 +18,7 @@
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/gui/tracecommands.h"
+#include "shell/gui/undocommands.h"
 #include "shell/linksettings.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/finddialog.h"
@@ -112,10 +113,12 @@ void MainWindow::buildWindow()
     m_fileUi = std::make_unique<FileCommandsUi>(m_context, *this, *m_newForm);
     m_files = std::make_unique<DataFileCommands>(m_context.state.document, m_context.memory, m_context.records,
                                                  m_context.functions, m_context.paths, *m_fileUi);
+    m_files->setHistory(&m_context.history);
     m_recordCommands = std::make_unique<RecordCommands>(m_context, *m_views, *m_editForm, *this);
     m_findCommands = std::make_unique<FindCommands>(m_context, *m_views, *m_findForm, *this);
     buildSession();
     buildOnline(centralLayout);
+    m_undoCommands = new UndoCommands(m_context, *this, m_actions->undoAction, m_actions->redoAction);
 
     pauseTimer = new QTimer(this);
     pauseTimer->setObjectName(QStringLiteral("TimeOutTimer"));

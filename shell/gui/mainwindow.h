@@ -29,6 +29,8 @@ class OnlineUi;
 class QBoxLayout;
 class StatusRefreshThread;
 class TraceCommands;
+class UndoCommands;
+class QTableView;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
 // that the rest of the program reads, the status bar and the tabs with the
@@ -52,6 +54,7 @@ public:
     DataFileCommands &files() { return *m_files; }
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
+    UndoCommands &undoCommands() { return *m_undoCommands; }
     SessionOperations &session() { return *m_session; }
     SessionCommandsUi &sessionUi() { return *m_sessionUi; }
     OnlineUi &online() { return *m_online; }
@@ -131,7 +134,7 @@ private:
     void connectSessionCommands();
     void buildOnline(QBoxLayout *panelLayout);
     void connectOnline();
-    void copySelection(RecordGrid *grid);
+    void copySelection(QTableView *view);
 
     MainContext m_context;
     bool m_createFailed = false;
@@ -155,4 +158,5 @@ private:
     std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
     TraceCommands *m_traceCommands = nullptr;
+    UndoCommands *m_undoCommands = nullptr;
 };

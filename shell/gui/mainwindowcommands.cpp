@@ -13,14 +13,15 @@
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/gui/tracecommands.h"
+#include "shell/gui/undocommands.h"
 #include "shell/linksettings.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
-#include "views/recordtablemodel.h"
+#include "views/gui/tablecopy.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QClipboard>
+#include <QTableView>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
@@ -49,11 +50,11 @@ void MainWindow::connectCommands()
     connect(a.loggerToolAction, &QAction::triggered, this, [this] { startLoggerTool(); });
     connectSessionCommands();
     connectOnline();
-    // Clipboard commands act on the focused field; in a grid Copy takes the selected rows.
+    // Clipboard commands act on the focused field; in a table Copy takes the selected rows.
     const auto forward = [this](const char *method) {
         QWidget *focus = QApplication::focusWidget();
-        if (auto *grid = qobject_cast<RecordGrid *>(focus); grid && qstrcmp(method, "copy") == 0) {
-            copySelection(grid);
+        if (auto *table = qobject_cast<QTableView *>(focus); table && qstrcmp(method, "copy") == 0) {
+            copySelection(table);
             return;
         }
         if (focus && focus != this)
@@ -179,6 +180,7 @@ void MainWindow::refreshStatus()
         enableRecordCommands();
     else
         disableRecordCommands();
+    m_undoCommands->refreshActions();
 }
 
 void MainWindow::startLoggerTool()
@@ -208,19 +210,10 @@ void MainWindow::enterRestrictedMode()
         showTab(StatusRefresh::HistoryPage);
 }
 
-void MainWindow::copySelection(RecordGrid *grid)
+void MainWindow::copySelection(QTableView *view)
 {
-    QStringList lines;
-    const RecordTableModel *model = grid->recordModel();
-    const QList<int> rows = grid->selectedRows();
-    for (const int row : rows) {
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c)
-            cells << model->cellText(row, c);
-        lines << cells.join(QLatin1Char('\t'));
-    }
-    if (!lines.isEmpty())
-        QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+    // Tab-separated with the header row, ready to paste into a spreadsheet.
+    TableCopy::copySelectedRows(*view);
 }
 
 void MainWindow::applyTexts()
@@ -228,6 +221,8 @@ void MainWindow::applyTexts()
     const MainWindowState &state = m_context.state;
     m_actions->applyTexts(m_context.texts, state.document.loggedIn, state.onlineActive);
     m_traceCommands->applyTexts(m_context.language.code());
+    if (m_undoCommands)
+        m_undoCommands->applyTexts(m_context.language.code());
     const std::array<int, 5> tabEntries = {158, 159, 215, 200, 231};
     for (int tab = 0; tab < int(tabEntries.size()); ++tab) {
         // A pending change mark survives the new caption.

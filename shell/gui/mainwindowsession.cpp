@@ -17,6 +17,7 @@ void MainWindow::buildSession()
     m_sessionUi = new SessionCommandsUi(m_context, *this);
     m_session = std::make_unique<SessionOperations>(m_context.session, m_context.state.document, m_context.records,
                                                     m_context.functions, *m_files, *m_sessionUi);
+    m_session->setHistory(&m_context.history);
 }
 
 void MainWindow::connectSessionCommands()

@@ -49,6 +49,7 @@ void RecordCommands::markChanged()
 
 void RecordCommands::addRecord()
 {
+    const RecordHistory::Scope step(&m_context.history, RecordHistory::Kind::Add);
     const std::optional<int> p = RecordEditing::takeFreePosition(m_context.memory.receiverType, m_context.records);
     if (!p) {
         Messages::error(&m_window, m_context.text(94));
@@ -71,6 +72,8 @@ void RecordCommands::editRecord()
     RecordGrid *grid = activeGrid();
     if (!grid)
         return;
+    // Records changed before a Cancel stay changed, and come back with one undo.
+    const RecordHistory::Scope step(&m_context.history, RecordHistory::Kind::Edit);
     // The rows keep showing the same records until the command ends, so the
     // positions are taken once, top to bottom.
     QList<int> positions;
@@ -96,6 +99,7 @@ void RecordCommands::deleteRecords()
     RecordGrid *grid = activeGrid();
     if (!grid)
         return;
+    const RecordHistory::Scope step(&m_context.history, RecordHistory::Kind::Delete);
     QList<int> rows = grid->selectedRows();
     std::reverse(rows.begin(), rows.end());
     bool cleared = false;
@@ -114,6 +118,7 @@ void RecordCommands::deleteRecords()
 
 bool RecordCommands::addReceived(const QString &serial, const QString &button)
 {
+    const RecordHistory::Scope step(&m_context.history, RecordHistory::Kind::Add);
     const std::optional<int> p =
         RecordEditing::placeReceived(m_context.memory.receiverType, m_context.records, serial, button);
     if (!p) {

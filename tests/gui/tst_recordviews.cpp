@@ -447,15 +447,50 @@ private Q_SLOTS:
         QVERIFY(found);
     }
 
+    void copyPutsSelectedRowsOnClipboard_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("file view") << int(StatusRefresh::UserPage);
+        QTest::newRow("memory view") << int(StatusRefresh::MemoryPage);
+    }
     void copyPutsSelectedRowsOnClipboard()
     {
-        userGrid()->setFocus();
-        QItemSelection selection(fileModel()->index(0, 0), fileModel()->index(1, 0));
-        userGrid()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_window->actions().copyAction->trigger();
-        const QStringList lines = QApplication::clipboard()->text().split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0).split(QLatin1Char('\t')).value(5), fileModel()->cellText(0, 5));
+        QFETCH(int, tab);
+        // A comment with a quote and a tab comes back whole when a spreadsheet pastes it.
+        records()[1].user2 = QStringLiteral("Say \"hi\"\tthere");
+        m_window->context().state.document.loggedIn = true;
+        m_window->refreshViews();
+        m_window->showTab(tab);
+        RecordGrid *grid = tab == StatusRefresh::UserPage ? userGrid() : m_window->views().memoryGrid;
+        const RecordTableModel *model = grid->recordModel();
+        const QList<int> rows = {model->rowOf(1), model->rowOf(3)};
+        m_window->activateWindow();
+        grid->setFocus();
+        QItemSelection selection;
+        for (const int row : rows)
+            selection.select(model->index(row, 0), model->index(row, 0));
+        grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QApplication::clipboard()->clear();
+        // The notice of the refresh had the activation; the keys go to the grid once it has it back.
+        QTRY_VERIFY(grid->hasFocus());
+        QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+
+        QStringList expected;
+        QStringList headers;
+        for (int c = 0; c < model->columnCount(); ++c)
+            headers << model->headerData(c, Qt::Horizontal).toString();
+        expected << headers.join(QLatin1Char('\t'));
+        for (const int row : rows) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c) {
+                const QString cell = model->cellText(row, c);
+                cells << (cell == records().at(1).user2 ? QStringLiteral("\"Say \"\"hi\"\"\tthere\"") : cell);
+            }
+            expected << cells.join(QLatin1Char('\t'));
+        }
+        QCOMPARE(QApplication::clipboard()->text(), expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        QVERIFY(headers.contains(m_window->context().text(28)));
+        m_window->context().state.document.loggedIn = false;
     }
 
     void freePositions_data()
