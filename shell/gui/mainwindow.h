@@ -16,6 +16,7 @@ class QLabel;
 class QTabWidget;
 class QTimer;
 class RecordCommands;
+class ShellCommands;
 class RecordGrid;
 class RecordViews;
 class RecordEditDialog;
@@ -46,6 +47,7 @@ public:
     DataFileCommands &files() { return *m_files; }
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
+    ShellCommands &shellCommands() { return *m_shellCommands; }
     InfoWindow *infoForm() const { return m_infoForm; }
     RecordEditDialog *editForm() const { return m_editForm; }
     NewFileDialog *newForm() const { return m_newForm; }
@@ -129,5 +131,6 @@ private:
     std::unique_ptr<DataFileCommands> m_files;
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
+    ShellCommands *m_shellCommands = nullptr;
     std::unique_ptr<StatusRefreshThread> m_status;
 };

@@ -8,6 +8,7 @@
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
 #include "shell/gui/recordviews.h"
+#include "shell/gui/shellcommands.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/linksettings.h"
@@ -63,6 +64,8 @@ void MainWindow::connectCommands()
                            a.settingsAction, a.loginAction, a.changePasswordAction, a.uploadAction, a.downloadAction, a.onlineAction,
                            a.monitorAction, a.helpIndexAction, a.aboutAction})
         a.setAvailable(later, false);
+    // Settings, help, print, export and the start of a session make their actions available.
+    m_shellCommands = new ShellCommands(*this);
 
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { requestStatusRefresh(); });
     connect(m_views, &RecordViews::fileOrderChanged, this, [this] {
