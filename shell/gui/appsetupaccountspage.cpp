@@ -1,10 +1,10 @@
 #include "shell/gui/appsetupaccountspage.h"
 
 #include "model/gui/messages.h"
+#include "shell/gui/backgroundtask.h"
 #include "shell/gui/listgrid.h"
 #include "shell/gui/radiogroup.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -140,9 +140,10 @@ void AppSetupAccountsPage::report(const AccountList::Problem &problem)
 
 void AppSetupAccountsPage::addAccount()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const AccountList::Result result = m_list.add(fields(), selectedRow());
-    QApplication::restoreOverrideCursor();
+    AccountList::Result result;
+    const AccountList::Fields typed = fields();
+    const int row = selectedRow();
+    BackgroundTask::run(window(), [&] { result = m_list.add(typed, row); });
     if (result.problem)
         return report(*result.problem);
     fillGrid(result.row);
@@ -150,9 +151,10 @@ void AppSetupAccountsPage::addAccount()
 
 void AppSetupAccountsPage::saveAccount()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const AccountList::Result result = m_list.save(fields(), selectedRow());
-    QApplication::restoreOverrideCursor();
+    AccountList::Result result;
+    const AccountList::Fields typed = fields();
+    const int row = selectedRow();
+    BackgroundTask::run(window(), [&] { result = m_list.save(typed, row); });
     if (result.problem)
         return report(*result.problem);
     fillGrid(result.row);

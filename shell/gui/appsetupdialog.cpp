@@ -7,9 +7,9 @@
 #include "shell/gui/appsetupconnectionspage.h"
 #include "shell/gui/appsetuponlinepage.h"
 #include "shell/gui/appsetupstartuppage.h"
+#include "shell/gui/backgroundtask.h"
 #include "shell/languagecodes.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -103,9 +103,7 @@ bool AppSetupDialog::writeAccounts()
 {
     AccountList &list = m_accounts->accounts();
     // Passwords that an older program stored as typed get the hashed form whenever the file is written.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    list.hashPlainPasswords();
-    QApplication::restoreOverrideCursor();
+    BackgroundTask::run(this, [&list] { list.hashPlainPasswords(); });
     if (list.accounts() == m_accountsRead && !m_accountsDamaged)
         return true;
     QString error;

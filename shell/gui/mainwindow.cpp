@@ -11,6 +11,8 @@
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
 #include "shell/gui/recordviews.h"
+#include "shell/gui/shellcommands.h"
+#include "shell/gui/startupcommands.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/linksettings.h"
@@ -178,30 +180,9 @@ void MainWindow::prepareShow()
     m_pageControl->setTabVisible(StatusRefresh::DirectControlPage, false);
     setWindowTitle(QStringLiteral("Tavrel"));
 
-    m_context.state.fullRights = true;
-    if (!m_context.settings.welcome || m_context.state.commandLineFile)
-        captionFromProfiles();
-    MainWindowState &state = m_context.state;
-    if (m_context.settings.openDataFile && !state.commandLineFile) {
-        state.document.currentFile = m_context.settings.openDataPath;
-        if (QFileInfo::exists(state.document.currentFile) && m_files->openBackupPath(state.document.currentFile))
-            state.document.fileSaved = true;
-    }
-    if (state.commandLineFile && m_files->openBackupPath(state.document.currentFile))
-        state.document.fileSaved = true;
+    // The user login or the welcome window, then the files the settings or the command line name.
+    m_shellCommands->startup().run();
     requestStatusRefresh();
-}
-
-void MainWindow::captionFromProfiles()
-{
-    const QString current = connectionText(m_context.settings.link);
-    QString name;
-    for (const ConnectionProfile &profile : std::as_const(m_context.settings.connections)) {
-        if (profile.title == current)
-            name = profile.name;
-    }
-    if (!name.isEmpty())
-        setWindowTitle(QStringLiteral("Tavrel - ") + name);
 }
 
 void MainWindow::changeEvent(QEvent *event)

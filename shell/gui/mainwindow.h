@@ -112,7 +112,6 @@ private:
     bool definitionFilesPresent();
     void applyWindowSettings();
     void storeWindowSettings();
-    void captionFromProfiles();
     void copySelection(RecordGrid *grid);
 
     MainContext m_context;

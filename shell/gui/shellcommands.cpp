@@ -2,10 +2,12 @@
 
 #include "shell/gui/mainwindow.h"
 #include "shell/gui/settingscommands.h"
+#include "shell/gui/startupcommands.h"
 
 ShellCommands::ShellCommands(MainWindow &window)
     : QObject(&window)
     , m_settings(new SettingsCommands(window))
+    , m_startup(new StartupCommands(window))
 {
     setObjectName(QStringLiteral("ShellCommands"));
 }
