@@ -6,6 +6,7 @@
 #include "shell/gui/backgroundtask.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/welcomecommands.h"
 #include "shell/userlogin.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@ StartupCommands::StartupCommands(MainWindow &window)
     : QObject(&window)
     , m_window(window)
     , m_loginDialog(new UserLoginDialog(window.context().texts, &window))
+    , m_welcome(new WelcomeCommands(window, *this))
 {
     setObjectName(QStringLiteral("StartupCommands"));
     m_loginDialog->setChecker([this](const QString &name, const QString &password) { return checkLogin(name, password); });
@@ -37,6 +39,8 @@ bool StartupCommands::run()
     state.fullRights = true;
     if (!context.settings.welcome || state.commandLineFile)
         captionFromProfiles();
+    else // once the main window is on the screen, so that the welcome window stands above it
+        QMetaObject::invokeMethod(m_welcome, &WelcomeCommands::show, Qt::QueuedConnection);
     if (context.settings.openDataFile && !state.commandLineFile)
         openStartFile(context.settings.openDataPath);
     if (context.settings.openMonitorFile)

@@ -6,6 +6,7 @@
 #include <QObject>
 
 class MainWindow;
+class WelcomeCommands;
 
 // The start of a session when the main window is first shown: the application
 // user login with its rights and connection profile, or the welcome window,
@@ -21,6 +22,7 @@ public:
     explicit StartupCommands(MainWindow &window);
 
     UserLoginDialog *loginDialog() const { return m_loginDialog; }
+    WelcomeCommands &welcome() const { return *m_welcome; }
 
     // False when the user login was cancelled: the main window is closing.
     bool run();
@@ -47,4 +49,5 @@ private:
 
     MainWindow &m_window;
     UserLoginDialog *m_loginDialog;
+    WelcomeCommands *m_welcome;
 };
