@@ -59,19 +59,18 @@ QJsonObject toJson(const TransmitterEvent &e)
     return o;
 }
 
-int run(LinkSession &session, int count, double seconds)
+End listen(LinkSession &session, double seconds, const std::function<bool(const TransmitterEvent &)> &handle)
 {
     ReceiverLink &link = session.link();
     ReceiverSession &rx = session.rx();
     const QDeadlineTimer end = seconds < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
                                            : QDeadlineTimer(qint64(seconds * 1000.0));
-    int printed = 0;
-    while (count < 0 || printed < count) {
+    for (;;) {
         if (!link.isConnected())
-            return session.failed();
+            return End::Lost;
         if (!link.waitForInput(end)) {
             if (end.hasExpired())
-                break;
+                return End::TimeUp;
             continue;
         }
         quint8 b = 0;
@@ -81,11 +80,22 @@ int run(LinkSession &session, int count, double seconds)
         link.cancel.pause(kPollDelayMs);
         QString hex;
         if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex))
-            return session.failed();
-        Cli::printJsonLine(toJson(decodeEvent(hex)));
-        ++printed;
+            return End::Lost;
+        if (!handle(decodeEvent(hex)))
+            return End::Stopped;
     }
-    return CliExit::Success;
+}
+
+int run(LinkSession &session, int count, double seconds)
+{
+    int printed = 0;
+    if (count == 0)
+        return CliExit::Success;
+    const End end = listen(session, seconds, [&](const TransmitterEvent &event) {
+        Cli::printJsonLine(toJson(event));
+        return count < 0 || ++printed < count;
+    });
+    return end == End::Lost ? session.failed() : CliExit::Success;
 }
 
 } // namespace LinkEvents

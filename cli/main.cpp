@@ -3,6 +3,8 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/linkcommands.h"
+#include "cli/loggercommands.h"
+#include "cli/monitorcommand.h"
 #include "cli/offlinecommands.h"
 #include "shell/languagetable.h"
 #include "shell/settingsfile.h"
@@ -17,7 +19,9 @@ const QString kSynopsis = QStringLiteral(
     "  export FILE.tvd -o OUT.xls        the file view as a spreadsheet\n"
     "  identify | download -o OUT.tvd [--comments FILE.tvd] | upload -i IN.tvd\n"
     "  password --new TEXT | events [--count N] [--seconds S]\n"
+    "  monitor FILE.mon [--count N] [--seconds S]   message actions as JSON lines\n"
     "  relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]\n"
+    "  logger discover|state|download|export|erase|clock|config|mac|firmware ...\n"
     "link options: --tcp HOST:PORT [--logger] | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
 
 // Takes "--name VALUE" out of args wherever it stands; false when VALUE is missing.
@@ -70,5 +74,9 @@ int main(int argc, char *argv[])
         return OfflineCommands::run(command, args, context);
     if (LinkCommands::handles(command))
         return LinkCommands::run(command, args, context);
+    if (LoggerCommands::handles(command))
+        return LoggerCommands::run(command, args, context);
+    if (MonitorCommand::handles(command))
+        return MonitorCommand::run(args, context);
     return Cli::usage(kSynopsis);
 }

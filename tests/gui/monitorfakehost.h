@@ -1,0 +1,72 @@
+#pragma once
+
+// A main window stand-in for the monitoring widgets: online mode as a flag,
+// the pick views as lists of events, and a record of what was asked.
+
+#include "monitor/gui/monitorhost.h"
+#include "support/testpaths.h"
+
+#include <QDir>
+#include <QWidget>
+
+class FakeMonitorHost final : public MonitorHost
+{
+public:
+    bool loginSucceeds = true;
+    bool loggedIn = false;
+    bool online = false;
+    bool onlineSucceeds = true;
+    bool fullRights = true;
+    int onlineStarts = 0;
+    int onlineStops = 0;
+    int closeRequests = 0;
+    int frontRequests = 0;
+    int panelShows = 0;
+    int panelHides = 0;
+    QWidget *shownPanel = nullptr;
+    QRect area{0, 0, 1000, 700};
+    std::array<QList<MonitorEvent>, 3> picks;
+    std::array<bool, 3> pickRows = {true, true, true};
+    QList<int> pagesShown;
+    bool lastTxAdd = true;
+
+    bool ensureLoggedIn() override
+    {
+        loggedIn = loggedIn || loginSucceeds;
+        return loggedIn;
+    }
+    bool isOnline() const override { return online; }
+    void startOnline() override
+    {
+        ++onlineStarts;
+        online = onlineSucceeds;
+    }
+    void stopOnline() override
+    {
+        ++onlineStops;
+        online = false;
+    }
+    bool hasFullRights() const override { return fullRights; }
+    void closeProgram() override { ++closeRequests; }
+    void showMessagesPanel(QWidget *panel, bool shown) override
+    {
+        shownPanel = shown ? panel : nullptr;
+        (shown ? panelShows : panelHides)++;
+        if (panel)
+            panel->setVisible(shown);
+    }
+    void bringToFront() override { ++frontRequests; }
+    QRect workArea() const override { return area; }
+    bool pickPageHasRows(int page) const override { return pickRows.at(size_t(page)); }
+    void showPage(int page) override { pagesShown.append(page); }
+    QList<MonitorEvent> selectedEvents(int page) const override { return picks.at(size_t(page)); }
+    void setLastTxAddEnabled(bool enabled) override { lastTxAdd = enabled; }
+    QString txDefPath() const override { return QDir(TestPaths::dataDir()).filePath(QStringLiteral("Tx.def")); }
+    std::array<QString, 5> userLabels() const override
+    {
+        return {QStringLiteral("User ID"), QStringLiteral("Name"), QStringLiteral("What"), QStringLiteral("Where"),
+                QStringLiteral("Note")};
+    }
+    std::array<bool, 5> userFieldsShown() const override { return {true, true, false, true, false}; }
+    void requestStatusRefresh() override {}
+};
