@@ -43,8 +43,7 @@ bool StartupCommands::run()
         QMetaObject::invokeMethod(m_welcome, &WelcomeCommands::show, Qt::QueuedConnection);
     if (context.settings.openDataFile && !state.commandLineFile)
         openStartFile(context.settings.openDataPath);
-    if (context.settings.openMonitorFile)
-        Q_EMIT monitoringFileChosen(context.settings.openMonitorPath);
+    // The monitoring file of the settings is the monitoring's own start-up step.
     if (state.commandLineFile && m_window.files().openBackupPath(state.document.currentFile))
         state.document.fileSaved = true;
     return true;
