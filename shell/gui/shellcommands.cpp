@@ -1,5 +1,6 @@
 #include "shell/gui/shellcommands.h"
 
+#include "shell/gui/helpcommands.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/gui/settingscommands.h"
 #include "shell/gui/startupcommands.h"
@@ -8,6 +9,7 @@ ShellCommands::ShellCommands(MainWindow &window)
     : QObject(&window)
     , m_settings(new SettingsCommands(window))
     , m_startup(new StartupCommands(window))
+    , m_help(new HelpCommands(window))
 {
     setObjectName(QStringLiteral("ShellCommands"));
 }

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class HelpCommands;
 class MainWindow;
 class SettingsCommands;
 class StartupCommands;
@@ -18,8 +19,10 @@ public:
 
     SettingsCommands &settings() const { return *m_settings; }
     StartupCommands &startup() const { return *m_startup; }
+    HelpCommands &help() const { return *m_help; }
 
 private:
     SettingsCommands *m_settings;
     StartupCommands *m_startup;
+    HelpCommands *m_help;
 };
