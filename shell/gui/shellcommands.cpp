@@ -2,6 +2,7 @@
 
 #include "shell/gui/helpcommands.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/outputcommands.h"
 #include "shell/gui/settingscommands.h"
 #include "shell/gui/startupcommands.h"
 
@@ -10,6 +11,7 @@ ShellCommands::ShellCommands(MainWindow &window)
     , m_settings(new SettingsCommands(window))
     , m_startup(new StartupCommands(window))
     , m_help(new HelpCommands(window))
+    , m_output(new OutputCommands(window))
 {
     setObjectName(QStringLiteral("ShellCommands"));
 }

@@ -4,6 +4,7 @@
 
 class HelpCommands;
 class MainWindow;
+class OutputCommands;
 class SettingsCommands;
 class StartupCommands;
 
@@ -20,9 +21,11 @@ public:
     SettingsCommands &settings() const { return *m_settings; }
     StartupCommands &startup() const { return *m_startup; }
     HelpCommands &help() const { return *m_help; }
+    OutputCommands &output() const { return *m_output; }
 
 private:
     SettingsCommands *m_settings;
     StartupCommands *m_startup;
     HelpCommands *m_help;
+    OutputCommands *m_output;
 };
