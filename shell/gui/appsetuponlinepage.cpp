@@ -94,6 +94,11 @@ void AppSetupOnlinePage::load(const AppSetupValues &values, const QStringList &f
     int font = m_fontCombo->findText(values.monitorFont);
     if (font < 0)
         font = m_fontCombo->findText(QStringLiteral("Tahoma"));
+    if (font < 0) {
+        // Without the default font the message windows show the screen's closest one; so does the sample.
+        m_fontCombo->insertItem(0, QStringLiteral("Tahoma"));
+        font = 0;
+    }
     m_fontCombo->setCurrentIndex(font);
     showSample();
     m_beepBox->setChecked(values.beep);

@@ -14,7 +14,8 @@ void setUp(QTableWidget *grid)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
     grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setColumnWidth(0, 30);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
 }
 
 void fill(QTableWidget *grid, int rows, const std::function<QStringList(int row)> &rowTexts, int select)
@@ -27,6 +28,8 @@ void fill(QTableWidget *grid, int rows, const std::function<QStringList(int row)
         for (int c = 0; c < grid->columnCount(); ++c)
             grid->setItem(row, c, new QTableWidgetItem(texts.value(c)));
     }
+    // Each column as wide as its widest text, so that names and connections read whole.
+    grid->resizeColumnsToContents();
     grid->selectRow(std::clamp(select, 0, rows - 1));
 }
 

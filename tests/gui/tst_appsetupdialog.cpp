@@ -89,13 +89,15 @@ private Q_SLOTS:
     void menuOpensTheDialog()
     {
         ProgramFolder folder;
-        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nMonitorFont=No Such Font\r\n");
         auto window = start(folder);
         QVERIFY(window->actions().settingsAction->isEnabled());
         QStringList languages;
         QStringList tabs;
+        QString font;
         ModalScript script;
         runDialog(*window, [&](QWidget *dialog) {
+            font = child<QComboBox>(dialog, "MonitorFontCombo")->currentText();
             auto *combo = child<QComboBox>(dialog, "LanguageCombo");
             for (int i = 0; i < combo->count(); ++i)
                 languages << combo->itemText(i);
@@ -106,6 +108,8 @@ private Q_SLOTS:
         }, "CancelButton", script);
         VERIFY_SCRIPT(script);
         QCOMPARE(languages, QStringList({QStringLiteral("CZ"), QStringLiteral("US")}));
+        // A font that is not installed shows the default one.
+        QCOMPARE(font, QStringLiteral("Tahoma"));
         QCOMPARE(tabs, QStringList({QStringLiteral("Basic"), QStringLiteral("On-line mode"), QStringLiteral("Start-up"),
                                     QStringLiteral("Connections"), QStringLiteral("Accounts")}));
     }
