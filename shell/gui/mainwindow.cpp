@@ -6,6 +6,9 @@
 #include "model/gui/messages.h"
 #include "model/gui/recordeditdialog.h"
 #include "model/gui/newfiledialog.h"
+#include "protocol/sessionoperations.h"
+#include "shell/gui/connectionsetupdialog.h"
+#include "shell/gui/sessioncommandsui.h"
 #include "shell/gui/filecommandsui.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
@@ -43,6 +46,9 @@ MainWindow::~MainWindow()
 {
     // FormDestroy: freeing the status refresher waits for its thread to end.
     m_status.reset();
+    // A session left open (a window that was never closed) ends here.
+    m_context.session.close();
+    m_session.reset();
     // The views and dialogs read the record list and the language table, which
     // are members and go before the window's children would: they go first.
     delete m_views;
@@ -50,6 +56,8 @@ MainWindow::~MainWindow()
     delete m_editForm;
     delete m_newForm;
     delete m_findForm;
+    delete m_commSetupForm;
+    delete m_sessionUi;
     delete m_infoForm;
 }
 
@@ -96,6 +104,7 @@ void MainWindow::buildWindow()
                                                  m_context.functions, m_context.paths, *m_fileUi);
     m_recordCommands = std::make_unique<RecordCommands>(m_context, *m_views, *m_editForm, *this);
     m_findCommands = std::make_unique<FindCommands>(m_context, *m_views, *m_findForm, *this);
+    buildSession();
 
     pauseTimer = new QTimer(this);
     pauseTimer->setObjectName(QStringLiteral("TimeOutTimer"));
@@ -185,6 +194,17 @@ void MainWindow::prepareShow()
     requestStatusRefresh();
 }
 
+void MainWindow::captionFromProfiles()
+{
+    const QString current = connectionText(m_context.settings.link);
+    QString name;
+    for (const ConnectionProfile &profile : std::as_const(m_context.settings.connections)) {
+        if (profile.title == current)
+            name = profile.name;
+    }
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Tavrel") : QStringLiteral("Tavrel - ") + name);
+}
+
 void MainWindow::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
@@ -214,7 +234,8 @@ void MainWindow::activateFirstTime()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!confirmClose()) {
+    // A receiver command in progress ends first; its Cancel is in its own window.
+    if (m_session->busy() || !confirmClose()) {
         event->ignore();
         return;
     }
@@ -249,6 +270,8 @@ void MainWindow::shutDown()
             m_views->storeFileWidths();
         m_context.state.startupDone = false;
     }
+    // Logging out also stops online mode.
+    m_session->logout();
     if (m_status)
         m_status->requestStop();
     m_infoForm->closeNotice();

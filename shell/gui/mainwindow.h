@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class ConnectionSetupDialog;
 class DataFileCommands;
 class FileCommandsUi;
 class FindCommands;
@@ -20,6 +21,8 @@ class ShellCommands;
 class RecordGrid;
 class RecordViews;
 class RecordEditDialog;
+class SessionCommandsUi;
+class SessionOperations;
 class FindDialog;
 class InfoWindow;
 class NewFileDialog;
@@ -48,6 +51,9 @@ public:
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
     ShellCommands &shellCommands() { return *m_shellCommands; }
+    SessionOperations &session() { return *m_session; }
+    SessionCommandsUi &sessionUi() { return *m_sessionUi; }
+    ConnectionSetupDialog *commSetupForm() const { return m_commSetupForm; }
     InfoWindow *infoForm() const { return m_infoForm; }
     RecordEditDialog *editForm() const { return m_editForm; }
     NewFileDialog *newForm() const { return m_newForm; }
@@ -81,6 +87,11 @@ public:
     void refreshStatus();
 
     void startLoggerTool();
+    // The Communication Setup command: the dialog, then the caption and the status bar.
+    void connectionSetup();
+    // "Tavrel", or "Tavrel - " + the name of the last connection profile whose
+    // title is the current connection text.
+    void captionFromProfiles();
     // After a login without full rights only the history and battery views and
     // the help menu remain, and no shortcut reaches the receiver commands.
     void enterRestrictedMode();
@@ -91,8 +102,10 @@ Q_SIGNALS:
     // The record list changed: lists that copy record fields refresh their copies.
     void recordListsChanged();
     void monitoringSaveRequested();
-    // The logger tool needs the link: online mode must stop first.
+    // The logger tool or a receiver command needs the link: online mode must stop first.
     void onlineStopRequested();
+    // A receiver command that stopped online mode has ended: online mode starts again.
+    void onlineStartRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -112,6 +125,8 @@ private:
     bool definitionFilesPresent();
     void applyWindowSettings();
     void storeWindowSettings();
+    void buildSession();
+    void connectSessionCommands();
     void copySelection(RecordGrid *grid);
 
     MainContext m_context;
@@ -131,5 +146,8 @@ private:
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
     ShellCommands *m_shellCommands = nullptr;
+    ConnectionSetupDialog *m_commSetupForm = nullptr;
+    SessionCommandsUi *m_sessionUi = nullptr;
+    std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
 };

@@ -6,6 +6,7 @@
 #include "shell/gui/backgroundtask.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/sessioncommandsui.h"
 #include "shell/gui/welcomecommands.h"
 #include "shell/userlogin.h"
 
@@ -38,7 +39,7 @@ bool StartupCommands::run()
     }
     state.fullRights = true;
     if (!context.settings.welcome || state.commandLineFile)
-        captionFromProfiles();
+        m_window.captionFromProfiles();
     else // once the main window is on the screen, so that the welcome window stands above it
         QMetaObject::invokeMethod(m_welcome, &WelcomeCommands::show, Qt::QueuedConnection);
     if (context.settings.openDataFile && !state.commandLineFile)
@@ -99,10 +100,14 @@ UserLoginDialog::Outcome StartupCommands::checkLogin(const QString &name, const 
 
 void StartupCommands::applyLink(const ConnectionProfile &profile, bool keepDumpRead)
 {
-    LinkSettings &link = m_window.context().settings.link;
+    MainContext &context = m_window.context();
+    LinkSettings &link = context.settings.link;
     const bool dumpRead = keepDumpRead && link.dumpRead;
     link = profile.link;
     link.dumpRead = dumpRead;
+    // The link takes the settings now (its connection text follows); an open one keeps its own until it closes.
+    if (!context.link.isConnected())
+        m_window.sessionUi().configureLink(context.link);
     m_window.requestStatusRefresh();
 }
 
@@ -132,17 +137,4 @@ void StartupCommands::openStartFile(const QString &path)
     document.currentFile = path;
     if (QFileInfo::exists(path) && m_window.files().openBackupPath(path))
         document.fileSaved = true;
-}
-
-void StartupCommands::captionFromProfiles()
-{
-    const MainContext &context = m_window.context();
-    const QString current = connectionText(context.settings.link);
-    QString name;
-    for (const ConnectionProfile &profile : context.settings.connections) {
-        if (profile.title == current)
-            name = profile.name;
-    }
-    if (!name.isEmpty())
-        m_window.setWindowTitle(QStringLiteral("Tavrel - ") + name);
 }

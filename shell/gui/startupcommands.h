@@ -37,8 +37,6 @@ public:
     void runProfileActions(const ConnectionProfile &profile);
     // Opens a data file as the start-up does: it becomes the current file even when missing.
     void openStartFile(const QString &path);
-    // The main window caption names the last profile of the current connection.
-    void captionFromProfiles();
 
 Q_SIGNALS:
     // The monitoring takes this file name and loads the file if it exists.

@@ -1,6 +1,6 @@
 // The application user login at start: accounts, rights, restricted mode and
 // the connection profile an account brings.
-#include "guihelpers.h"
+#include "sessionrig.h"
 
 #include "shell/accountsfile.h"
 #include "shell/gui/mainactions.h"
@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QToolBar>
 
 #include <memory>
@@ -180,14 +181,39 @@ private Q_SLOTS:
     void userWhoseStartFailsIsTurnedAway()
     {
         ProgramFolder folder;
-        // The download cannot log in to a receiver here, so no session opens.
+        // Nothing listens on this loopback port: the download cannot open a session.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const QByteArray port = QByteArray::number(closed.serverPort());
+        closed.close();
         prepare(folder, {account(QStringLiteral("jana"), QStringLiteral("j"), false, QStringLiteral("Auto"))},
-                "[Connection1]\r\nName=Auto\r\nGoDownload=1\r\nComNumber=2\r\n");
+                "[Connection1]\r\nName=Auto\r\nGoDownload=1\r\nConnectionType=1\r\nIPAddress=127.0.0.1\r\nIPPort=" + port
+                    + "\r\n");
+        BoxCollector boxes;
         ModalScript script;
         login(script, QStringLiteral("jana"), QStringLiteral("j"));
         auto window = start(folder);
         VERIFY_SCRIPT(script);
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+        QVERIFY(!boxes.texts.isEmpty());
+    }
+
+    void userWhoseStartWorksGoesOn()
+    {
+        SessionRig rig;
+        const QByteArray port = QByteArray::number(rig.server.port());
+        prepare(rig.folder, {account(QStringLiteral("jana"), QStringLiteral("j"), false, QStringLiteral("Auto"))},
+                "[Connection1]\r\nName=Auto\r\nGoDownload=1\r\nConnectionType=1\r\nIPAddress=127.0.0.1\r\nIPPort=" + port
+                    + "\r\n");
+        ModalScript script;
+        login(script, QStringLiteral("jana"), QStringLiteral("j"));
+        MainWindow &window = rig.start();
+        VERIFY_SCRIPT(script);
+        QVERIFY(window.isVisible());
+        QVERIFY(rig.document().loggedIn);
+        QVERIFY(rig.document().downloaded);
+        QVERIFY(!window.context().state.fullRights);
+        QVERIFY(!window.pageControl()->isTabVisible(StatusRefresh::MemoryPage));
     }
 
     void damagedAccountsFileIsReported()

@@ -1,6 +1,6 @@
 // The welcome window at start: when it shows, what each button runs, the
 // profile choice and what closing it leaves behind.
-#include "guihelpers.h"
+#include "sessionrig.h"
 
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
@@ -136,71 +136,104 @@ private Q_SLOTS:
 
     void loginButtons()
     {
+        SessionRigOptions options;
+        options.password = QStringLiteral("right");
+        SessionRig rig(options);
+        rig.folder.writeFile(QStringLiteral("Tavrel.ini"),
+                             rig.folder.readFile(QStringLiteral("Tavrel.ini")).replace("Welcome=0", "Welcome=1"));
+        MainWindow &window = rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(welcome(window)->isVisible(), 5000);
+        QVERIFY(child<QPushButton>(window, "BtnLogin")->isEnabled());
+        // Monitoring comes with its own part of the program; until then its button waits.
+        QVERIFY(!child<QPushButton>(window, "BitBtn1")->isEnabled());
+
+        // A login that fails brings the welcome window back.
+        ModalScript wrong;
+        wrong.then(SessionRig::typePassword(QStringLiteral("wrong")))
+            .answer(QMessageBox::Ok)
+            .click(QStringLiteral("CancelButton"));
+        child<QPushButton>(window, "BtnLogin")->click();
+        VERIFY_SCRIPT(wrong);
+        QVERIFY(!rig.document().loggedIn);
+        QVERIFY(welcome(window)->isVisible());
+
+        // Login and monitoring: the receiver session opens, then the monitoring starts.
+        QStringList ran;
+        MainActions &actions = window.actions();
+        offer(actions, actions.monitorAction, this, [&] { ran << QStringLiteral("monitor"); });
+        welcome(window)->close();
+        window.shellCommands().startup().welcome().show();
+        QVERIFY(child<QPushButton>(window, "BitBtn1")->isEnabled());
+        ModalScript right;
+        right.then(SessionRig::typePassword(QStringLiteral("right")));
+        child<QPushButton>(window, "BitBtn1")->click();
+        VERIFY_SCRIPT(right);
+        QVERIFY(rig.document().loggedIn);
+        QVERIFY(!welcome(window)->isVisible());
+        QCOMPARE(ran, QStringList{QStringLiteral("monitor")});
+    }
+
+    void connectionSettingsButton()
+    {
         ProgramFolder folder;
         auto window = start(folder, "[Setup]\r\n");
         QTRY_VERIFY_WITH_TIMEOUT(welcome(*window)->isVisible(), 5000);
-        // Without a receiver session in this build the buttons wait for their commands.
-        QVERIFY(!child<QPushButton>(*window, "BtnLogin")->isEnabled());
-        welcome(*window)->close();
-
-        MainActions &actions = window->actions();
-        bool succeed = false;
-        QStringList ran;
-        offer(actions, actions.loginAction, this, [&] {
-            ran << QStringLiteral("login");
-            window->context().state.document.loggedIn = succeed;
+        ModalScript script;
+        script.then([](QWidget *dialog) {
+            QCOMPARE(dialog->objectName(), QStringLiteral("CommSetupForm"));
+            static_cast<QDialog *>(dialog)->reject();
         });
-        offer(actions, actions.monitorAction, this, [&] { ran << QStringLiteral("monitor"); });
-        window->shellCommands().startup().welcome().show();
-        QVERIFY(child<QPushButton>(*window, "BtnLogin")->isEnabled());
-        child<QPushButton>(*window, "BitBtn1")->click();
-        // A failed login brings the welcome window back and starts no monitoring.
+        child<QPushButton>(*window, "BtnSetup")->click();
+        VERIFY_SCRIPT(script);
         QVERIFY(welcome(*window)->isVisible());
-        succeed = true;
-        child<QPushButton>(*window, "BitBtn1")->click();
-        QVERIFY(!welcome(*window)->isVisible());
-        QCOMPARE(ran, QStringList({QStringLiteral("login"), QStringLiteral("login"), QStringLiteral("monitor")}));
+        QCOMPARE(child<QLabel>(*window, "LabelConn")->text(), QStringLiteral("COM 1:9600"));
     }
 
     void profileChoiceAndOpen()
     {
-        ProgramFolder folder;
-        const QByteArray sample = folder.path(QStringLiteral("Sample.tvd")).toUtf8();
-        auto window = start(folder,
-                            "[Setup]\r\nComNumber=3\r\nDumpRead=1\r\n"
-                            "[Connection1]\r\nName=Sklad\r\nTitle=IP 127.0.0.7:10001\r\nConnectionType=1\r\n"
-                            "IPAddress=127.0.0.7\r\nGoDownload=1\r\nGoMonitor=1\r\nData=" + sample
-                                + "\r\nMonitor=/nowhere/sklad.mon\r\n"
-                                  "[Connection2]\r\nName=Dílna\r\nTitle=COM 3:9600\r\nComNumber=3\r\n");
-        QTRY_VERIFY_WITH_TIMEOUT(welcome(*window)->isVisible(), 5000);
-        auto *combo = child<QComboBox>(*window, "ConnCombo");
+        SessionRig rig;
+        const QByteArray sample = rig.folder.path(QStringLiteral("Sample.tvd")).toUtf8();
+        const QByteArray port = QByteArray::number(rig.server.port());
+        rig.folder.writeFile(QStringLiteral("Tavrel.ini"),
+                             "[Setup]\r\nComNumber=3\r\nDumpRead=1\r\n"
+                             "[Connection1]\r\nName=Sklad\r\nTitle=IP 127.0.0.1:" + port
+                                 + "\r\nConnectionType=1\r\nIPAddress=127.0.0.1\r\nIPPort=" + port
+                                 + "\r\nGoDownload=1\r\nGoMonitor=1\r\nData=" + sample
+                                 + "\r\nMonitor=/nowhere/sklad.mon\r\n"
+                                   "[Connection2]\r\nName=Dílna\r\nTitle=COM 3:9600\r\nComNumber=3\r\n");
+        MainWindow &window = rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(welcome(window)->isVisible(), 5000);
+        auto *combo = child<QComboBox>(window, "ConnCombo");
         QCOMPARE(combo->count(), 3);
         QCOMPARE(combo->itemText(0), QStringLiteral("Default"));
         // The last profile of the current connection is selected.
         QCOMPARE(combo->currentIndex(), 2);
-        QCOMPARE(child<QLabel>(*window, "LabelConn")->text(), QStringLiteral("COM 3:9600"));
+        QCOMPARE(child<QLabel>(window, "LabelConn")->text(), QStringLiteral("COM 3:9600"));
 
-        MainActions &actions = window->actions();
+        MainActions &actions = window.actions();
         QStringList ran;
-        offer(actions, actions.downloadAction, this, [&] { ran << QStringLiteral("download"); });
-        offer(actions, actions.onlineAction, this, [&] { ran << QStringLiteral("online"); });
+        connect(actions.downloadAction, &QAction::triggered, this, [&] { ran << QStringLiteral("download"); });
         offer(actions, actions.monitorAction, this, [&] { ran << QStringLiteral("monitor"); });
-        QSignalSpy monitoring(&window->shellCommands().startup(), &StartupCommands::monitoringFileChosen);
+        QSignalSpy monitoring(&window.shellCommands().startup(), &StartupCommands::monitoringFileChosen);
 
         combo->setCurrentIndex(1);
         Q_EMIT combo->activated(1);
-        QCOMPARE(window->context().settings.link.ipAddress, QStringLiteral("127.0.0.7"));
-        // Choosing a profile keeps the bulk read setting of the link.
-        QVERIFY(window->context().settings.link.dumpRead);
-        QCOMPARE(child<QLabel>(*window, "LabelConn")->text(), QStringLiteral("IP 127.0.0.7:10001"));
-        child<QPushButton>(*window, "ConnOpenButton")->click();
-        QVERIFY(!welcome(*window)->isVisible());
-        QVERIFY(window->context().state.document.fileOpen);
+        QCOMPARE(window.context().settings.link.ipPort, QString::fromLatin1(port));
+        // Choosing a profile keeps the bulk read setting of the link, and the link takes it at once.
+        QVERIFY(window.context().settings.link.dumpRead);
+        QCOMPARE(child<QLabel>(window, "LabelConn")->text(), QStringLiteral("IP 127.0.0.1:") + QString::fromLatin1(port));
+        QTRY_COMPARE_WITH_TIMEOUT(window.panelText(1), QStringLiteral("IP 127.0.0.1:") + QString::fromLatin1(port), 5000);
+        child<QPushButton>(window, "ConnOpenButton")->click();
+        QVERIFY(!welcome(window)->isVisible());
+        QVERIFY(rig.document().fileOpen);
         QCOMPARE(monitoring.value(0).value(0).toString(), QStringLiteral("/nowhere/sklad.mon"));
+        // The download ran against the receiver, then the monitoring.
+        QVERIFY(rig.document().loggedIn);
+        QVERIFY(rig.document().downloaded);
         QCOMPARE(ran, QStringList({QStringLiteral("download"), QStringLiteral("monitor")}));
-        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel - Sklad"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Tavrel - Sklad"));
         // The chosen link is saved at once.
-        QCOMPARE(SettingsFile(folder.settingsPath()).load().link.ipAddress, QStringLiteral("127.0.0.7"));
+        QCOMPARE(SettingsFile(rig.folder.settingsPath()).load().link.ipPort, QString::fromLatin1(port));
     }
 
     void missingDataFileStillBecomesCurrent()
