@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         // In a dialog, the page of the dialog's own tab.
         ModalScript script;
-        script.then([this](QWidget *dialog) {
+        script.then([](QWidget *dialog) {
             auto *pages = dialog->findChild<QTabWidget *>(QStringLiteral("PageControl1"));
             pages->setCurrentIndex(3);
             QWidget *name = dialog->findChild<QWidget *>(QStringLiteral("NameEdit"));
