@@ -4,8 +4,13 @@
 // then with the simulator pacing bytes at 9600 bit/s (measured time against
 // the time the bytes need on the wire).
 //
-// usage: bench_link [--quick] [--paced-only]
-//   --quick: no 9600 bit/s runs; --paced-only: only the 9600 bit/s runs
+// Then the cost of the link trace: the same download without a trace, with the
+// trace in memory only and with the trace also written to a file.
+//
+// usage: bench_link [--quick] [--paced-only] [--trace-only]
+//   --quick: no 9600 bit/s runs; --paced-only: only the 9600 bit/s runs;
+//   --trace-only: only the trace comparison
+#include "link/linktrace.h"
 #include "link/serialportmap.h"
 #include "link/receiverlink.h"
 #include "model/apppaths.h"
@@ -18,7 +23,12 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 #include <ctime>
@@ -70,10 +80,11 @@ struct Figures {
 class Bench final
 {
 public:
-    Bench(Transport transport, const SimPreset &preset, int baud)
+    Bench(Transport transport, const SimPreset &preset, int baud, LinkTrace *trace = nullptr)
         : m_receiver(preset)
         , m_rx(m_link, AppPaths(QStringLiteral(TAVREL_DATA_DIR)))
     {
+        m_link.trace = trace;
         m_receiver.setMemory(preset.memoryStart, pattern(preset.memorySize(), 1));
         m_receiver.setSleepAfterMs(0);
         const bool serial = transport == Transport::WakeUp || transport == Transport::Dump;
@@ -161,6 +172,52 @@ void printPaced(const char *what, Transport t, const Figures &f, int baud)
                 (out + in) * byteMs);
 }
 
+// The same download without a trace, with the trace in memory and with the
+// trace also going to a file, on three links side by side, taken in turns so
+// that a busy machine slows all three alike. Wall time and the processor time
+// of the thread that runs the link, which the trace would slow down.
+void traceComparison(const SimPreset &preset, int baud, int rounds, const QList<Transport> &transports)
+{
+    std::printf("\nlink trace: download %s, best of %d rounds (wall ms / link thread cpu ms)\n",
+                baud > 0 ? qPrintable(QStringLiteral("at %1 bit/s").arg(baud)) : "with no line delay", rounds);
+    for (Transport t : transports) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("trace.txt"));
+        LinkTrace inMemory(QStringLiteral("bench"));
+        LinkTrace toFile(QStringLiteral("bench"));
+        if (!toFile.startFile(path)) {
+            std::printf("%-14s cannot write %s\n", name(t), qPrintable(path));
+            continue;
+        }
+        Bench none(t, preset, baud);
+        Bench memory(t, preset, baud, &inMemory);
+        Bench file(t, preset, baud, &toFile);
+        Bench *benches[3] = {&none, &memory, &file};
+        double wall[3] = {1e99, 1e99, 1e99};
+        double cpu[3] = {1e99, 1e99, 1e99};
+        bool ok = none.ready() && memory.ready() && file.ready();
+        for (int round = 0; ok && round < rounds; ++round) {
+            for (int i = 0; i < 3 && ok; ++i) {
+                const Figures f = benches[i]->download();
+                ok = f.ok;
+                wall[i] = std::min(wall[i], f.ms);
+                cpu[i] = std::min(cpu[i], f.cpuMs);
+            }
+        }
+        toFile.stopFile();
+        if (!ok) {
+            std::printf("%-14s cannot run\n", name(t));
+            continue;
+        }
+        const auto change = [](double with, double without) { return 100.0 * (with - without) / without; };
+        std::printf("%-14s no trace %8.1f / %6.1f  in memory %8.1f (%+5.1f%%) / %6.1f (%+5.1f%%)"
+                    "  to a file %8.1f (%+5.1f%%) / %6.1f (%+5.1f%%)  %lld B of trace a download\n",
+                    name(t), wall[0], cpu[0], wall[1], change(wall[1], wall[0]), cpu[1], change(cpu[1], cpu[0]), wall[2],
+                    change(wall[2], wall[0]), cpu[2], change(cpu[2], cpu[0]),
+                    static_cast<long long>(QFileInfo(path).size() / rounds));
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -168,6 +225,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const bool pacedOnly = app.arguments().contains(QStringLiteral("--paced-only"));
+    const bool traceOnly = app.arguments().contains(QStringLiteral("--trace-only"));
     const auto preset = SimPresets::largest(QStringLiteral(TAVREL_DATA_DIR));
     if (!preset) {
         std::fprintf(stderr, "no receiver type in %s\n", TAVREL_DATA_DIR);
@@ -176,6 +234,13 @@ int main(int argc, char **argv)
     std::printf("largest memory: %s, %d records of %d bytes = %d bytes, erase block %d\n\n", qPrintable(preset->typeId),
                 preset->recordCount, preset->recordLength, preset->memorySize(), preset->eraseBlock);
 
+    const QList<Transport> all = {Transport::Tcp, Transport::Logger, Transport::WakeUp, Transport::Dump};
+    if (traceOnly) {
+        traceComparison(*preset, 0, 15, all);
+        if (!quick)
+            traceComparison(*preset, 9600, 1, {Transport::WakeUp});
+        return 0;
+    }
     if (!pacedOnly)
         std::printf("no line delay\n");
     for (Transport t : {Transport::Tcp, Transport::Logger, Transport::WakeUp, Transport::Dump}) {
@@ -190,6 +255,8 @@ int main(int argc, char **argv)
         if (t != Transport::Dump)
             printNoDelay("upload", t, bench.upload());
     }
+    if (!pacedOnly)
+        traceComparison(*preset, 0, 15, all);
     if (quick)
         return 0;
 
@@ -205,5 +272,6 @@ int main(int argc, char **argv)
         if (t != Transport::Dump)
             printPaced("upload", t, bench.upload(), baud);
     }
+    traceComparison(*preset, baud, 1, {Transport::WakeUp});
     return 0;
 }

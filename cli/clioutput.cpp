@@ -42,7 +42,7 @@ void printError(const QString &text)
 
 int usage(const QString &synopsis)
 {
-    printError(QStringLiteral("usage: tavrel-cli [--dir DIR] [--lang CODE] ") + synopsis);
+    printError(QStringLiteral("usage: tavrel-cli [--dir DIR] [--lang CODE] [--trace FILE] ") + synopsis);
     return CliExit::Usage;
 }
 

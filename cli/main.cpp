@@ -6,10 +6,14 @@
 #include "cli/loggercommands.h"
 #include "cli/monitorcommand.h"
 #include "cli/offlinecommands.h"
+#include "link/linktrace.h"
 #include "shell/languagetable.h"
 #include "shell/settingsfile.h"
+#include "tavrelversion.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,14 +48,37 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
 
-    QString dir = QCoreApplication::applicationDirPath();
+    if (args == QStringList{QStringLiteral("--version")}) {
+        std::puts("tavrel-cli " TAVREL_VERSION);
+        return CliExit::Success;
+    }
+    QString dir;
     QString language;
+    QString tracePath;
     if (!takeOption(args, QStringLiteral("--dir"), dir) || !takeOption(args, QStringLiteral("--lang"), language)
-        || args.isEmpty())
+        || !takeOption(args, QStringLiteral("--trace"), tracePath) || args.isEmpty())
         return Cli::usage(kSynopsis);
 
+    // Every link of the run records into the trace; the file gets it as it happens.
+    LinkTrace trace(QStringLiteral("tavrel-cli"));
+    if (!tracePath.isEmpty()) {
+        QString error;
+        if (!trace.startFile(tracePath, &error)) {
+            Cli::printError(QStringLiteral("link trace: cannot write %1: %2").arg(tracePath, error));
+            return CliExit::FileError;
+        }
+        trace.setStopHandler([](const QString &path, const QString &reason) {
+            Cli::printError(QStringLiteral("link trace to %1 stopped: %2").arg(path, reason));
+        });
+        LinkTrace::install(&trace);
+    }
+
     CliContext context;
-    context.paths = AppPaths(dir);
+    context.paths = dir.isEmpty() ? AppPaths::forProgram(QCoreApplication::applicationDirPath()) : AppPaths(dir);
+    if (const QString missing = context.paths.missingDataMessage(); !missing.isEmpty()) {
+        Cli::printError(missing);
+        return CliExit::FileError;
+    }
     if (language.isEmpty())
         language = SettingsFile(context.paths.settingsFile()).readLanguage();
     LanguageTable table(context.paths);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/linktrace.h"
+
 #include <QByteArrayView>
 #include <QDeadlineTimer>
 
@@ -37,7 +39,18 @@ public:
     quint64 bytesOut() const { return m_bytesOut.load(); }
     quint64 bytesIn() const { return m_bytesIn.load(); }
 
+    // Where every byte that crosses the line is recorded; null for none. Set
+    // before the channel is used.
+    void setTrace(LinkTrace *trace) { m_trace = trace; }
+
 protected:
+    void traced(LinkTrace::Direction direction, QByteArrayView bytes)
+    {
+        if (m_trace)
+            m_trace->record(direction, bytes);
+    }
+
+    LinkTrace *m_trace = nullptr;
     std::atomic<quint64> m_bytesOut{0};
     std::atomic<quint64> m_bytesIn{0};
 };

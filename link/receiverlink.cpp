@@ -2,6 +2,7 @@
 
 #include "link/keepalive.h"
 #include "link/linkerror.h"
+#include "link/linktrace.h"
 #include "link/loggerframes.h"
 #include "link/recordsender.h"
 #include "link/serialchannel.h"
@@ -70,6 +71,7 @@ bool ReceiverLink::open()
     // Remains of a link whose peer went away.
     if (m_channel)
         close();
+    m_trace = trace ? trace : LinkTrace::active();
     if (connectionType == 0)
         return openSerial();
     if (connectionType == 1)
@@ -82,8 +84,10 @@ bool ReceiverLink::openSerial()
     std::unique_ptr<SerialPort> port;
     try {
         port = std::make_unique<SerialPort>(portNumber, baudRate);
-    } catch (const SerialPortError &) {
-        messages.add(UserMessage::fromEntry(kOpenFailedEntry));
+    } catch (const SerialPortError &error) {
+        traceNote(QStringLiteral("serial port %1 cannot be opened: %2").arg(portNumber).arg(error.message()));
+        // Lack of permission names the device's group and how to join it.
+        messages.add(UserMessage::fromEntry(kOpenFailedEntry, error.accessAdvice()));
         return false;
     }
     port->setDtr(false);
@@ -92,9 +96,13 @@ bool ReceiverLink::openSerial()
     // The receiver's interface settles after the line change.
     if (!cancel.pause(kSettleMs))
         return false;
+    const QString device = port->devicePath();
     m_serial = std::make_unique<SerialChannel>(std::move(port), cancel);
+    m_serial->setTrace(m_trace);
     m_channel = m_serial.get();
     updateConnectionText();
+    traceNote(QStringLiteral("open ") + connectionText + QStringLiteral(" (") + device
+              + (dumpRead ? QStringLiteral(", dump read)") : QStringLiteral(")")));
     m_connected = true;
     return true;
 }
@@ -108,16 +116,19 @@ bool ReceiverLink::openTcp()
     if (ping == IcmpPing::Result::Cancelled)
         return false;
     if (ping == IcmpPing::Result::NoReply || ping == IcmpPing::Result::BadAddress) {
+        traceNote(QStringLiteral("no ping answer from ") + ipAddress);
         messages.add(UserMessage::fromText(QStringLiteral("Can't connect to ") + ipAddress));
         return false;
     }
     m_tcp = std::make_unique<TcpChannel>(cancel);
+    m_tcp->setTrace(m_trace);
     m_channel = m_tcp.get();
     m_passThrough = portOk && port == loggerPort;
     m_tcp->setPassThrough(m_passThrough);
     const TcpChannel::ConnectResult result = portOk ? m_tcp->connectTo(ipAddress, port, QDeadlineTimer(kConnectTimeoutMs))
                                                     : TcpChannel::ConnectResult{TcpChannel::ConnectStatus::BadAddress, 0};
     if (result.status != TcpChannel::ConnectStatus::Connected) {
+        traceNote(QStringLiteral("cannot connect to %1:%2, error %3").arg(ipAddress, ipPort).arg(result.error));
         if (result.status == TcpChannel::ConnectStatus::Failed)
             messages.add(UserMessage::fromText(QStringLiteral("Can't connect, error #%1").arg(result.error)));
         if (result.status != TcpChannel::ConnectStatus::Cancelled)
@@ -125,6 +136,8 @@ bool ReceiverLink::openTcp()
         close();
         return false;
     }
+    traceNote(QStringLiteral("connected to %1:%2%3")
+                  .arg(ipAddress, ipPort, m_passThrough ? QStringLiteral(", logger device pass-through") : QString()));
     // Every connection switches the logger device's radio reception on; a
     // plain converter passes the frame on to the receiver, which ignores it.
     m_tcp->write(LoggerFrames::enableRx());
@@ -153,6 +166,7 @@ void ReceiverLink::close()
 {
     m_keepAlive.reset();
     if (m_channel) {
+        traceNote(QStringLiteral("close"));
         m_counters.bytesOut += m_channel->bytesOut() - m_channelBase.bytesOut;
         m_counters.bytesIn += m_channel->bytesIn() - m_channelBase.bytesIn;
     }
@@ -173,6 +187,7 @@ void ReceiverLink::dropIfLost()
 {
     if (!m_channel || !m_channel->lost())
         return;
+    traceNote(QStringLiteral("link lost, error %1").arg(m_channel->lostError()));
     if (m_tcp && m_tcp->lostError() != 0)
         messages.add(UserMessage::fromText(QStringLiteral("Disconnected, error #%1").arg(m_tcp->lostError())));
     close();
@@ -258,6 +273,12 @@ void ReceiverLink::stopKeepAlive()
 {
     if (m_keepAlive)
         m_keepAlive->stop();
+}
+
+void ReceiverLink::traceNote(const QString &text)
+{
+    if (m_trace)
+        m_trace->note(text);
 }
 
 ReceiverLink::Counters ReceiverLink::counters() const

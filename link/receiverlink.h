@@ -13,6 +13,7 @@
 
 class ByteChannel;
 class KeepAlive;
+class LinkTrace;
 class SerialChannel;
 class TcpChannel;
 
@@ -52,6 +53,9 @@ public:
     // The character time-out in ms; 0 takes the link's own (500 ms serial, 3000 ms
     // TCP). Tests shorten it to meet silent or babbling receivers quickly.
     int charTimeoutOverrideMs = 0;
+    // Where the bytes of the link are recorded; null takes the program's trace
+    // (LinkTrace::active()) when the link opens.
+    LinkTrace *trace = nullptr;
 
     // Set by the Cancel button of the info window; ends a wait for an echo at once.
     CancelFlag cancel;
@@ -101,11 +105,13 @@ private:
     // Closes a link whose device or peer went away; reports an error close.
     void dropIfLost();
     void sendKeepAlive();
+    void traceNote(const QString &text);
 
     std::unique_ptr<SerialChannel> m_serial;
     std::unique_ptr<TcpChannel> m_tcp;
     std::unique_ptr<KeepAlive> m_keepAlive;
     ByteChannel *m_channel = nullptr;
+    LinkTrace *m_trace = nullptr;
     std::atomic<bool> m_connected{false};
     std::atomic<int> m_lastError{0};
     IcmpPing::Method m_pingMethod = IcmpPing::Method::None;

@@ -6,6 +6,8 @@ SerialChannel::SerialChannel(std::unique_ptr<SerialPort> port, CancelFlag &cance
     : m_port(std::move(port))
     , m_cancel(cancel)
 {
+    // Bytes are recorded as they come from the driver, those purged unread included.
+    m_port->setReceiveObserver([this](QByteArrayView bytes) { traced(LinkTrace::Direction::In, bytes); });
 }
 
 bool SerialChannel::takeByte(quint8 &b)
@@ -60,6 +62,7 @@ bool SerialChannel::write(QByteArrayView bytes)
     if (!m_port->write(bytes))
         return false;
     m_bytesOut.fetch_add(quint64(bytes.size()));
+    traced(LinkTrace::Direction::Out, bytes);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // A thin blocking wrapper around one serial port: raw 8N1 bytes without
 // handshake, a byte count, per-direction purges and the DTR and RTS lines.
@@ -42,6 +43,8 @@ public:
     // The device went away (hang-up or I/O error); every further call fails.
     bool lost() const { return m_lost.load(); }
     QString devicePath() const { return m_path; }
+    // Sees every piece read from the driver, on the thread that reads.
+    void setReceiveObserver(std::function<void(QByteArrayView)> observer) { m_observer = std::move(observer); }
 
 private:
     bool fill();
@@ -52,6 +55,7 @@ private:
     QByteArray m_pending; // read from the driver, not yet taken
     qsizetype m_head = 0;
     std::atomic<bool> m_lost{false};
+    std::function<void(QByteArrayView)> m_observer;
 };
 
 // True when port `number` can be opened now; a port held by another program counts as absent.

@@ -158,6 +158,7 @@ void TcpChannel::fillNow()
         if (n > 0) {
             m_buffer.append(QByteArrayView(chunk, n));
             m_bytesIn.fetch_add(quint64(n));
+            traced(LinkTrace::Direction::In, QByteArrayView(chunk, n));
             if (n < qMin(room, ReceiveBuffer::kSize - 1))
                 return;
             continue;
@@ -336,13 +337,17 @@ bool TcpChannel::write(QByteArrayView bytes)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
             markLost(errno);
+            traced(LinkTrace::Direction::Out, bytes.first(done));
             return false;
         }
         pollfd p{m_fd, POLLOUT, 0};
-        if (::poll(&p, 1, pollMs(deadline)) <= 0 && deadline.hasExpired())
+        if (::poll(&p, 1, pollMs(deadline)) <= 0 && deadline.hasExpired()) {
+            traced(LinkTrace::Direction::Out, bytes.first(done));
             return false;
+        }
     }
     m_bytesOut.fetch_add(quint64(bytes.size()));
+    traced(LinkTrace::Direction::Out, bytes);
     return true;
 }
 
@@ -358,6 +363,7 @@ void TcpChannel::purgeIn()
         const ssize_t n = ::recv(m_fd, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             m_bytesIn.fetch_add(quint64(n));
+            traced(LinkTrace::Direction::In, QByteArrayView(chunk, n));
             continue;
         }
         if (n == 0)

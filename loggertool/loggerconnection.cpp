@@ -1,5 +1,6 @@
 #include "loggertool/loggerconnection.h"
 
+#include "link/linktrace.h"
 #include "link/loggerframes.h"
 
 #include <QHostAddress>
@@ -55,6 +56,8 @@ void LoggerConnection::disconnectFromDevice()
     m_connectTimer.stop();
     const bool wasConnected = m_state == State::Connected;
     m_state = State::Disconnected;
+    if (LinkTrace *trace = LinkTrace::active())
+        trace->note(QStringLiteral("disconnected"));
     // Bytes already queued (a write followed by apply) still go out before the close.
     if (wasConnected)
         m_socket.disconnectFromHost();
@@ -68,6 +71,8 @@ bool LoggerConnection::send(const QByteArray &frame)
     if (m_state != State::Connected)
         return false;
     m_socket.write(frame);
+    if (LinkTrace *trace = LinkTrace::active())
+        trace->record(LinkTrace::Direction::Out, frame);
     ++m_framesSent;
     return true;
 }
@@ -77,12 +82,17 @@ void LoggerConnection::onConnected()
     m_connectTimer.stop();
     m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_state = State::Connected;
+    if (LinkTrace *trace = LinkTrace::active())
+        trace->note(QStringLiteral("connected to %1:%2").arg(m_socket.peerAddress().toString()).arg(m_socket.peerPort()));
     Q_EMIT connected();
 }
 
 void LoggerConnection::onReadyRead()
 {
-    m_assembler.feed(m_socket.readAll());
+    const QByteArray bytes = m_socket.readAll();
+    if (LinkTrace *trace = LinkTrace::active())
+        trace->record(LinkTrace::Direction::In, bytes);
+    m_assembler.feed(bytes);
     QByteArray frame;
     while (m_state == State::Connected) {
         const FrameAssembler::Status status = m_assembler.next(frame);
@@ -136,6 +146,8 @@ void LoggerConnection::onDisconnected()
         return;
     m_state = State::Disconnected;
     m_connectTimer.stop();
+    if (LinkTrace *trace = LinkTrace::active())
+        trace->note(QStringLiteral("disconnected"));
     const LoggerFailure failure = m_pendingFailure;
     m_pendingFailure = LoggerFailure::None;
     Q_EMIT disconnected(failure);

@@ -3,6 +3,8 @@
 #include "shell/connectionprofiles.h"
 #include "shell/iniprofile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLatin1String>
 
 #include <array>
@@ -166,6 +168,14 @@ QString SettingsFile::recordGridSection(RecordGrid grid)
         break;
     }
     return QStringLiteral("MemGrid_Single");
+}
+
+QString SettingsFile::readTrace(const QString &section) const
+{
+    const QString name = IniProfile::load(m_path).readString(section, QStringLiteral("Trace"), QString()).trimmed();
+    if (name.isEmpty())
+        return {};
+    return QFileInfo(m_path).dir().absoluteFilePath(name);
 }
 
 QString SettingsFile::readLanguage() const

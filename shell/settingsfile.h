@@ -23,6 +23,10 @@ public:
     QString path() const { return m_path; }
 
     QString readLanguage() const;
+    // The file of the link trace, key Trace of section Setup (the logger tool
+    // reads its own section); empty when the trace stays in memory. A relative
+    // name is taken beside the settings file.
+    QString readTrace(const QString &section = QStringLiteral("Setup")) const;
     UserLabels readUserLabels(const UserLabels &defaults) const;
 
     TavrelSettings load() const;

@@ -1,5 +1,6 @@
 #include "sim/simreceiver.h"
 
+#include "link/linktrace.h"
 #include "sim/simreceiverstate.h"
 
 #include <QMutexLocker>
@@ -26,6 +27,8 @@ const SimClock &SimReceiver::clock() const
 
 void SimReceiver::receive(const QByteArray &bytes)
 {
+    if (m_trace)
+        m_trace->record(LinkTrace::Direction::In, bytes);
     QMutexLocker lock(&d->mutex);
     const qint64 now = d->clock.nowNs();
     for (char c : bytes)
@@ -45,6 +48,8 @@ QByteArray SimReceiver::takeOutput()
         taken.swap(d->out);
     }
     d->stats.bytesOut += taken.size();
+    if (m_trace)
+        m_trace->record(LinkTrace::Direction::Out, taken);
     return taken;
 }
 

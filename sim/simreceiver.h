@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class LinkTrace;
 class SimReceiverState;
 
 // A receiver as seen from its serial line: bytes in, bytes out, no sockets.
@@ -60,6 +61,9 @@ public:
     // Called, from the thread that caused it, when bytes were queued outside receive().
     void setOutputNotifier(std::function<void()> notifier);
 
+    // Records every byte of the line (requests in, replies out); set before serving.
+    void setTrace(LinkTrace *trace) { m_trace = trace; }
+
     // Emulated line speed for the transports: 10 bit times per byte; 0 = no delay.
     void setBaudRate(int baud);
     int baudRate() const;
@@ -97,4 +101,5 @@ public:
 
 private:
     std::unique_ptr<SimReceiverState> d;
+    LinkTrace *m_trace = nullptr;
 };

@@ -1,6 +1,8 @@
 #!/bin/sh
-# Takes PNG pictures of the main window with Sample.tvd open, the record edit dialog,
-# the settings, login, welcome and About dialogs under a virtual X server.
+# Takes PNG pictures of the main window with Sample.tvd open, of the record
+# edit dialog, of a session with the simulated receiver (login dialog,
+# progress window, memory view, Communication Setup) and of the settings,
+# user login, welcome and About dialogs under a virtual X server.
 # Usage: tests/screenshot.sh [build folder] [output folder]
 set -e
 cd "$(dirname "$0")/.."

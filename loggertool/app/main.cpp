@@ -1,9 +1,14 @@
 // VLXLog: the logger tool for Ethernet logger devices.
 
+#include "link/linktrace.h"
 #include "loggertool/gui/loggerwindow.h"
+#include "loggertool/loggertexts.h"
 #include "loggertool/loggersettings.h"
 #include "loggertool/loggertranslation.h"
+#include "shell/gui/tracemessages.h"
+#include "shell/settingsfile.h"
 #include "sim/simloggerdemo.h"
+#include "tavrelversion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,10 +16,21 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("VLXLog " TAVREL_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VLXLog"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.VLXLog"));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -28,13 +44,26 @@ int main(int argc, char *argv[])
                                         QStringLiteral("N"));
     const QCommandLineOption discoveryOption(QStringLiteral("discovery-port"),
                                              QStringLiteral("UDP port of the discovery (10002)."), QStringLiteral("N"));
-    parser.addOptions({demoOption, langOption, broadcastOption, portOption, discoveryOption});
+    const QCommandLineOption traceOption(QStringLiteral("trace"),
+                                         QStringLiteral("Write every byte of the device link to FILE."),
+                                         QStringLiteral("FILE"));
+    parser.addOptions({demoOption, langOption, broadcastOption, portOption, discoveryOption, traceOption});
     parser.process(app);
 
-    const AppPaths paths(QCoreApplication::applicationDirPath());
+    const AppPaths paths = AppPaths::forProgram(QCoreApplication::applicationDirPath());
     const LoggerSettings settings = LoggerSettings::load(paths.settingsFile());
     const bool english = LoggerTranslation::wantsEnglish(parser.value(langOption), settings.language, QLocale::system().name());
     LoggerTranslation::install(paths.dataDir(), english);
+
+    // The device link records into the trace; its file comes from --trace or [VLXLog] Trace.
+    LinkTrace trace(QStringLiteral("VLXLog"));
+    LinkTrace::install(&trace);
+    const QString traceLanguage = english ? QStringLiteral("US") : QStringLiteral("CZ");
+    TraceMessages::reportStops(trace, traceLanguage, LoggerTexts::title());
+    TraceMessages::startFile(trace,
+                             parser.isSet(traceOption) ? parser.value(traceOption)
+                                                       : SettingsFile(paths.settingsFile()).readTrace(QStringLiteral("VLXLog")),
+                             traceLanguage, LoggerTexts::title());
 
     LoggerSession::Options options;
     options.broadcast = parser.isSet(broadcastOption) ? parser.value(broadcastOption) : settings.broadcast;

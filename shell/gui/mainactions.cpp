@@ -82,6 +82,7 @@ MainActions::MainActions(QMainWindow *window)
 
     helpMenu = addMenu(window, "MHelp", QStringLiteral("&Help"));
     helpIndexAction = addAction(helpMenu, "MenuIndex", QStringLiteral("Help topics"), QKeySequence::HelpContents);
+    saveTraceAction = addAction(helpMenu, "MenuSaveTrace", QStringLiteral("Save link trace ..."));
     aboutAction = addAction(helpMenu, "MenuAbout", QStringLiteral("About"));
 
     toolBar = window->addToolBar(QStringLiteral("Tools"));

@@ -74,6 +74,7 @@ public:
     QAction *connectionSetupAction = nullptr;
     QAction *settingsAction = nullptr;
     QAction *helpIndexAction = nullptr;
+    QAction *saveTraceAction = nullptr;
     QAction *aboutAction = nullptr;
 
 private:

@@ -27,6 +27,7 @@ class FindDialog;
 class InfoWindow;
 class NewFileDialog;
 class StatusRefreshThread;
+class TraceCommands;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
 // that the rest of the program reads, the status bar and the tabs with the
@@ -150,4 +151,5 @@ private:
     SessionCommandsUi *m_sessionUi = nullptr;
     std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
+    TraceCommands *m_traceCommands = nullptr;
 };

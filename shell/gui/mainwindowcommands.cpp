@@ -11,6 +11,7 @@
 #include "shell/gui/shellcommands.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
+#include "shell/gui/tracecommands.h"
 #include "shell/linksettings.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
@@ -185,7 +186,7 @@ void MainWindow::startLoggerTool()
     if (m_context.state.onlineActive)
         Q_EMIT onlineStopRequested();
     // Started on its own; a failure is not reported.
-    QProcess::startDetached(m_context.paths.dataFile(QStringLiteral("VLXLog")), {}, QString());
+    QProcess::startDetached(m_context.paths.programFile(QStringLiteral("VLXLog")), {}, QString());
 }
 
 void MainWindow::enterRestrictedMode()
@@ -225,6 +226,7 @@ void MainWindow::applyTexts()
 {
     const MainWindowState &state = m_context.state;
     m_actions->applyTexts(m_context.texts, state.document.loggedIn, state.onlineActive);
+    m_traceCommands->applyTexts(m_context.language.code());
     const std::array<int, 5> tabEntries = {158, 159, 215, 200, 231};
     for (int tab = 0; tab < int(tabEntries.size()); ++tab) {
         // A pending change mark survives the new caption.

@@ -1,6 +1,8 @@
 // tavrel-sim: simulated receivers on loopback TCP, the logger device's port
 // and pseudo-terminals, for tests, benchmarks and demonstrations.
 
+#include "link/linktrace.h"
+#include "model/apppaths.h"
 #include "sim/simconsole.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simloggerstationargs.h"
@@ -8,10 +10,12 @@
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
+#include "tavrelversion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTextStream>
 
@@ -41,6 +45,17 @@ std::optional<Endpoint> parseEndpoint(const QString &text)
     return Endpoint{address, quint16(port)};
 }
 
+// The trace file of the n-th receiver (from 1): the given name, then name-2.ext, ...
+QString traceFileName(const QString &path, int n)
+{
+    if (n == 1)
+        return path;
+    const QFileInfo info(path);
+    const QString numbered = info.completeBaseName() + QLatin1Char('-') + QString::number(n)
+        + (info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix());
+    return info.dir().filePath(numbered);
+}
+
 struct Served {
     std::unique_ptr<SimReceiver> receiver;
     std::unique_ptr<SimTcpServer> tcp;
@@ -62,6 +77,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -69,6 +85,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Simulated receivers. Commands on standard input: ")
                                      + QStringLiteral("event, relays, fault, clear, stats."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption tcpOption(QStringLiteral("tcp"), QStringLiteral("Plain TCP converter at ADDR:PORT."),
                                        QStringLiteral("ADDR:PORT"));
     const QCommandLineOption loggerOption(QStringLiteral("logger"),
@@ -86,12 +103,17 @@ int main(int argc, char *argv[])
     const QCommandLineOption memoryOption(QStringLiteral("memory"),
                                           QStringLiteral("Start with the records of a data file."),
                                           QStringLiteral("FILE.tvd"));
+    const QCommandLineOption traceOption(
+        QStringLiteral("trace"),
+        QStringLiteral("Write every byte of each simulated receiver's line to FILE (the second to FILE-2, ...)."),
+        QStringLiteral("FILE"));
     parser.addOptions({tcpOption, loggerOption, ptyOption, typeOption, baudOption, dirOption, passwordOption,
-                       memoryOption});
+                       memoryOption, traceOption});
     SimLoggerStationArgs::addOptions(parser);
     parser.process(app);
 
-    const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption) : QCoreApplication::applicationDirPath();
+    const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption)
+                                                    : AppPaths::forProgram(QCoreApplication::applicationDirPath()).dataDir();
     SimDataFileImage image;
     if (parser.isSet(memoryOption)) {
         image = SimDataFileImage::read(parser.value(memoryOption), QDir(dataDir).filePath(QStringLiteral("Rx.def")));
@@ -122,9 +144,26 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Declared before the receivers, which record into them until they are gone.
+    std::vector<std::unique_ptr<LinkTrace>> traces;
     std::vector<Served> served;
-    auto newReceiver = [&] {
+    auto newReceiver = [&]() -> std::unique_ptr<SimReceiver> {
         auto rx = std::make_unique<SimReceiver>(*preset);
+        if (parser.isSet(traceOption)) {
+            const QString path = traceFileName(parser.value(traceOption), int(traces.size()) + 1);
+            auto trace = std::make_unique<LinkTrace>(QStringLiteral("tavrel-sim"), LinkTrace::Side::Device);
+            QString error;
+            if (!trace->startFile(path, &error)) {
+                err << "trace " << path << ": " << error << Qt::endl;
+                return nullptr;
+            }
+            trace->setStopHandler([](const QString &file, const QString &reason) {
+                QTextStream(stderr) << "trace " << file << " stopped: " << reason << Qt::endl;
+            });
+            rx->setTrace(trace.get());
+            out << "trace " << path << Qt::endl;
+            traces.push_back(std::move(trace));
+        }
         rx->setBaudRate(baud);
         if (!image.bytes.isEmpty())
             rx->setMemory(preset->memoryStart, image.bytes.left(preset->memorySize()));
@@ -138,6 +177,8 @@ int main(int argc, char *argv[])
         }
         Served s;
         s.receiver = newReceiver();
+        if (!s.receiver)
+            return false;
         s.tcp = std::make_unique<SimTcpServer>(*s.receiver, ep->address, ep->port, mode);
         if (!s.tcp->isListening()) {
             err << label << " " << value << ": " << s.tcp->errorString() << Qt::endl;
@@ -158,6 +199,8 @@ int main(int argc, char *argv[])
     if (parser.isSet(ptyOption)) {
         Served s;
         s.receiver = newReceiver();
+        if (!s.receiver)
+            return 1;
         s.pty = std::make_unique<SimPty>(*s.receiver);
         if (!s.pty->isOpen()) {
             err << "pty: " << s.pty->errorString() << Qt::endl;

@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -152,6 +153,10 @@ private Q_SLOTS:
     void relayBusyOrSilent();
     void identifyWithoutUsableRxDef_data();
     void identifyWithoutUsableRxDef();
+    void traceRecordsTheLink();
+    void traceThatCannotStart_data();
+    void traceThatCannotStart();
+    void traceOntoFullDisk();
 
 private:
     QTemporaryDir m_tmp;
@@ -773,6 +778,100 @@ void TestCliLink::identifyWithoutUsableRxDef()
     const QStringList lines = QString::fromUtf8(p.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), message);
     QVERIFY(p.readAllStandardOutput().isEmpty());
+}
+
+// The bytes of a trace line's hex column, "**" (masked) as '*'.
+QByteArray hexColumnBytes(const QByteArray &hex)
+{
+    QByteArray bytes;
+    for (const QByteArray &pair : hex.split(' '))
+        bytes += pair == "**" ? QByteArray("*") : QByteArray::fromHex(pair);
+    return bytes;
+}
+
+// Every line of a password change in the trace: the link's notes around bursts
+// whose hex and text columns agree, and neither password anywhere.
+void TestCliLink::traceRecordsTheLink()
+{
+    Rig rig(preset(QStringLiteral("RK4-P")));
+    rig.rx.setPassword(QStringLiteral("Stare1"));
+    const QString trace = m_tmp.filePath(QStringLiteral("password-trace.txt"));
+    const Run r = cli(QStringList{QStringLiteral("--trace"), trace, QStringLiteral("password"), QStringLiteral("--new"),
+                                  QStringLiteral("Nove22"), QStringLiteral("--password"), QStringLiteral("Stare1")}
+                      + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(rig.rx.password(), QStringLiteral("Nove22"));
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QVERIFY(lines.takeFirst().startsWith("tavrel-cli link trace, time 0 = "));
+    QVERIFY2(lines.constFirst().endsWith(" --  connected to 127.0.0.1:" + QByteArray::number(rig.server.port()) + "\r"),
+             lines.constFirst().constData());
+    QVERIFY(lines.constLast().endsWith(" --  close\r"));
+    const QRegularExpression burst(QStringLiteral("^ *(\\d+) (TX|RX)  ([0-9A-F*]{2}(?: [0-9A-F*]{2})*)  \\|(.*)\\|\r$"));
+    qint64 lastMs = 0;
+    int masked = 0;
+    for (const QByteArray &line : std::as_const(lines).sliced(1, lines.size() - 2)) {
+        const QRegularExpressionMatch m = burst.match(QString::fromLatin1(line));
+        QVERIFY2(m.hasMatch(), line.constData());
+        QVERIFY(m.captured(1).toLongLong() >= lastMs);
+        lastMs = m.captured(1).toLongLong();
+        QByteArray bytes = hexColumnBytes(m.captured(3).toLatin1());
+        for (char &c : bytes) {
+            if (quint8(c) < 0x20 || quint8(c) > 0x7E)
+                c = '.';
+        }
+        QCOMPARE(bytes, m.captured(4).toLatin1());
+        masked += int(bytes.count('*'));
+        for (const QByteArray &secret : {QByteArray("537461726531"), QByteArray("4E6F76653232")}) {
+            QVERIFY2(!line.contains(secret), line.constData());
+            QVERIFY2(!line.contains(secret.toHex(' ').toUpper()), line.constData());
+        }
+    }
+    // The old password read at login, the write and its echo, the new one read back.
+    QVERIFY2(masked >= 32 + 34 + 34 + 32, QByteArray::number(masked).constData());
+}
+
+void TestCliLink::traceThatCannotStart_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("a folder") << m_tmp.path();
+    QTest::newRow("a full device") << QStringLiteral("/dev/full");
+    QTest::newRow("no such folder") << m_tmp.filePath(QStringLiteral("none/trace.txt"));
+}
+
+// Support asked for a trace: without it nothing is done.
+void TestCliLink::traceThatCannotStart()
+{
+    QFETCH(QString, path);
+    Rig rig(preset(QStringLiteral("VR1BOX-K")));
+    const Run r = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--trace"), path} + rig.link());
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(r.err.startsWith("link trace: cannot write " + path.toUtf8() + ": "), r.err.constData());
+    QVERIFY(r.out.isEmpty());
+    QCOMPARE(rig.rx.stats().bytesIn, 0);
+}
+
+// The trace stops with a message on a full disk; the download goes on and succeeds.
+void TestCliLink::traceOntoFullDisk()
+{
+    TinyDisk disk(m_tmp.filePath(QStringLiteral("tiny-trace")));
+    if (!disk.isMounted())
+        QSKIP(TinyDisk::kSkipReason);
+    QVERIFY(disk.fillLeaving(8192));
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memoryStart, sample.bytes);
+    const QString out = m_tmp.filePath(QStringLiteral("traced.tvd"));
+    const QString trace = disk.path(QStringLiteral("trace.txt"));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out, QStringLiteral("--trace"), trace}
+                      + rig.link());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(imageOf(out), imageOf(sampleFile()));
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(),
+             QStringLiteral("link trace to %1 stopped: No space left on device").arg(trace));
+    QVERIFY(QFileInfo(trace).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

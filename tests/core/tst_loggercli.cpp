@@ -137,6 +137,24 @@ private Q_SLOTS:
                                                                   LoggerFrames::readPage(2), LoggerFrames::readPage(3)}));
     }
 
+    // The frames of the device link go to the trace file, one line per burst.
+    void traceRecordsFrames()
+    {
+        Device d("127.0.0.113");
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        const Run r = cli(QStringList{QStringLiteral("state"), QStringLiteral("--trace"), trace} + d.host());
+        QCOMPARE(r.exitCode, 0);
+        QFile file(trace);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QVERIFY(lines.value(0).startsWith("tavrel-cli link trace, time 0 = "));
+        QVERIFY2(lines.value(1).endsWith(" --  connected to 127.0.0.113:" + QByteArray::number(d.station.tcpPort()) + "\r"),
+                 lines.value(1).constData());
+        QVERIFY2(lines.value(2).endsWith(" TX  04 00 05 00  |....|\r"), lines.value(2).constData());
+        QVERIFY2(lines.value(3).contains(" RX  0F 00 05 00 "), lines.value(3).constData());
+    }
+
     void exportWithNames()
     {
         Device d("127.0.0.73");

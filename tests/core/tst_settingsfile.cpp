@@ -132,6 +132,8 @@ private Q_SLOTS:
     void keepsForeignLinesAndDoesNotQuote();
     void profileEditing();
     void serialPortMap();
+    void traceFile_data();
+    void traceFile();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("Tavrel.ini")); }
@@ -645,4 +647,30 @@ void TestSettingsFile::serialPortMap()
     QCOMPARE(map.size(), 2);
     QCOMPARE(map.value(40), QStringLiteral("/dev/pts/7"));
     QCOMPARE(map.value(3), QStringLiteral("/dev/ttyUSB1"));
+}
+
+void TestSettingsFile::traceFile_data()
+{
+    QTest::addColumn<QString>("ini");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("expected"); // relative: beside Tavrel.ini
+    QTest::newRow("none") << QStringLiteral("[Setup]\nLanguage=CZ\n") << QStringLiteral("Setup") << QString();
+    QTest::newRow("empty is off") << QStringLiteral("[Setup]\nTrace= \n") << QStringLiteral("Setup") << QString();
+    QTest::newRow("absolute") << QStringLiteral("[Setup]\ntrace=/var/tmp/link.txt\n") << QStringLiteral("Setup")
+                              << QStringLiteral("/var/tmp/link.txt");
+    QTest::newRow("beside the settings") << QStringLiteral("[Setup]\nTrace=support/link.txt\n") << QStringLiteral("Setup")
+                                         << QStringLiteral("support/link.txt");
+    QTest::newRow("the logger tool's own")
+        << QStringLiteral("[Setup]\nTrace=tavrel.txt\n[VLXLog]\nTrace=vlxlog.txt\n") << QStringLiteral("VLXLog")
+        << QStringLiteral("vlxlog.txt");
+}
+
+void TestSettingsFile::traceFile()
+{
+    QFETCH(QString, ini);
+    QFETCH(QString, section);
+    QFETCH(QString, expected);
+    writeIni(ini);
+    const QString path = SettingsFile(iniPath()).readTrace(section);
+    QCOMPARE(path, expected.isEmpty() ? QString() : QDir(m_dir->path()).absoluteFilePath(expected));
 }
