@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSet>
 #include <QStringList>
 
 #include <functional>
 
+class QAbstractItemModel;
 class RecordTableModel;
 class SylkWriter;
 
@@ -24,5 +26,15 @@ void writeTable(SylkWriter &writer, const QStringList &titles, int rows, const C
 // that show the memory position or the user number as numbers). An empty view
 // exports its one blank row.
 void writeRecordView(SylkWriter &writer, const RecordTableModel &view);
+
+// The history or the battery list as its model shows it. Data rows of
+// dateColumn go as date-times: the model's Qt::UserRole value when it is a
+// valid QDateTime (the stored time of the entry, whatever the cell shows), else
+// the cell text read as dd.MM.yyyy hh:mm:ss, else text. Data rows of
+// numberColumn go as integers when their text is one.
+void writeModel(SylkWriter &writer, const QAbstractItemModel &model, int dateColumn, int numberColumn);
+
+// The date-time of a dated cell as the export takes it; invalid when there is none.
+QDateTime cellDateTime(const QAbstractItemModel &model, int row, int column);
 
 } // namespace GridExport

@@ -19,10 +19,13 @@ std::optional<int> leadingNumber(const QString &line)
     return ok ? std::optional<int>(value) : std::nullopt;
 }
 
+// The contents page of the language's help pages: Help/<code>/index.html.
 QString helpFileFor(const AppPaths &paths, const QString &code)
 {
-    const QString own = paths.helpDir() + QStringLiteral("/TAVREL") + code + QStringLiteral(".HLP");
-    return QFileInfo::exists(own) ? own : paths.helpDir() + QStringLiteral("/TAVREL") + kFallbackCode + QStringLiteral(".HLP");
+    const auto index = [&paths](const QString &language) {
+        return paths.helpDir() + QLatin1Char('/') + language + QStringLiteral("/index.html");
+    };
+    return QFileInfo::exists(index(code)) ? index(code) : index(kFallbackCode);
 }
 
 QString relayFunctionNameFor(const AppPaths &paths, const QString &code)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Takes PNG pictures of the main window with Sample.tvd open, of the record
-# edit dialog and of a session with the simulated receiver (login dialog,
-# progress window, memory view, Communication Setup) under a virtual X server.
+# edit dialog, of a session with the simulated receiver (login dialog,
+# progress window, memory view, Communication Setup) and of the settings,
+# user login, welcome and About dialogs under a virtual X server.
 # Usage: tests/screenshot.sh [build folder] [output folder]
 set -e
 cd "$(dirname "$0")/.."
@@ -10,9 +11,11 @@ OUT="${2:-$BUILD/screenshots}"
 if [ ! -d "$BUILD" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$BUILD" --target tst_screenshot tavrel-data
+cmake --build "$BUILD" --target tst_screenshot tst_screenshot_shell tavrel-data
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
-TAVREL_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb \
-    xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/tst_screenshot"
+for test in tst_screenshot tst_screenshot_shell; do
+    TAVREL_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb \
+        xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/$test"
+done
 ls -l "$OUT"/*.png

@@ -15,6 +15,8 @@
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
 #include "shell/gui/recordviews.h"
+#include "shell/gui/shellcommands.h"
+#include "shell/gui/startupcommands.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/gui/tracecommands.h"
@@ -210,17 +212,8 @@ void MainWindow::prepareShow()
     m_pageControl->setTabVisible(StatusRefresh::DirectControlPage, false);
     setWindowTitle(QStringLiteral("Tavrel"));
 
-    m_context.state.fullRights = true;
-    if (!m_context.settings.welcome || m_context.state.commandLineFile)
-        captionFromProfiles();
-    MainWindowState &state = m_context.state;
-    if (m_context.settings.openDataFile && !state.commandLineFile) {
-        state.document.currentFile = m_context.settings.openDataPath;
-        if (QFileInfo::exists(state.document.currentFile) && m_files->openBackupPath(state.document.currentFile))
-            state.document.fileSaved = true;
-    }
-    if (state.commandLineFile && m_files->openBackupPath(state.document.currentFile))
-        state.document.fileSaved = true;
+    // The user login or the welcome window, then the files the settings or the command line name.
+    m_shellCommands->startup().run();
     requestStatusRefresh();
 }
 

@@ -17,6 +17,7 @@ class QLabel;
 class QTabWidget;
 class QTimer;
 class RecordCommands;
+class ShellCommands;
 class RecordGrid;
 class RecordViews;
 class RecordEditDialog;
@@ -55,6 +56,7 @@ public:
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
     UndoCommands &undoCommands() { return *m_undoCommands; }
+    ShellCommands &shellCommands() { return *m_shellCommands; }
     SessionOperations &session() { return *m_session; }
     SessionCommandsUi &sessionUi() { return *m_sessionUi; }
     OnlineUi &online() { return *m_online; }
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<DataFileCommands> m_files;
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
+    ShellCommands *m_shellCommands = nullptr;
     ConnectionSetupDialog *m_commSetupForm = nullptr;
     SessionCommandsUi *m_sessionUi = nullptr;
     OnlineUi *m_online = nullptr;

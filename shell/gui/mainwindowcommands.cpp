@@ -10,6 +10,7 @@
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
 #include "shell/gui/recordviews.h"
+#include "shell/gui/shellcommands.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/gui/tracecommands.h"
@@ -68,6 +69,8 @@ void MainWindow::connectCommands()
     for (QAction *later : {a.openMonitoringAction, a.saveMonitoringAsAction, a.exportAction, a.printAction,
                            a.settingsAction, a.monitorAction, a.helpIndexAction, a.aboutAction})
         a.setAvailable(later, false);
+    // Settings, help, print, export and the start of a session make their actions available.
+    m_shellCommands = new ShellCommands(*this);
 
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { requestStatusRefresh(); });
     connect(m_views, &RecordViews::fileOrderChanged, this, [this] {

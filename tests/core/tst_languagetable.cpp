@@ -161,7 +161,7 @@ void TestLanguageTable::failedLoadKeepsFileChoices()
 {
     writeLanguage(QStringLiteral("CZ"), {{153, QStringLiteral("Číslo")}});
     writeFile(QStringLiteral("RxFncCZ.def"), "x");
-    writeFile(QStringLiteral("Help/TAVRELCZ.HLP"), "x");
+    writeFile(QStringLiteral("Help/CZ/index.html"), "x");
     writeFile(QStringLiteral("XX.lng"), "310\r\n\r\n");
     writeFile(QStringLiteral("RxFncXX.def"), "x");
 
@@ -171,7 +171,7 @@ void TestLanguageTable::failedLoadKeepsFileChoices()
     QVERIFY(!table.loadLanguage(QStringLiteral("DE")).ok);
     QCOMPARE(table.code(), QStringLiteral("CZ"));
     QCOMPARE(table.relayFunctionFileName(), QStringLiteral("RxFncCZ.def"));
-    QCOMPARE(table.helpFile(), m_dir->filePath(QStringLiteral("Help/TAVRELCZ.HLP")));
+    QCOMPARE(table.helpFile(), m_dir->filePath(QStringLiteral("Help/CZ/index.html")));
     QCOMPARE(table.userLabels().at(0), QStringLiteral("Číslo"));
 }
 
@@ -180,8 +180,8 @@ void TestLanguageTable::relayFunctionAndHelpFiles_data()
     QTest::addColumn<bool>("ownFiles");
     QTest::addColumn<QString>("relayFile");
     QTest::addColumn<QString>("helpFile");
-    QTest::newRow("language has its own files") << true << "RxFncCZ.def" << "Help/TAVRELCZ.HLP";
-    QTest::newRow("files of US instead") << false << "RxFncUS.def" << "Help/TAVRELUS.HLP";
+    QTest::newRow("language has its own files") << true << "RxFncCZ.def" << "Help/CZ/index.html";
+    QTest::newRow("files of US instead") << false << "RxFncUS.def" << "Help/US/index.html";
 }
 
 void TestLanguageTable::relayFunctionAndHelpFiles()
@@ -192,7 +192,7 @@ void TestLanguageTable::relayFunctionAndHelpFiles()
     writeLanguage(QStringLiteral("CZ"), {{0, QStringLiteral("Soubor")}});
     if (ownFiles) {
         writeFile(QStringLiteral("RxFncCZ.def"), "x");
-        writeFile(QStringLiteral("Help/TAVRELCZ.HLP"), "x");
+        writeFile(QStringLiteral("Help/CZ/index.html"), "x");
     }
     LanguageTable table(paths());
     QVERIFY(table.loadLanguage(QStringLiteral("CZ")).ok);

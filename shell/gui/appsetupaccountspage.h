@@ -1,0 +1,58 @@
+#pragma once
+
+#include "shell/accountlist.h"
+#include "shell/connectionprofile.h"
+
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+class RadioGroup;
+
+// The Accounts page of the application settings: the application user accounts
+// with their rights and connection profiles. Its edits stay in the page until
+// the dialog ends with OK, which writes them to the accounts file.
+class AppSetupAccountsPage final : public QWidget
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(AppSetupAccountsPage)
+
+public:
+    AppSetupAccountsPage(const QStringList &texts, const QList<ConnectionProfile> &profiles, QWidget *parent = nullptr);
+
+    void applyTexts();
+    void load(const QList<AccountRecord> &accounts);
+    AccountList &accounts() { return m_list; }
+    // The saved profile names offered to an account.
+    void refreshProfiles();
+
+    void addAccount();
+    void saveAccount();
+    void deleteAccount();
+
+private:
+    AccountList::Fields fields() const;
+    void fillGrid(int select);
+    void rowSelected();
+    int selectedRow() const;
+    void report(const AccountList::Problem &problem);
+
+    const QStringList &m_texts;
+    const QList<ConnectionProfile> &m_profiles;
+    AccountList m_list;
+    QTableWidget *m_grid;
+    QLabel *m_nameLabel;
+    QLineEdit *m_nameEdit;
+    QLabel *m_passwordLabel;
+    QLineEdit *m_passwordEdit;
+    RadioGroup *m_rightsGroup;
+    QLabel *m_profileLabel;
+    QComboBox *m_profileCombo;
+    QPushButton *m_addButton;
+    QPushButton *m_saveButton;
+    QPushButton *m_deleteButton;
+};
