@@ -6,6 +6,8 @@
 #include "model/gui/messages.h"
 #include "model/gui/recordeditdialog.h"
 #include "model/gui/newfiledialog.h"
+#include "monitor/gui/monitorfilecommands.h"
+#include "monitor/gui/monitorui.h"
 #include "shell/gui/filecommandsui.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
@@ -41,6 +43,7 @@ MainWindow::~MainWindow()
 {
     // FormDestroy: freeing the status refresher waits for its thread to end.
     m_status.reset();
+    m_monitorUi.reset();
     // The views and dialogs read the record list and the language table, which
     // are members and go before the window's children would: they go first.
     delete m_views;
@@ -104,6 +107,7 @@ void MainWindow::buildWindow()
     connect(pauseTimer, &QTimer::timeout, pauseTimer, &QTimer::stop);
 
     connectCommands();
+    setUpMonitoring();
     resize(710, 550);
 }
 
@@ -168,6 +172,7 @@ void MainWindow::prepareShow()
     m_context.state.recentFile = m_context.settings.lastFile;
     applyWindowSettings();
     m_context.gridConfig = m_context.settingsFile.loadGridConfig();
+    m_monitorUi->start(m_context.settings);
 
     m_status = std::make_unique<StatusRefreshThread>(this, [this] { refreshStatus(); });
     m_status->start();
@@ -245,7 +250,7 @@ bool MainWindow::confirmClose()
 {
     const DocumentState &document = m_context.state.document;
     if (!document.fileOpen || document.fileSaved)
-        return true;
+        return m_monitorUi->files().confirmClose();
     const DocumentUi::Answer answer = m_fileUi->askYesNoCancel(UserMessage::fromEntry(84), true);
     if (answer == DocumentUi::Answer::Cancel)
         return false;
@@ -255,7 +260,7 @@ bool MainWindow::confirmClose()
         if (!m_files->save())
             return false;
     }
-    return true;
+    return m_monitorUi->files().confirmClose();
 }
 
 void MainWindow::shutDown()
@@ -317,6 +322,7 @@ void MainWindow::saveSettings()
     const int page = activeTab();
     settings.pageIndex = page == StatusRefresh::DirectControlPage ? 0 : page;
     storeWindowSettings();
+    m_monitorUi->storeSettings(settings);
     m_context.settingsFile.save(settings, m_context.labels, m_context.labelDefaults,
                                 m_context.state.document.currentFile);
     if (!m_context.state.document.currentFile.isEmpty())

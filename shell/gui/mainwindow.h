@@ -12,6 +12,8 @@ class DataFileCommands;
 class FileCommandsUi;
 class FindCommands;
 class MainActions;
+class MainMonitorHost;
+class MonitorUi;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -46,6 +48,8 @@ public:
     DataFileCommands &files() { return *m_files; }
     RecordCommands &recordCommands() { return *m_recordCommands; }
     FindCommands &findCommands() { return *m_findCommands; }
+    MonitorUi &monitoring();
+    MainMonitorHost *monitorHost() const { return m_monitorHost; }
     InfoWindow *infoForm() const { return m_infoForm; }
     RecordEditDialog *editForm() const { return m_editForm; }
     NewFileDialog *newForm() const { return m_newForm; }
@@ -112,6 +116,11 @@ private:
     void storeWindowSettings();
     void captionFromProfiles();
     void copySelection(RecordGrid *grid);
+    void setUpMonitoring();
+    // Add (0), Edit (1) and Delete (2) act on the messages while the monitoring page is shown.
+    bool monitorPageCommand(int command);
+    // Marks the monitoring tab; true while the messages panel covers the pages.
+    bool refreshMonitoringStatus();
 
     MainContext m_context;
     bool m_createFailed = false;
@@ -130,4 +139,6 @@ private:
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
     std::unique_ptr<StatusRefreshThread> m_status;
+    MainMonitorHost *m_monitorHost = nullptr;
+    std::unique_ptr<MonitorUi> m_monitorUi;
 };
