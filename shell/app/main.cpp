@@ -1,6 +1,7 @@
 // Entry of Tavrel: one instance per program folder name, then the main window.
 #include "model/apppaths.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/iniprofile.h"
 #include "shell/singleinstance.h"
 
 #include <QApplication>
@@ -33,6 +34,14 @@ int main(int argc, char *argv[])
         QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.tvd")), sample);
         QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
         arguments.prepend(sample);
+        // The sample monitoring goes with the sample file.
+        const QString monitoring = QDir(demoDir.path()).filePath(QStringLiteral("Sample.mon"));
+        if (QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.mon")), monitoring)) {
+            QFile::setPermissions(monitoring, QFile::permissions(monitoring) | QFileDevice::WriteOwner);
+            IniProfile settings = IniProfile::load(paths.settingsFile());
+            settings.writeString(QStringLiteral("Setup"), QStringLiteral("LastMonitorFile"), monitoring);
+            settings.save(paths.settingsFile());
+        }
     }
 
     MainWindow window(paths, arguments);
