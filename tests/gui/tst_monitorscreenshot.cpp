@@ -3,6 +3,7 @@
 // Runs only when TAVREL_SCREENSHOT_DIR names the folder for the PNG files
 // (run it under a virtual X server, as tests/screenshot.sh does).
 #include "guihelpers.h"
+#include "monitorfakehost.h"
 
 #include "monitor/gui/messagedialog.h"
 #include "monitor/gui/messagewindow.h"
@@ -63,14 +64,7 @@ private Q_SLOTS:
 
         // Monitoring mode with online mode faked: two messages raised by their events.
         bool online = false;
-        MainMonitorHost::Online hooks;
-        hooks.ensureLoggedIn = [] { return true; };
-        hooks.isOnline = [&online] { return online; };
-        hooks.start = [&online] { online = true; };
-        hooks.stop = [&online] { online = false; };
-        window.monitorHost()->setOnline(hooks);
-        window.actions().setAvailable(window.actions().monitorAction, true);
-        window.actions().monitorAction->setEnabled(true);
+        fakeOnline(window, online);
         window.actions().monitorAction->trigger();
         MonitoringMode &mode = window.monitoring().mode();
         QVERIFY(mode.isRunning());

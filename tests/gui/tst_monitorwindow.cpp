@@ -1,6 +1,7 @@
 // The monitoring in the main window: its page and file commands, the status
 // mark, the close question, the settings and monitoring mode over the pages.
 #include "guihelpers.h"
+#include "monitorfakehost.h"
 
 #include "monitor/gui/messagespanel.h"
 #include "monitor/gui/messagewindow.h"
@@ -39,19 +40,6 @@ private:
         auto window = std::make_unique<MainWindow>(AppPaths(folder.dir()), arguments);
         window->show();
         return window;
-    }
-
-    // Online mode as a flag: the session and the poll are not part of these tests.
-    static void fakeOnline(MainWindow &window, bool &online)
-    {
-        MainMonitorHost::Online hooks;
-        hooks.ensureLoggedIn = [] { return true; };
-        hooks.isOnline = [&online] { return online; };
-        hooks.start = [&online] { online = true; };
-        hooks.stop = [&online] { online = false; };
-        window.monitorHost()->setOnline(hooks);
-        window.actions().setAvailable(window.actions().monitorAction, true);
-        window.actions().monitorAction->setEnabled(true);
     }
 
 private Q_SLOTS:
