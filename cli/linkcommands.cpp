@@ -9,6 +9,7 @@
 #include "link/linkerror.h"
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/safefilewriter.h"
 #include "protocol/memorydownload.h"
 #include "protocol/memoryupload.h"
 #include "protocol/receivercommands.h"
@@ -22,6 +23,7 @@ namespace {
 using LinkArgs::Taken;
 
 constexpr int kPasswordTooLong = 100;
+constexpr int kCannotWriteEntry = 80;
 constexpr int kMaxPassword = 16;
 
 const QString kLinkSynopsis = QStringLiteral(
@@ -93,8 +95,10 @@ int download(LinkSession &session, const QString &out, const QString &comments, 
             session.print(imported.message);
             return CliExit::FileError;
         }
-        if (!imported.warning.isNull())
+        if (!imported.warning.isNull()) {
             session.print(imported.warning);
+            return CliExit::FileError;
+        }
     }
     const DataFile::WriteResult written = DataFile::write(out, rx, records);
     if (!written.ok) {
@@ -112,8 +116,11 @@ int upload(LinkSession &session, const QString &in, const CliContext &context)
         session.print(file.message);
         return CliExit::FileError;
     }
-    if (!file.warning.isNull())
+    // Records read past a damaged comment part are not sent to a receiver.
+    if (!file.warning.isNull()) {
         session.print(file.warning);
+        return CliExit::FileError;
+    }
     rx.receiverType.usedCount = file.memory.receiverType.usedCount;
     if (!RecordCodec::encode(rx.receiverType, file.records, rx.uploadImage)) {
         session.print(UserMessage::fromEntry(82, in));
@@ -244,6 +251,25 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
     if (password.size() > kMaxPassword) {
         LinkSession(context).print(UserMessage::fromEntry(kPasswordTooLong));
         return CliExit::Usage;
+    }
+
+    // A target that cannot take the data file (a device, a FIFO, a folder) fails before the download.
+    if (name == QLatin1String("download")) {
+        if (const std::optional<QString> why = SafeFileWriter::refusal(v.value(out))) {
+            LinkSession(context).print(UserMessage::fromEntry(kCannotWriteEntry, *why));
+            return CliExit::FileError;
+        }
+    }
+    // A comment file that cannot be used fails before the receiver is woken for a long download.
+    if (name == QLatin1String("download") && v.contains(comments)) {
+        RecordList none;
+        const DataFile::ImportResult check =
+            DataFile::importComments(v.value(comments), context.paths.rxDef(), ReceiverType(), none);
+        const UserMessage &problem = check.ok ? check.warning : check.message;
+        if (!problem.isNull()) {
+            LinkSession(context).print(problem);
+            return CliExit::FileError;
+        }
     }
 
     LinkSession session(context);

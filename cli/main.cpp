@@ -3,6 +3,7 @@
 #include "cli/clicontext.h"
 #include "cli/clioutput.h"
 #include "cli/linkcommands.h"
+#include "cli/loggercommands.h"
 #include "cli/monitorcommand.h"
 #include "cli/offlinecommands.h"
 #include "shell/languagetable.h"
@@ -20,6 +21,7 @@ const QString kSynopsis = QStringLiteral(
     "  password --new TEXT | events [--count N] [--seconds S]\n"
     "  monitor FILE.mon [--count N] [--seconds S]   message actions as JSON lines\n"
     "  relay [--on LIST] [--off LIST] [--pulse LIST] [--time SECONDS]\n"
+    "  logger discover|state|download|export|erase|clock|config|mac|firmware ...\n"
     "link options: --tcp HOST:PORT [--logger] | --serial DEVICE [--speed N] [--dump-read]; --password TEXT");
 
 // Takes "--name VALUE" out of args wherever it stands; false when VALUE is missing.
@@ -72,6 +74,8 @@ int main(int argc, char *argv[])
         return OfflineCommands::run(command, args, context);
     if (LinkCommands::handles(command))
         return LinkCommands::run(command, args, context);
+    if (LoggerCommands::handles(command))
+        return LoggerCommands::run(command, args, context);
     if (MonitorCommand::handles(command))
         return MonitorCommand::run(args, context);
     return Cli::usage(kSynopsis);

@@ -27,7 +27,8 @@ struct OpenedFile {
     RelayFunctions functions;
 };
 
-// Reads the file and the relay functions of its type; prints the failure and returns false.
+// Reads the file and the relay functions of its type; prints the failure or the
+// format warning and returns false.
 bool open(const QString &path, const CliContext &context, OpenedFile &file)
 {
     file.data = DataFile::read(path, context.paths.rxDef(), false, ReceiverType());
@@ -35,8 +36,12 @@ bool open(const QString &path, const CliContext &context, OpenedFile &file)
         Cli::printError(file.data.message.text(context.texts));
         return false;
     }
-    if (!file.data.warning.isNull())
+    // A damaged comment part shifts comments onto other records: a run from a
+    // shell stops there instead of handing on what was read.
+    if (!file.data.warning.isNull()) {
         Cli::printError(file.data.warning.text(context.texts));
+        return false;
+    }
     file.functions = RelayFunctions(context.relayFunctionFile);
     const RelayFunctions::LoadResult loaded = file.functions.load(file.data.memory.receiverType.typeId);
     if (!loaded.ok) {

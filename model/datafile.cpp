@@ -2,10 +2,12 @@
 
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
+#include "model/singleline.h"
 #include "model/textfile.h"
 
-#include <QFile>
 #include <QHash>
+
+#include <optional>
 
 namespace DataFile {
 
@@ -85,51 +87,69 @@ QString importKey(const UserRecord &record) { return record.raw.mid(2, 6); }
 
 } // namespace
 
+// A line break in a comment (the receiver's text field of some types lands in
+// User1 as it is) would end the comment line early and shift every line after it.
 QString commentLine(const UserRecord &record)
 {
     const QString hash = QStringLiteral("#");
     return QString::number(record.position).leftJustified(4, QLatin1Char(' ')) + QString::number(record.userId) + hash
-        + record.user1 + hash + record.user2 + hash + record.user3 + hash + record.user4 + hash;
+        + SingleLine::of(record.user1) + hash + SingleLine::of(record.user2) + hash + SingleLine::of(record.user3)
+        + hash + SingleLine::of(record.user4) + hash;
 }
 
 QString typeLine(const UserRecord &record)
 {
-    return record.codePrefix + QLatin1Char(' ') + record.txType;
+    return SingleLine::of(record.codePrefix + QLatin1Char(' ') + record.txType);
 }
 
-WriteResult write(const QString &path, ReceiverMemory &memory, RecordList &list)
+namespace {
+
+// The encoder compacts the list; it works on copies that replace the caller's
+// list and device only once the file is written, so that a failed save changes nothing.
+WriteResult writeWith(const QString &path, ReceiverMemory &memory, RecordList &list,
+                      std::optional<unsigned> permissions)
 {
     WriteResult result;
-    ReceiverType &device = memory.receiverType;
+    ReceiverType device = memory.receiverType;
+    RecordList compacted = list;
     QString uploadData;
     // A failed encoding would leave an incomplete image: write nothing then.
-    if (!RecordCodec::encode(device, list, uploadData)) {
+    if (!RecordCodec::encode(device, compacted, uploadData)) {
         result.message = UserMessage::fromEntry(82, QStringLiteral("Rx.def"));
         return result;
     }
-    memory.uploadImage = uploadData;
 
     QStringList lines;
-    lines.reserve(3 + 2 * device.recordCount);
+    lines.reserve(3 + 2 * qsizetype(device.recordCount));
     lines << device.typeId << QString::number(device.recordCount) << uploadData;
     for (int k = 1; k <= device.recordCount; ++k) {
-        lines << commentLine(list.at(k));
-        lines << typeLine(list.at(k));
+        lines << commentLine(compacted.at(k));
+        lines << typeLine(compacted.at(k));
     }
-    if (!TextFile::write(path, lines)) {
+    QString why;
+    if (!TextFile::write(path, lines, &why, permissions)) {
         result.message = entry(80);
+        result.message.detail = why;
         return result;
     }
+    memory.receiverType = device;
+    memory.uploadImage = uploadData;
+    list = std::move(compacted);
     result.ok = true;
     return result;
 }
 
+} // namespace
+
+WriteResult write(const QString &path, ReceiverMemory &memory, RecordList &list)
+{
+    return writeWith(path, memory, list, std::nullopt);
+}
+
 WriteResult writeBackup(const QString &path, ReceiverMemory &memory, RecordList &list)
 {
-    WriteResult result = write(path, memory, list);
-    if (result.ok)
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-    return result;
+    // Read-only from the start: the file never exists writable, not even for a moment.
+    return writeWith(path, memory, list, 0444);
 }
 
 QString backupFileName(const QString &backupDir, const QString &typeId, const QDateTime &when)

@@ -16,11 +16,13 @@ struct WriteResult {
     UserMessage message; // why it failed
 };
 
-// Runs the record encoder (compacting the list) and writes the file through a
-// temporary file. When the encoder fails nothing is written.
+// Runs the record encoder (compacting the list) and writes the file through the
+// safe writer. The list, the device's used count and the upload image change only
+// when the file was written; on failure the message is entry 80 with the reason.
+// When the encoder fails nothing is written.
 WriteResult write(const QString &path, ReceiverMemory &memory, RecordList &list);
 
-// Writes a backup copy and makes it read-only.
+// Writes a backup copy that is read-only (mode 0444).
 WriteResult writeBackup(const QString &path, ReceiverMemory &memory, RecordList &list);
 
 // Backup file name: TypeId_yymmdd_hhnnss.tvd in the backup folder.

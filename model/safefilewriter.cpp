@@ -25,6 +25,11 @@ QString errnoText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString notRegular(const QString &path)
+{
+    return QStringLiteral("%1 is not a regular file").arg(path);
+}
+
 // Makes the rename itself durable; a folder that cannot be synced does not fail the save.
 void syncFolder(const QByteArray &file)
 {
@@ -48,6 +53,14 @@ SafeFileWriter::~SafeFileWriter()
 {
     if (!m_committed)
         cancel();
+}
+
+std::optional<QString> SafeFileWriter::refusal(const QString &path)
+{
+    struct stat st {};
+    if (::stat(path.toLocal8Bit().constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return notRegular(path);
+    return std::nullopt;
 }
 
 void SafeFileWriter::setInjectedFault(Fault fault)
@@ -77,7 +90,7 @@ bool SafeFileWriter::open()
     unsigned mode = 0;
     if (::stat(target.constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
-            return fail(QStringLiteral("%1 is not a regular file").arg(m_path));
+            return fail(notRegular(m_path));
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -141,7 +154,7 @@ bool SafeFileWriter::commit()
         struct stat now {};
         const QByteArray target = m_path.toLocal8Bit();
         if (::stat(target.constData(), &now) == 0 && !S_ISREG(now.st_mode))
-            ok = fail(QStringLiteral("%1 is not a regular file").arg(m_path));
+            ok = fail(notRegular(m_path));
         else if (injected(Fault::Rename))
             ok = failErrno(EACCES);
         else if (::rename(m_tempPath.toLocal8Bit().constData(), target.constData()) != 0)

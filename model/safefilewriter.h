@@ -41,6 +41,10 @@ public:
     static bool writeFile(const QString &path, QByteArrayView bytes, QString *errorText = nullptr,
                           std::optional<unsigned> permissions = std::nullopt);
 
+    // Why a save to path would be refused before anything is written (an existing
+    // target that is not a regular file); nullopt when it may be tried.
+    static std::optional<QString> refusal(const QString &path);
+
     // Test hook: makes the given step of every writer fail until reset to Fault::None.
     static void setInjectedFault(Fault fault);
 

@@ -55,7 +55,7 @@ ReadResult read(const QString &path)
     return result;
 }
 
-bool write(const QString &path, const QStringList &lines, QString *errorText)
+bool write(const QString &path, const QStringList &lines, QString *errorText, std::optional<unsigned> permissions)
 {
     QByteArray bytes;
     qsizetype total = 0;
@@ -66,7 +66,7 @@ bool write(const QString &path, const QStringList &lines, QString *errorText)
         bytes += Cp1250::encode(line);
         bytes += "\r\n";
     }
-    return SafeFileWriter::writeFile(path, bytes, errorText);
+    return SafeFileWriter::writeFile(path, bytes, errorText, permissions);
 }
 
 } // namespace TextFile

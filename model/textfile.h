@@ -26,7 +26,9 @@ QStringList splitLines(const QString &text);
 
 // Writes every line followed by CR LF through a temporary file that replaces the
 // target only when everything was written. Returns false and leaves the old file
-// in place on any failure; the reason goes to errorText when given.
-bool write(const QString &path, const QStringList &lines, QString *errorText = nullptr);
+// in place on any failure; the reason goes to errorText when given. permissions:
+// the mode of the new file (by default that of the file it replaces).
+bool write(const QString &path, const QStringList &lines, QString *errorText = nullptr,
+           std::optional<unsigned> permissions = std::nullopt);
 
 } // namespace TextFile

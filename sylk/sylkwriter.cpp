@@ -54,6 +54,9 @@ SylkWriter::SylkWriter(const QString &fileName)
     , m_tempName(temporaryNameFor(fileName))
     , m_temp(m_tempName)
 {
+    // Opening a FIFO or a device in the scratch file's place would block or write into it.
+    if (const std::optional<QString> why = SafeFileWriter::refusal(m_tempName))
+        throw SylkError(kCreateError.arg(m_tempName, *why));
     // Unbuffered: cells collect in m_pending, which is written in large pieces, so that a
     // failing write is seen by the cell write that flushed it.
     if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))

@@ -1,6 +1,7 @@
 #include "model/gui/recordeditdialog.h"
 
 #include "model/gui/messages.h"
+#include "model/gui/singlelinevalidator.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -56,6 +57,7 @@ void RecordEditDialog::buildControls()
         m_userLabels[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         m_edits[i] = new QLineEdit(m_userGroup);
         m_edits[i]->setObjectName(QStringLiteral("Edit%1").arg(i + 1));
+        m_edits[i]->setValidator(new SingleLineValidator(m_edits[i]));
         m_userLabels[i]->setBuddy(m_edits[i]);
         userLayout->addRow(m_userLabels[i], m_edits[i]);
     }

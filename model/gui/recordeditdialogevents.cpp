@@ -4,6 +4,7 @@
 
 #include "model/gui/editrules.h"
 #include "model/gui/messages.h"
+#include "model/singleline.h"
 #include "model/txdefinitions.h"
 
 #include <QButtonGroup>
@@ -360,10 +361,10 @@ void RecordEditDialog::acceptIfValid()
         switchRelay();
 
     copy.userId = m_userIdEdit->value();
-    copy.user1 = m_edits[0]->text();
-    copy.user2 = m_edits[1]->text();
-    copy.user3 = m_edits[2]->text();
-    copy.user4 = m_edits[3]->text();
+    copy.user1 = SingleLine::of(m_edits[0]->text());
+    copy.user2 = SingleLine::of(m_edits[1]->text());
+    copy.user3 = SingleLine::of(m_edits[2]->text());
+    copy.user4 = SingleLine::of(m_edits[3]->text());
     const QString serial = m_serialEdit->text();
     copy.code = serial.mid(2, 5);
     copy.codePrefix = serial.left(2);

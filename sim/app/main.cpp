@@ -3,6 +3,7 @@
 
 #include "sim/simconsole.h"
 #include "sim/simdatafileimage.h"
+#include "sim/simloggerstationargs.h"
 #include "sim/simpresets.h"
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
                                           QStringLiteral("FILE.tvd"));
     parser.addOptions({tcpOption, loggerOption, ptyOption, typeOption, baudOption, dirOption, passwordOption,
                        memoryOption});
+    SimLoggerStationArgs::addOptions(parser);
     parser.process(app);
 
     const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption) : QCoreApplication::applicationDirPath();
@@ -164,8 +166,11 @@ int main(int argc, char *argv[])
         out << "pty " << s.pty->slavePath() << Qt::endl;
         served.push_back(std::move(s));
     }
-    if (served.empty()) {
-        err << "nothing to serve: give --tcp, --logger or --pty" << Qt::endl;
+    std::vector<std::unique_ptr<SimLoggerStation>> stations;
+    if (!SimLoggerStationArgs::start(parser, stations, out, err))
+        return 1;
+    if (served.empty() && stations.empty()) {
+        err << "nothing to serve: give --tcp, --logger, --pty or --logger-device" << Qt::endl;
         return 1;
     }
     out << "type " << preset->typeId << " memory " << QString::number(preset->memoryStart, 16).toUpper() << "-"

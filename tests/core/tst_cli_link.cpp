@@ -1,5 +1,7 @@
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/rxdefinitions.h"
+#include "model/textfile.h"
 #include "shell/languagetable.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simpresets.h"
@@ -8,6 +10,7 @@
 #include "sim/simrecord.h"
 #include "sim/simtcpserver.h"
 #include "support/testpaths.h"
+#include "support/tinydisk.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +23,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -91,6 +96,17 @@ struct Rig {
     SimTcpServer server;
 };
 
+// The sample with a line break inside its first comment line: every line after it is shifted.
+QString damagedSample(const QTemporaryDir &dir)
+{
+    QStringList lines = TextFile::read(sampleFile()).lines;
+    const QString comment = lines.value(3);
+    lines[3] = comment.left(6);
+    lines.insert(4, comment.mid(6));
+    const QString file = dir.filePath(QStringLiteral("damaged.tvd"));
+    return TextFile::write(file, lines) ? file : QString();
+}
+
 QString imageOf(const QString &path)
 {
     const DataFile::ReadResult f = DataFile::read(path, AppPaths(TestPaths::dataDir()).rxDef(), false, ReceiverType{});
@@ -116,7 +132,12 @@ private Q_SLOTS:
     void downloadThroughLogger();
     void downloadThroughFaults();
     void downloadWithComments();
+    void downloadTextWithLineBreak_data();
+    void downloadTextWithLineBreak();
     void downloadCutShortWritesNothing();
+    void downloadToWhatIsNoFile_data();
+    void downloadToWhatIsNoFile();
+    void downloadOntoFullDisk();
     void uploadRoundTrip();
     void uploadRefusals();
     void passwordChangeAndLogin();
@@ -328,6 +349,60 @@ void TestCliLink::downloadWithComments()
                             + rig.link());
     QCOMPARE(missing.exitCode, 4);
     QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.tvd"))));
+
+    // A comment file whose comment part is damaged stops the run before the receiver is asked.
+    rig.rx.resetStats();
+    const Run damaged = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"),
+                                        m_tmp.filePath(QStringLiteral("never.tvd")), QStringLiteral("--comments"),
+                                        damagedSample(m_tmp)}
+                            + rig.link());
+    QCOMPARE(damaged.exitCode, 4);
+    QCOMPARE(QString::fromUtf8(damaged.err).trimmed(), languageText(82));
+    QCOMPARE(rig.rx.stats().reads, 0);
+    QVERIFY(!QFile::exists(m_tmp.filePath(QStringLiteral("never.tvd"))));
+}
+
+void TestCliLink::downloadTextWithLineBreak_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("0A") << QStringLiteral("\n");
+    QTest::newRow("0D 0A") << QStringLiteral("\r\n");
+    QTest::newRow("lone 0D") << QStringLiteral("\r");
+}
+
+// The receiver's text field of the text types lands in User1 as it is; a line
+// break in it must not break the data file written from it.
+void TestCliLink::downloadTextWithLineBreak()
+{
+    QFETCH(QString, lineBreak);
+    const SimPreset p = preset(QStringLiteral("VR1BOX-K"));
+    ReceiverType device;
+    QVERIFY(RxDefinitions::loadForDataFile(AppPaths(TestPaths::dataDir()).rxDef(), p.typeId, device).ok());
+    device.recordCount = p.recordCount;
+    RecordList records;
+    RecordCodec::newRecordList(device, records);
+    for (int k = 1; k <= 2; ++k) {
+        records[k].empty = false;
+        records[k].code = QStringLiteral("1234%1").arg(k);
+        records[k].user1 = k == 1 ? QStringLiteral("A") + lineBreak + QStringLiteral("B") : QStringLiteral("next");
+    }
+    device.usedCount = 2;
+    QString image;
+    QVERIFY(RecordCodec::encode(device, records, image));
+    Rig rig(p);
+    rig.rx.setMemory(p.memoryStart, QByteArray::fromHex(image.toLatin1()));
+
+    const QString out = m_tmp.filePath(QStringLiteral("dl.tvd"));
+    const Run down = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), out} + rig.link());
+    QCOMPARE(down.exitCode, 0);
+    const Run shown = cli({QStringLiteral("show"), out});
+    QCOMPARE(shown.exitCode, 0);
+    QVERIFY2(shown.err.isEmpty(), shown.err.constData());
+    const QJsonArray rows = QJsonDocument::fromJson(shown.out).array();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0).toObject().value(QStringLiteral("user1")).toString(), QStringLiteral("A B"));
+    QCOMPARE(rows.at(1).toObject().value(QStringLiteral("user1")).toString(), QStringLiteral("next"));
+    QCOMPARE(rows.at(1).toObject().value(QStringLiteral("serial")).toString().right(5), QStringLiteral("12342"));
 }
 
 void TestCliLink::downloadCutShortWritesNothing()
@@ -344,6 +419,68 @@ void TestCliLink::downloadCutShortWritesNothing()
                                     m_tmp.filePath(QStringLiteral("no/such/dir/x.tvd"))}
                         + rig.link());
     QCOMPARE(dir.exitCode, 4);
+}
+
+void TestCliLink::downloadToWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("refusedFirst"); // refused before the receiver is asked
+    QTest::newRow("FIFO") << QStringLiteral("FIFO") << true;
+    QTest::newRow("device") << QStringLiteral("/dev/null") << true;
+    QTest::newRow("folder") << QStringLiteral("FOLDER") << true;
+    QTest::newRow("under a file") << QStringLiteral("FILE/x.tvd") << false;
+}
+
+// A target that is not a regular file is never written into, and the run says why.
+void TestCliLink::downloadToWhatIsNoFile()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, refusedFirst);
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.tvd"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder.tvd"))));
+    QVERIFY(TextFile::write(dir.filePath(QStringLiteral("file")), {QStringLiteral("x")}));
+    target.replace(QStringLiteral("FIFO"), fifo);
+    target.replace(QStringLiteral("FOLDER"), dir.filePath(QStringLiteral("folder.tvd")));
+    target.replace(QStringLiteral("FILE"), dir.filePath(QStringLiteral("file")));
+
+    Rig rig(preset(QStringLiteral("VR1BOX-K")));
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), target} + rig.link(), 20000);
+    QCOMPARE(r.exitCode, 4);
+    const QString err = QString::fromUtf8(r.err).trimmed();
+    QVERIFY2(err.startsWith(languageText(80) + QStringLiteral(" - ")), qPrintable(err));
+    if (refusedFirst) {
+        QVERIFY2(err.endsWith(QStringLiteral("is not a regular file")), qPrintable(err));
+        QCOMPARE(rig.rx.stats().reads, 0);
+    }
+    struct stat st {};
+    QCOMPARE(::stat(fifo.toLocal8Bit().constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{QStringLiteral("file"), QStringLiteral("folder.tvd"), QStringLiteral("pipe.tvd")}));
+}
+
+// A disk that runs full during the save: exit 4 with the reason, the old file as it was.
+void TestCliLink::downloadOntoFullDisk()
+{
+    TinyDisk disk(m_tmp.filePath(QStringLiteral("tiny")));
+    if (!disk.isMounted())
+        QSKIP(TinyDisk::kSkipReason);
+    const QString old = disk.path(QStringLiteral("old.tvd"));
+    QVERIFY(QFile::copy(sampleFile(), old));
+    QVERIFY(disk.fillLeaving(4096));
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    rig.rx.setMemory(rig.rx.preset().memoryStart, sample.bytes);
+    const Run r = cli(QStringList{QStringLiteral("download"), QStringLiteral("-o"), old} + rig.link());
+    QCOMPARE(r.exitCode, 4);
+    QVERIFY2(QString::fromUtf8(r.err).startsWith(languageText(80) + QStringLiteral(" - ")), r.err.constData());
+    QFile a(old), b(sampleFile());
+    QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    QCOMPARE(a.readAll(), b.readAll());
+    QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("old.tvd")}));
 }
 
 void TestCliLink::uploadRoundTrip()
@@ -384,6 +521,12 @@ void TestCliLink::uploadRefusals()
 
     const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
     Rig same(preset(sample.typeId));
+    // Records read past a damaged comment part are never uploaded.
+    r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), damagedSample(m_tmp)} + same.link());
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(), languageText(82));
+    QCOMPARE(same.rx.stats().erases, 0);
+    QCOMPARE(same.rx.stats().writes, 0);
     same.rx.setFault(SimFault::RefuseWrite, -1);
     r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), sampleFile()} + same.link());
     QCOMPARE(r.exitCode, 3);

@@ -4,6 +4,7 @@
 #include "model/textfile.h"
 #include "model/relayfunctions.h"
 #include "support/testpaths.h"
+#include "support/tinydisk.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // tavrel-cli show and export on data files: output, settings and exit codes.
 class TestCliOffline final : public QObject
@@ -40,6 +43,19 @@ private:
     }
 
     QString sample() const { return TestPaths::dataDir() + QStringLiteral("/Sample.tvd"); }
+
+    // The sample with a line break inside the first comment line: every line after it is shifted.
+    QString damagedSample()
+    {
+        QStringList lines = TextFile::read(sample()).lines;
+        const QString comment = lines.value(3);
+        lines[3] = comment.left(6);
+        lines.insert(4, comment.mid(6));
+        const QString file = m_dir.filePath(QStringLiteral("damaged.tvd"));
+        if (!TextFile::write(file, lines))
+            qFatal("cannot write fixture");
+        return file;
+    }
 
     // A folder with the shipped definition and language files and the given settings.
     QString folderWithSettings(const QString &name, const QStringList &ini)
@@ -161,6 +177,16 @@ private Q_SLOTS:
                                                << 4 << QStringLiteral("Soubor nelze otevřít");
         QTest::newRow("cannot write export") << QStringList{QStringLiteral("export"), QStringLiteral("SAMPLE"), QStringLiteral("-o"), QStringLiteral("/nonexistent/dir/out.xls")}
                                              << 4 << QStringLiteral("nelze vytvořit");
+        // A damaged comment part: the records read are not handed on.
+        QTest::newRow("show damaged") << QStringList{QStringLiteral("show"), QStringLiteral("DAMAGED")} << 4
+                                      << QStringLiteral("Wrong file format");
+        // Targets that are no regular files are never written into.
+        QTest::newRow("export to a FIFO") << QStringList{QStringLiteral("export"), QStringLiteral("SAMPLE"), QStringLiteral("-o"), QStringLiteral("FIFO")}
+                                          << 4 << QStringLiteral("is not a regular file");
+        QTest::newRow("export to a device") << QStringList{QStringLiteral("export"), QStringLiteral("SAMPLE"), QStringLiteral("-o"), QStringLiteral("/dev/null")}
+                                            << 4 << QStringLiteral("is not a regular file");
+        QTest::newRow("export damaged") << QStringList{QStringLiteral("export"), QStringLiteral("DAMAGED"), QStringLiteral("-o"), QStringLiteral("OUT")}
+                                        << 4 << QStringLiteral("Wrong file format");
     }
 
     void failures()
@@ -169,10 +195,40 @@ private Q_SLOTS:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         args.replaceInStrings(QStringLiteral("SAMPLE"), sample());
+        if (args.contains(QStringLiteral("DAMAGED")))
+            args.replaceInStrings(QStringLiteral("DAMAGED"), damagedSample());
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.xls"));
+        if (args.contains(QStringLiteral("FIFO"))) {
+            QFile::remove(fifo);
+            QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+            args.replaceInStrings(QStringLiteral("FIFO"), fifo);
+        }
+        const QString out = m_dir.filePath(QStringLiteral("failed.xls"));
+        QFile::remove(out);
+        args.replaceInStrings(QStringLiteral("OUT"), out);
         const Run run = cli(args);
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFile::exists(out));
+        QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("pipe.$$$"))));
+        QVERIFY(!QFile::exists(QStringLiteral("/dev/null.$$$")));
+    }
+
+    void exportOntoFullDisk()
+    {
+        TinyDisk disk(m_dir.filePath(QStringLiteral("tiny")));
+        if (!disk.isMounted())
+            QSKIP(TinyDisk::kSkipReason);
+        const QString old = disk.path(QStringLiteral("old.xls"));
+        QVERIFY(TextFile::write(old, {QStringLiteral("old export")}));
+        QVERIFY(disk.fillLeaving(2048));
+        const Run run = cli({QStringLiteral("export"), sample(), QStringLiteral("-o"), old});
+        QCOMPARE(run.exitCode, 4);
+        QVERIFY2(run.err.contains(disk.path(QStringLiteral("old."))), qPrintable(run.err));
+        QCOMPARE(TextFile::read(old).lines, QStringList{QStringLiteral("old export")});
+        QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("old.xls")}));
     }
 
     void malformedFile()

@@ -3,11 +3,16 @@
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
 #include "model/relayfunctions.h"
+#include "model/safefilewriter.h"
 #include "support/testpaths.h"
+#include "support/tinydisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Data files: round trips of every shipped type, the failure table and the comment importer.
 class TestDataFile final : public QObject
@@ -147,6 +152,133 @@ private Q_SLOTS:
         QVERIFY(read.records.at(5).empty);
     }
 
+    // A CR or LF in a comment (the receiver's text field lands in User1 as it is)
+    // must not end the comment line: the file reads back whole, without a warning.
+    void lineBreaksInComments_data()
+    {
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<QString>("lineBreak");
+        for (const QString &typeId : {QStringLiteral("VR1BOX-K"), QStringLiteral("RK8-M")}) {
+            QTest::newRow(qPrintable(typeId + QStringLiteral(" LF"))) << typeId << QStringLiteral("\n");
+            QTest::newRow(qPrintable(typeId + QStringLiteral(" CR LF"))) << typeId << QStringLiteral("\r\n");
+            QTest::newRow(qPrintable(typeId + QStringLiteral(" lone CR"))) << typeId << QStringLiteral("\r");
+        }
+    }
+
+    void lineBreaksInComments()
+    {
+        QFETCH(QString, typeId);
+        QFETCH(QString, lineBreak);
+        ReceiverMemory memory;
+        memory.receiverType = shippedDevice(typeId);
+        RecordList list;
+        RecordCodec::newRecordList(memory.receiverType, list);
+        fill(memory.receiverType, list, 3);
+        list[1].user1 = QStringLiteral("A") + lineBreak + QStringLiteral("B");
+        list[1].user2 = lineBreak;
+        list[1].user4 = QStringLiteral("end") + lineBreak;
+        list[2].txType = QStringLiteral("Key") + lineBreak + QStringLiteral("fob");
+        const QString file = path(QStringLiteral("breaks.tvd"));
+        QVERIFY(DataFile::write(file, memory, list).ok);
+        QCOMPARE(TextFile::read(file).lines.size(), 3 + 2 * memory.receiverType.recordCount);
+
+        const auto read = DataFile::read(file, rxDef(), false, ReceiverType());
+        QVERIFY(read.ok);
+        QVERIFY(read.warning.isNull());
+        QCOMPARE(read.records.at(1).user1, QStringLiteral("A B"));
+        QCOMPARE(read.records.at(1).user2, QStringLiteral(" "));
+        QCOMPARE(read.records.at(1).user3, QString());
+        QCOMPARE(read.records.at(1).user4, QStringLiteral("end "));
+        QCOMPARE(read.records.at(2).txType, QStringLiteral("Key fob"));
+        QCOMPARE(read.records.at(2).user1, list.at(2).user1);
+        QCOMPARE(read.records.at(3).userId, list.at(3).userId);
+        QCOMPARE(read.records.at(3).codePrefix, list.at(3).codePrefix);
+    }
+
+    // A save that fails at any step leaves the list, the device and the upload
+    // image as they were: nothing compacted, no comment of an empty position lost.
+    void failedSaveLeavesEverythingUntouched_data()
+    {
+        QTest::addColumn<SafeFileWriter::Fault>("fault");
+        QTest::addColumn<bool>("underFile");
+        QTest::newRow("create") << SafeFileWriter::Fault::Open << false;
+        QTest::newRow("write") << SafeFileWriter::Fault::Write << false;
+        QTest::newRow("sync") << SafeFileWriter::Fault::Sync << false;
+        QTest::newRow("rename") << SafeFileWriter::Fault::Rename << false;
+        QTest::newRow("folder is a file") << SafeFileWriter::Fault::None << true;
+    }
+
+    void failedSaveLeavesEverythingUntouched()
+    {
+        QFETCH(SafeFileWriter::Fault, fault);
+        QFETCH(bool, underFile);
+        ReceiverMemory memory;
+        memory.receiverType = shippedDevice(QStringLiteral("RK8-M"));
+        memory.uploadImage = QStringLiteral("previous image");
+        RecordList list;
+        RecordCodec::newRecordList(memory.receiverType, list);
+        fill(memory.receiverType, list, 6);
+        RecordCodec::clearRecord(memory.receiverType, list[2]);
+        list[2].user1 = QStringLiteral("comment of an empty position");
+        const RecordList before = list;
+        const ReceiverMemory memoryBefore = memory;
+
+        const QString old = writeLines(QStringLiteral("old.tvd"), {QStringLiteral("old content")});
+        const QString target = underFile ? old + QStringLiteral("/new.tvd") : old;
+        SafeFileWriter::setInjectedFault(fault);
+        auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+        const auto written = DataFile::write(target, memory, list);
+        const auto backup = DataFile::writeBackup(underFile ? target : path(QStringLiteral("backup.tvd")), memory, list);
+        reset.dismiss();
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
+
+        for (const auto &result : {written, backup}) {
+            QVERIFY(!result.ok);
+            QCOMPARE(result.message.entry, 80);
+            QVERIFY(!result.message.detail.isEmpty()); // the writer's reason
+        }
+        QCOMPARE(list, before);
+        QCOMPARE(memory.receiverType.usedCount, memoryBefore.receiverType.usedCount);
+        QCOMPARE(memory.uploadImage, memoryBefore.uploadImage);
+        QCOMPARE(TextFile::read(old).lines, QStringList{QStringLiteral("old content")});
+        QVERIFY(!QFile::exists(path(QStringLiteral("backup.tvd"))));
+
+        // The same save on a sound target compacts as it should.
+        QVERIFY(DataFile::write(path(QStringLiteral("good.tvd")), memory, list).ok);
+        QVERIFY(!list.at(2).empty);
+        QVERIFY(list.at(6).empty);
+        QCOMPARE(memory.uploadImage.size(), memory.receiverType.recordCount * memory.receiverType.emptyPattern.size());
+    }
+
+    // A real full disk: the save fails, the old file and the list stay.
+    void fullDiskKeepsOldFile()
+    {
+        TinyDisk disk(path(QStringLiteral("tiny")));
+        if (!disk.isMounted())
+            QSKIP(TinyDisk::kSkipReason);
+        const QString sample = TestPaths::dataDir() + QStringLiteral("/Sample.tvd");
+        const QString old = disk.path(QStringLiteral("old.tvd"));
+        QVERIFY(QFile::copy(sample, old));
+        QVERIFY(disk.fillLeaving(4096));
+        auto read = DataFile::read(old, rxDef(), false, ReceiverType());
+        QVERIFY(read.ok);
+        read.records[1].user1 = QStringLiteral("changed");
+        const RecordList before = read.records;
+        for (const QString &target : {old, disk.path(QStringLiteral("backup.tvd"))}) {
+            const auto written = target == old ? DataFile::write(target, read.memory, read.records)
+                                               : DataFile::writeBackup(target, read.memory, read.records);
+            QVERIFY(!written.ok);
+            QCOMPARE(written.message.entry, 80);
+            QVERIFY2(!written.message.detail.isEmpty(), qPrintable(written.message.detail));
+        }
+        QCOMPARE(read.records, before);
+        QFile a(old), b(sample);
+        QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+        QCOMPARE(a.readAll(), b.readAll());
+        QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("filler"), QStringLiteral("old.tvd")}));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("lines");
@@ -248,6 +380,9 @@ private Q_SLOTS:
         const QString file = DataFile::backupFileName(m_dir.path(), QStringLiteral("RK4-M"), QDateTime::currentDateTime());
         QVERIFY(DataFile::writeBackup(file, memory, list).ok);
         QVERIFY(!(QFile::permissions(file) & QFileDevice::WriteOwner));
+        struct stat st {};
+        QCOMPARE(::stat(file.toLocal8Bit().constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0444u);
     }
 
     void importNeverOverwrites()

@@ -1,6 +1,8 @@
 #include "model/cp1250.h"
 #include "shell/iniprofile.h"
 #include "shell/settingsfile.h"
+#include "model/safefilewriter.h"
+#include "support/tinydisk.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -105,6 +107,9 @@ private Q_SLOTS:
     void defaultsWithoutFile();
     void unreadableFileGivesDefaults();
     void roundTripOfEveryKey();
+    void failedSaveKeepsOldFile_data();
+    void failedSaveKeepsOldFile();
+    void fullDiskKeepsOldFile();
     void valueOfWrongForm_data();
     void valueOfWrongForm();
     void keysIgnoreCase();
@@ -209,6 +214,49 @@ void TestSettingsFile::unreadableFileGivesDefaults()
         file.write(block);
     file.close();
     QCOMPARE(SettingsFile(iniPath()).load().link.portNumber, 1);
+}
+
+void TestSettingsFile::failedSaveKeepsOldFile_data()
+{
+    QTest::addColumn<SafeFileWriter::Fault>("fault");
+    QTest::newRow("create") << SafeFileWriter::Fault::Open;
+    QTest::newRow("write") << SafeFileWriter::Fault::Write;
+    QTest::newRow("sync") << SafeFileWriter::Fault::Sync;
+    QTest::newRow("rename") << SafeFileWriter::Fault::Rename;
+}
+
+// Every save of the settings file reports a failure and leaves the old file as it was.
+void TestSettingsFile::failedSaveKeepsOldFile()
+{
+    QFETCH(SafeFileWriter::Fault, fault);
+    writeIni(QStringLiteral("[Setup]\nComNumber=7\n"));
+    const QByteArray before = iniBytes();
+    const SettingsFile settings(iniPath());
+    SafeFileWriter::setInjectedFault(fault);
+    auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+    QVERIFY(!settings.save(everyKeyChanged(), kEnglishLabels, kEnglishLabels, QString()));
+    QVERIFY(!settings.saveRecordGridWidths(SettingsFile::RecordGrid::FileMulti, {1, 2, 3}));
+    QVERIFY(!settings.saveGridConfig(settings.loadGridConfig(), true));
+    IniProfile profile = IniProfile::load(iniPath());
+    profile.writeInteger(QStringLiteral("Setup"), QStringLiteral("ComNumber"), 9);
+    QString why;
+    QVERIFY(!profile.save(iniPath(), &why));
+    QVERIFY(!why.isEmpty());
+    QCOMPARE(iniBytes(), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Tavrel.ini")});
+}
+
+void TestSettingsFile::fullDiskKeepsOldFile()
+{
+    TinyDisk disk(m_dir->filePath(QStringLiteral("tiny")));
+    if (!disk.isMounted())
+        QSKIP(TinyDisk::kSkipReason);
+    const QString ini = disk.path(QStringLiteral("Tavrel.ini"));
+    QVERIFY(IniProfile::fromLines({QStringLiteral("[Setup]"), QStringLiteral("ComNumber=7")}).save(ini));
+    QVERIFY(disk.fillLeaving(0));
+    const SettingsFile settings(ini);
+    QVERIFY(!settings.save(everyKeyChanged(), kEnglishLabels, kEnglishLabels, QString()));
+    QCOMPARE(settings.load().link.portNumber, 7);
 }
 
 void TestSettingsFile::roundTripOfEveryKey()

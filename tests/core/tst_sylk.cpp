@@ -1,6 +1,8 @@
 #include "sylk/sylkerror.h"
 #include "sylk/sylkformat.h"
 #include "sylk/sylkwriter.h"
+#include "model/safefilewriter.h"
+#include "support/tinydisk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QtTest>
 
 #include <clocale>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,6 +62,10 @@ private Q_SLOTS:
     void destructorFinishes();
     void cannotCreateTemporary();
     void cannotWriteTarget();
+    void failedSaveKeepsOldTarget_data();
+    void failedSaveKeepsOldTarget();
+    void fullDiskKeepsOldTarget();
+    void refusesTargetsThatAreNotRegularFiles();
     void temporaryName_data();
     void temporaryName();
 
@@ -303,6 +311,88 @@ void TestSylk::cannotWriteTarget()
     }
     QVERIFY(!QFile::exists(path(QStringLiteral("folder.$$$"))));
     QVERIFY(QFileInfo(target).isDir());
+}
+
+void TestSylk::failedSaveKeepsOldTarget_data()
+{
+    QTest::addColumn<SafeFileWriter::Fault>("fault");
+    QTest::newRow("create") << SafeFileWriter::Fault::Open;
+    QTest::newRow("write") << SafeFileWriter::Fault::Write;
+    QTest::newRow("sync") << SafeFileWriter::Fault::Sync;
+    QTest::newRow("rename") << SafeFileWriter::Fault::Rename;
+}
+
+// A target that cannot be completed raises the close error and keeps the old file.
+void TestSylk::failedSaveKeepsOldTarget()
+{
+    QFETCH(SafeFileWriter::Fault, fault);
+    const QString target = path(QStringLiteral("old.xls"));
+    writeFile(target, "old export");
+    SylkWriter writer(target);
+    writer.writeText(1, 1, QStringLiteral("new"));
+    SafeFileWriter::setInjectedFault(fault);
+    auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+    const QString prefix = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n").arg(target);
+    try {
+        writer.finish();
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QVERIFY2(e.message().startsWith(prefix), qPrintable(e.message()));
+        QVERIFY(e.message().size() > prefix.size());
+    }
+    QCOMPARE(readAll(target), QByteArray("old export"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.xls")});
+}
+
+void TestSylk::fullDiskKeepsOldTarget()
+{
+    TinyDisk disk(path(QStringLiteral("tiny")));
+    if (!disk.isMounted())
+        QSKIP(TinyDisk::kSkipReason);
+    const QString target = disk.path(QStringLiteral("old.xls"));
+    writeFile(target, QByteArray(9000, 'o'));
+    QVERIFY(disk.fillLeaving(4096));
+    try {
+        SylkWriter writer(target);
+        for (int row = 1; row <= 400; ++row)
+            writer.writeText(row, 1, QStringLiteral("a row of text that fills the disk %1").arg(row));
+        writer.finish();
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QVERIFY2(!e.message().isEmpty(), qPrintable(e.message()));
+    }
+    QCOMPARE(readAll(target), QByteArray(9000, 'o'));
+    QCOMPARE(QDir(disk.path(QString())).entryList(QDir::Files),
+             (QStringList{QStringLiteral("filler"), QStringLiteral("old.xls")}));
+}
+
+// A FIFO in the target's or the scratch file's place is never opened for writing.
+void TestSylk::refusesTargetsThatAreNotRegularFiles()
+{
+    const QString fifo = path(QStringLiteral("pipe.xls"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    try {
+        SylkWriter writer(fifo);
+        writer.writeText(1, 1, QStringLiteral("a"));
+        writer.finish();
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("not a regular file")), qPrintable(e.message()));
+    }
+    struct stat st {};
+    QCOMPARE(::stat(fifo.toLocal8Bit().constData(), &st), 0);
+    QVERIFY(S_ISFIFO(st.st_mode));
+    QVERIFY(!QFile::exists(path(QStringLiteral("pipe.$$$"))));
+
+    const QString scratch = path(QStringLiteral("other.$$$"));
+    QCOMPARE(::mkfifo(scratch.toLocal8Bit().constData(), 0600), 0);
+    try {
+        SylkWriter writer(path(QStringLiteral("other.xls")));
+        QFAIL("no error raised");
+    } catch (const SylkError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Soubor \"%1\" nelze vytvořit").arg(scratch)), qPrintable(e.message()));
+    }
+    QVERIFY(!QFile::exists(path(QStringLiteral("other.xls"))));
 }
 
 void TestSylk::temporaryName_data()

@@ -3,6 +3,8 @@
 #include "guihelpers.h"
 
 #include "model/datafilecommands.h"
+#include "model/recordcodec.h"
+#include "model/safefilewriter.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/mainwindow.h"
@@ -247,6 +249,58 @@ private Q_SLOTS:
         VERIFY_SCRIPT(script);
         QVERIFY(script.texts().value(0).startsWith(text(80)));
         QVERIFY(!document().fileSaved);
+    }
+
+    // A save that fails at any step reports entry 80 with the reason, keeps the
+    // old file, the records and the view rows, and never shows "File saved".
+    void failedSaveChangesNothing_data()
+    {
+        QTest::addColumn<SafeFileWriter::Fault>("fault");
+        QTest::newRow("create") << SafeFileWriter::Fault::Open;
+        QTest::newRow("write") << SafeFileWriter::Fault::Write;
+        QTest::newRow("sync") << SafeFileWriter::Fault::Sync;
+        QTest::newRow("rename") << SafeFileWriter::Fault::Rename;
+    }
+
+    void failedSaveChangesNothing()
+    {
+        QFETCH(SafeFileWriter::Fault, fault);
+        editFirstRow(QStringLiteral("Not saved"));
+        // An empty position between used ones, with a comment: a save would compact it away.
+        const int gap = m_window->views().fileModel()->positionAt(1);
+        RecordCodec::clearRecord(m_window->context().memory.receiverType, records()[gap]);
+        records()[gap].user1 = QStringLiteral("comment of an empty position");
+        m_window->refreshViews();
+        const RecordList before = records();
+        QList<int> rowsBefore;
+        for (int row = 0; row < m_window->views().fileModel()->recordRowCount(); ++row)
+            rowsBefore << m_window->views().fileModel()->positionAt(row);
+        const QByteArray fileBefore = m_folder->readFile(QStringLiteral("Sample.tvd"));
+
+        SafeFileWriter::setInjectedFault(fault);
+        auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        m_window->actions().saveAction->trigger();
+        VERIFY_SCRIPT(script);
+        QVERIFY(script.texts().value(0).startsWith(text(80) + QStringLiteral(" - ")));
+        QVERIFY(!document().fileSaved);
+        m_window->refreshStatus();
+        QVERIFY(m_window->panelText(3) != text(88));
+        QCOMPARE(records(), before);
+        QList<int> rowsAfter;
+        for (int row = 0; row < m_window->views().fileModel()->recordRowCount(); ++row)
+            rowsAfter << m_window->views().fileModel()->positionAt(row);
+        QCOMPARE(rowsAfter, rowsBefore);
+        QCOMPARE(m_folder->readFile(QStringLiteral("Sample.tvd")), fileBefore);
+
+        // Once the disk is sound again the same Save goes through.
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
+        m_window->actions().saveAction->trigger();
+        QVERIFY(document().fileSaved);
+        m_window->refreshStatus();
+        QCOMPARE(m_window->panelText(3), text(88));
+        QVERIFY(m_folder->readFile(QStringLiteral("Sample.tvd")).contains("Not saved"));
     }
 
     void importCommentsAsksWithNoAsDefault()

@@ -244,6 +244,39 @@ private Q_SLOTS:
         QCOMPARE(record.txType, QStringLiteral("Input module 2 inputs"));
     }
 
+    // A comment cannot take a line break: neither one the receiver's text field
+    // brought in, nor one pasted or typed into the edit.
+    void commentsStayOnOneLine_data()
+    {
+        QTest::addColumn<QString>("lineBreak");
+        QTest::newRow("LF") << QStringLiteral("\n");
+        QTest::newRow("CR LF") << QStringLiteral("\r\n");
+        QTest::newRow("lone CR") << QStringLiteral("\r");
+    }
+
+    void commentsStayOnOneLine()
+    {
+        QFETCH(QString, lineBreak);
+        const RelayFunctions functions = functionsOf(QStringLiteral("RK8-M"));
+        UserRecord record = keyfobRecord();
+        record.user1 = QStringLiteral("A") + lineBreak + QStringLiteral("B");
+        RecordEditDialog form(m_texts);
+        form.prepare(m_txDef, functions, 8, &record);
+        form.show();
+        auto *edit2 = child<QLineEdit>(&form, "Edit2");
+        edit2->setText(QStringLiteral("first"));
+        edit2->end(false);
+        edit2->insert(lineBreak + QStringLiteral("pasted") + lineBreak);
+        QCOMPARE(edit2->text(), QStringLiteral("first pasted "));
+        QCOMPARE(edit2->cursorPosition(), int(edit2->text().size()));
+        child<QLineEdit>(&form, "Edit3")->setText(lineBreak);
+        child<QPushButton>(&form, "OKButton")->click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(record.user1, QStringLiteral("A B"));
+        QCOMPARE(record.user2, QStringLiteral("first pasted "));
+        QCOMPARE(record.user3, QStringLiteral(" "));
+    }
+
     void channelsAreStoredAsMask()
     {
         const RelayFunctions functions = functionsOf(QStringLiteral("RK8-M"));

@@ -1,0 +1,69 @@
+// VLXLog: the logger tool for Ethernet logger devices.
+
+#include "loggertool/gui/loggerwindow.h"
+#include "loggertool/loggersettings.h"
+#include "loggertool/loggertranslation.h"
+#include "sim/simloggerdemo.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QLocale>
+#include <QTextStream>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VLXLog"));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption demoOption(QStringLiteral("demo"),
+                                        QStringLiteral("Start a simulated logger device on loopback and connect to it."));
+    const QCommandLineOption langOption(QStringLiteral("lang"), QStringLiteral("Texts in cz or en."), QStringLiteral("cz|en"));
+    const QCommandLineOption broadcastOption(QStringLiteral("broadcast"),
+                                             QStringLiteral("Address of the discovery request (255.255.255.255)."),
+                                             QStringLiteral("ADDR"));
+    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("TCP port of the devices (5000)."),
+                                        QStringLiteral("N"));
+    const QCommandLineOption discoveryOption(QStringLiteral("discovery-port"),
+                                             QStringLiteral("UDP port of the discovery (10002)."), QStringLiteral("N"));
+    parser.addOptions({demoOption, langOption, broadcastOption, portOption, discoveryOption});
+    parser.process(app);
+
+    const AppPaths paths(QCoreApplication::applicationDirPath());
+    const LoggerSettings settings = LoggerSettings::load(paths.settingsFile());
+    const bool english = LoggerTranslation::wantsEnglish(parser.value(langOption), settings.language, QLocale::system().name());
+    LoggerTranslation::install(paths.dataDir(), english);
+
+    LoggerSession::Options options;
+    options.broadcast = parser.isSet(broadcastOption) ? parser.value(broadcastOption) : settings.broadcast;
+    options.devicePort = parser.isSet(portOption) ? quint16(parser.value(portOption).toUInt()) : settings.devicePort;
+    options.discoveryPort = parser.isSet(discoveryOption) ? quint16(parser.value(discoveryOption).toUInt())
+                                                          : settings.discoveryPort;
+
+    std::unique_ptr<SimLoggerStation> demo;
+    const QString sample = paths.dataFile(QStringLiteral("Sample.tvd"));
+    if (parser.isSet(demoOption)) {
+        demo = SimLoggerDemo::start(sample, paths.rxDef());
+        if (!demo) {
+            QTextStream(stderr) << "no free loopback address for the simulated logger device" << Qt::endl;
+            return 1;
+        }
+        options.broadcast = demo->address().toString();
+        options.devicePort = demo->tcpPort();
+        options.discoveryPort = demo->discoveryPort();
+        QTextStream(stdout) << "demo: simulated logger device at " << options.broadcast << ":" << options.devicePort
+                            << ", discovery port " << options.discoveryPort << Qt::endl;
+    }
+
+    LoggerWindow window(paths, options);
+    if (demo) {
+        window.setDataFile(sample);
+        window.setAutoConnect(true);
+        window.search();
+    }
+    window.show();
+    const int rc = app.exec();
+    return rc;
+}

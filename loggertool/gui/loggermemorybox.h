@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QGroupBox>
+
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+// The group "Paměť": the data file for names, the download, erase and export
+// buttons, the list of events and the progress bar.
+class LoggerMemoryBox final : public QGroupBox
+{
+    Q_OBJECT
+
+public:
+    explicit LoggerMemoryBox(QWidget *parent = nullptr);
+    Q_DISABLE_COPY_MOVE(LoggerMemoryBox)
+
+    QLineEdit *tvdFileEdit = nullptr;
+    QPushButton *openFileButton = nullptr;
+    QPushButton *downloadButton = nullptr;
+    QPushButton *clearButton = nullptr;
+    QPushButton *exportButton = nullptr;
+    QListWidget *listBox = nullptr;
+    QProgressBar *bar = nullptr;
+
+    void setMemoryButtonsEnabled(bool enabled);
+};

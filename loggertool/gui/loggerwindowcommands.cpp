@@ -1,0 +1,123 @@
+// The memory group's commands and the firmware upload of LoggerWindow.
+#include "loggertool/gui/loggerwindow.h"
+
+#include "loggertool/eventexport.h"
+#include "loggertool/gui/loggermemorybox.h"
+#include "loggertool/gui/loggersettingsbox.h"
+#include "loggertool/intelhexreader.h"
+#include "loggertool/loggerdevice.h"
+#include "loggertool/loggertexts.h"
+#include "loggertool/namefile.h"
+#include "loggertool/pathshortener.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace {
+
+// A firmware file is far smaller; anything larger is not one.
+constexpr qint64 kMaxHexFileSize = 16 * 1024 * 1024;
+
+QString chooseFile(QWidget *parent, const QString &filter, const QString &start, bool save)
+{
+    QFileDialog dialog(parent, QString(), start, filter);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (save)
+        dialog.setDefaultSuffix(QStringLiteral("xls"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+void LoggerWindow::setDataFile(const QString &path)
+{
+    m_dataFile = path;
+    m_memory->tvdFileEdit->setText(PathShortener::shorten(path));
+    m_memory->tvdFileEdit->setToolTip(path);
+}
+
+void LoggerWindow::chooseDataFile()
+{
+    const QString path = chooseFile(this, tr("Tavrel Files (*.tvd)"), QFileInfo(m_dataFile).absolutePath(), false);
+    if (!path.isEmpty())
+        setDataFile(path);
+}
+
+void LoggerWindow::downloadEvents()
+{
+    m_exportPending = false;
+    m_session.download(false, m_settings->ipEdit->text());
+}
+
+void LoggerWindow::eraseEvents()
+{
+    if (QMessageBox::question(this, LoggerTexts::title(), LoggerTexts::eraseQuestion(), QMessageBox::Yes | QMessageBox::No,
+                              QMessageBox::No)
+        != QMessageBox::Yes)
+        return;
+    m_exportPending = false;
+    m_session.download(true, m_settings->ipEdit->text());
+}
+
+void LoggerWindow::exportEvents()
+{
+    if (!m_dataFile.isEmpty() && QFileInfo::exists(m_dataFile)) {
+        NameFile::Result names = NameFile::read(m_dataFile, m_paths.rxDef());
+        for (const QString &message : std::as_const(names.messages))
+            showMessage(message, LoggerSession::MessageKind::Error);
+        // A file that could not be read leaves the names of the last one.
+        if (names.read)
+            m_records = std::move(names.records);
+    }
+    m_exportPending = true;
+    m_session.download(false, m_settings->ipEdit->text());
+    if (!m_session.isBusy() && m_session.connectionState() == LoggerConnection::State::Disconnected)
+        m_exportPending = false;
+}
+
+void LoggerWindow::finishExport(bool complete)
+{
+    m_exportPending = false;
+    // A download that stopped half way is not the device's memory: nothing is written.
+    if (!complete || !m_session.isConnected())
+        return;
+    const QString path = chooseFile(this, tr("Excel Files (*.xls)"), QFileInfo(m_dataFile).absolutePath(), true);
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> failed = EventExport::writeFile(path, m_session.eventLines(), m_records)) {
+        showMessage(*failed, LoggerSession::MessageKind::Error);
+        return;
+    }
+    m_openFile(path);
+}
+
+void LoggerWindow::writeMac()
+{
+    m_session.writeMac(LoggerDevice::parseMac(m_settings->macEdit->text()));
+}
+
+void LoggerWindow::uploadFirmware()
+{
+    const QString path = chooseFile(this, tr("Hex Files (*.hex)"), QString(), false);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxHexFileSize) {
+        showMessage(LoggerTexts::cannotOpenFile(), LoggerSession::MessageKind::Error);
+        return;
+    }
+    // The whole file is checked before the first block goes out.
+    const IntelHexReader::Result hex = IntelHexReader::read(file.readAll());
+    if (!hex.image) {
+        showMessage(hex.message(), LoggerSession::MessageKind::Error);
+        return;
+    }
+    m_session.uploadFirmware(*hex.image);
+}

@@ -1,0 +1,142 @@
+#include "loggertool/loggerconnection.h"
+
+#include "link/loggerframes.h"
+
+#include <QHostAddress>
+
+LoggerConnection::LoggerConnection(QObject *parent)
+    : QObject(parent)
+{
+    m_connectTimer.setSingleShot(true);
+    m_connectTimer.setInterval(5000);
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] { fail(LoggerFailure::ConnectionFailed); });
+    connect(&m_socket, &QTcpSocket::connected, this, &LoggerConnection::onConnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, &LoggerConnection::onReadyRead);
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, &LoggerConnection::onSocketError);
+    connect(&m_socket, &QTcpSocket::disconnected, this, &LoggerConnection::onDisconnected);
+    connect(&m_socket, &QTcpSocket::bytesWritten, this, &LoggerConnection::bytesWritten);
+    connect(&m_socket, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+        if (state == QAbstractSocket::UnconnectedState)
+            Q_EMIT socketClosed();
+    });
+}
+
+LoggerConnection::~LoggerConnection()
+{
+    m_socket.disconnect(this);
+    m_socket.abort();
+}
+
+void LoggerConnection::connectToDevice(const QString &host, quint16 port)
+{
+    if (m_state != State::Disconnected)
+        return;
+    const QHostAddress address(host.trimmed());
+    m_assembler.reset();
+    m_pendingFailure = LoggerFailure::None;
+    if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol) {
+        // Only a numeric address is a device address; nothing is looked up.
+        QMetaObject::invokeMethod(this, [this] { Q_EMIT disconnected(LoggerFailure::CannotConnect); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+    // A socket still flushing its last connection gives way to the new one.
+    if (m_socket.state() != QAbstractSocket::UnconnectedState)
+        m_socket.abort();
+    m_state = State::Connecting;
+    m_connectTimer.start();
+    m_socket.connectToHost(address, port);
+}
+
+void LoggerConnection::disconnectFromDevice()
+{
+    if (m_state == State::Disconnected)
+        return;
+    m_connectTimer.stop();
+    const bool wasConnected = m_state == State::Connected;
+    m_state = State::Disconnected;
+    // Bytes already queued (a write followed by apply) still go out before the close.
+    if (wasConnected)
+        m_socket.disconnectFromHost();
+    else
+        m_socket.abort();
+    Q_EMIT disconnected(LoggerFailure::None);
+}
+
+bool LoggerConnection::send(const QByteArray &frame)
+{
+    if (m_state != State::Connected)
+        return false;
+    m_socket.write(frame);
+    ++m_framesSent;
+    return true;
+}
+
+void LoggerConnection::onConnected()
+{
+    m_connectTimer.stop();
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_state = State::Connected;
+    Q_EMIT connected();
+}
+
+void LoggerConnection::onReadyRead()
+{
+    m_assembler.feed(m_socket.readAll());
+    QByteArray frame;
+    while (m_state == State::Connected) {
+        const FrameAssembler::Status status = m_assembler.next(frame);
+        if (status == FrameAssembler::Status::NeedMore)
+            return;
+        if (status == FrameAssembler::Status::TooShort) {
+            fail(LoggerFailure::FrameTooShort);
+            return;
+        }
+        if (status != FrameAssembler::Status::Frame) {
+            fail(LoggerFailure::FrameTooLong);
+            return;
+        }
+        ++m_framesReceived;
+        switch (LoggerFrames::frameCommand(frame)) {
+        case LoggerFrames::Diagnostic:
+            Q_EMIT diagnosticReceived(LoggerFrames::diagnosticText(frame));
+            break;
+        case LoggerFrames::UartBusy:
+            Q_EMIT uartBusy();
+            break;
+        default:
+            Q_EMIT frameReceived(frame);
+            break;
+        }
+    }
+}
+
+void LoggerConnection::onSocketError(QAbstractSocket::SocketError error)
+{
+    // A device that closes its end is a normal end of the connection.
+    if (error == QAbstractSocket::RemoteHostClosedError && m_state == State::Connected)
+        return;
+    fail(LoggerFailure::ConnectionFailed);
+}
+
+void LoggerConnection::fail(LoggerFailure failure)
+{
+    if (m_state == State::Disconnected)
+        return;
+    m_pendingFailure = failure;
+    m_connectTimer.stop();
+    m_socket.abort();
+    if (m_state != State::Disconnected)
+        onDisconnected();
+}
+
+void LoggerConnection::onDisconnected()
+{
+    if (m_state == State::Disconnected)
+        return;
+    m_state = State::Disconnected;
+    m_connectTimer.stop();
+    const LoggerFailure failure = m_pendingFailure;
+    m_pendingFailure = LoggerFailure::None;
+    Q_EMIT disconnected(failure);
+}

@@ -1,0 +1,266 @@
+#include "loggertool/loggersession.h"
+
+#include "loggertool/configreadrequest.h"
+#include "loggertool/eventdownload.h"
+#include "loggertool/firmwareupload.h"
+#include "loggertool/loggertexts.h"
+#include "loggertool/staterequest.h"
+
+#include <QLocale>
+
+#include <utility>
+
+LoggerSession::LoggerSession(QObject *parent)
+    : QObject(parent)
+{
+    m_refresh.setInterval(m_options.refreshIntervalMs);
+    connect(&m_refresh, &QTimer::timeout, this, &LoggerSession::refreshState);
+    m_research.setSingleShot(true);
+    connect(&m_research, &QTimer::timeout, this, &LoggerSession::search);
+    connect(&m_connection, &LoggerConnection::connected, this, &LoggerSession::onConnected);
+    connect(&m_connection, &LoggerConnection::disconnected, this, &LoggerSession::onDisconnected);
+    connect(&m_connection, &LoggerConnection::diagnosticReceived, this,
+            [this](const QString &text) { Q_EMIT statusText(3, text); });
+    connect(&m_connection, &LoggerConnection::uartBusy, this,
+            [this] { Q_EMIT statusText(3, LoggerTexts::uartBusy()); });
+    connect(&m_discovery, &LoggerDiscovery::deviceFound, this, [this](const LoggerDevice &device) {
+        // Answers are not compared: a device that answers twice is listed twice.
+        if (m_devices.size() >= kMaxDevices)
+            return;
+        m_devices.append(device);
+        Q_EMIT devicesChanged();
+    });
+}
+
+LoggerSession::~LoggerSession()
+{
+    if (m_busy)
+        m_busy->abandon();
+    m_connection.disconnect(this);
+}
+
+void LoggerSession::setOptions(const Options &options)
+{
+    m_options = options;
+    m_refresh.setInterval(options.refreshIntervalMs);
+    m_connection.setConnectTimeout(options.connectTimeoutMs);
+    m_discovery.setPort(options.discoveryPort);
+}
+
+void LoggerSession::search()
+{
+    m_devices.clear();
+    Q_EMIT devicesChanged();
+    m_discovery.setPort(m_options.discoveryPort);
+    if (!m_discovery.search(QHostAddress(m_options.broadcast)))
+        Q_EMIT message(m_discovery.errorString(), MessageKind::Error);
+}
+
+void LoggerSession::connectTo(const QString &address)
+{
+    if (m_connection.state() != LoggerConnection::State::Disconnected)
+        return;
+    if (address.trimmed().isEmpty()) {
+        Q_EMIT message(LoggerTexts::invalidAddress(), MessageKind::Error);
+        return;
+    }
+    m_research.stop();
+    Q_EMIT statusText(0, LoggerTexts::connecting());
+    m_connection.connectToDevice(address, m_options.devicePort);
+    Q_EMIT connectionStateChanged();
+}
+
+void LoggerSession::disconnectFromDevice()
+{
+    m_afterConnect = nullptr;
+    if (m_busy) {
+        m_busy->abandon();
+        finishRun();
+    }
+    m_connection.disconnectFromDevice();
+}
+
+void LoggerSession::onConnected()
+{
+    Q_EMIT statusText(0, LoggerTexts::connected());
+    Q_EMIT connectionStateChanged();
+    readConfig();
+}
+
+void LoggerSession::onDisconnected(LoggerFailure failure)
+{
+    m_refresh.stop();
+    const bool waiting = m_busy != nullptr;
+    Q_EMIT statusText(0, QString());
+    Q_EMIT connectionStateChanged();
+    m_afterConnect = nullptr;
+    // A running exchange reports the end itself, with what it was doing.
+    if (!waiting && failure != LoggerFailure::None)
+        Q_EMIT message(loggerFailureText(failure), MessageKind::Error);
+}
+
+void LoggerSession::run(LoggerRequest *request, std::function<void()> done)
+{
+    m_refresh.stop();
+    request->setReplyTimeout(m_options.replyTimeoutMs);
+    m_busy = request;
+    m_busyDone = std::move(done);
+    connect(request, &LoggerRequest::finished, this, [this] {
+        std::function<void()> done = std::move(m_busyDone);
+        finishRun();
+        if (done)
+            done();
+    });
+    Q_EMIT busyChanged(true);
+    request->start();
+}
+
+void LoggerSession::finishRun()
+{
+    if (!m_busy)
+        return;
+    m_busy->deleteLater();
+    m_busy = nullptr;
+    m_busyDone = nullptr;
+    if (m_connection.isConnected())
+        m_refresh.start();
+    Q_EMIT busyChanged(false);
+}
+
+void LoggerSession::failAndDisconnect(const QString &text)
+{
+    // The device is gone or silent: the exchange cannot go on, the window can.
+    m_connection.disconnectFromDevice();
+    Q_EMIT message(text, MessageKind::Error);
+}
+
+void LoggerSession::readConfig()
+{
+    auto *request = new ConfigReadRequest(m_connection, this);
+    run(request, [this, request] {
+        if (request->failure() != LoggerFailure::None) {
+            failAndDisconnect(request->failureText());
+            return;
+        }
+        Q_EMIT configReceived(request->config());
+        if (std::function<void()> next = std::exchange(m_afterConnect, nullptr))
+            next();
+    });
+}
+
+void LoggerSession::requestConfig()
+{
+    if (!m_busy && m_connection.isConnected())
+        readConfig();
+}
+
+void LoggerSession::refreshState()
+{
+    if (m_busy || !m_connection.isConnected())
+        return;
+    auto *request = new StateRequest(m_connection, this);
+    run(request, [this, request] {
+        if (request->failure() != LoggerFailure::None) {
+            failAndDisconnect(request->failureText());
+            return;
+        }
+        const LoggerFrames::StateReply &s = request->state();
+        const QDateTime clock(QDate(s.year, s.month, s.day), QTime(s.hours, s.minutes, s.seconds));
+        Q_EMIT stateReceived(s.recordCount, clock.isValid() ? QLocale::system().toString(clock, QLocale::ShortFormat)
+                                                            : StateRequest::clockText(s));
+    });
+}
+
+void LoggerSession::download(bool eraseFirst, const QString &address)
+{
+    if (m_busy)
+        return;
+    if (m_connection.isConnected()) {
+        startDownload(eraseFirst);
+        return;
+    }
+    if (m_connection.state() == LoggerConnection::State::Disconnected)
+        connectTo(address);
+    if (m_connection.state() != LoggerConnection::State::Disconnected)
+        m_afterConnect = [this, eraseFirst] { startDownload(eraseFirst); };
+}
+
+void LoggerSession::startDownload(bool eraseFirst)
+{
+    m_lines.clear();
+    m_downloadComplete = false;
+    auto *request = new EventDownload(m_connection, this);
+    request->setEraseFirst(eraseFirst);
+    connect(request, &EventDownload::counted, this, [this](int records, int lastPage) {
+        if (records > 0)
+            Q_EMIT downloadStarted(lastPage);
+    });
+    connect(request, &EventDownload::pageRead, this, &LoggerSession::downloadProgress);
+    run(request, [this, request] {
+        m_lines = request->lines();
+        m_downloadComplete = request->isComplete();
+        Q_EMIT downloadFinished(m_downloadComplete);
+        if (!m_downloadComplete) {
+            QString text = request->failureText();
+            if (request->recordCount() > 0)
+                text += QLatin1Char('\n') + LoggerTexts::downloadIncomplete(int(request->records().size()), request->recordCount());
+            failAndDisconnect(text);
+        } else if (request->recordCount() == 0) {
+            Q_EMIT message(LoggerTexts::memoryEmpty(), MessageKind::Information);
+        }
+    });
+}
+
+void LoggerSession::uploadFirmware(const FirmwareImage &image)
+{
+    if (m_busy || !m_connection.isConnected())
+        return;
+    auto *request = new FirmwareUpload(m_connection, image, this);
+    connect(request, &FirmwareUpload::progress, this, [this](const QString &text, int step, int steps) {
+        Q_EMIT statusText(0, text);
+        Q_EMIT firmwareProgress(text, step, steps);
+    });
+    run(request, [this, request] {
+        const bool ok = request->failure() == LoggerFailure::None;
+        if (ok) {
+            // The device starts its new firmware; the caller says so and ends.
+            m_connection.disconnectFromDevice();
+        } else if (!m_connection.isConnected() || request->failure() == LoggerFailure::Timeout) {
+            failAndDisconnect(request->failureText());
+        } else {
+            Q_EMIT statusText(0, LoggerTexts::connected());
+            Q_EMIT message(request->failureText(), request->failure() == LoggerFailure::VerifyNoReply
+                                                       ? MessageKind::Information
+                                                       : MessageKind::Error);
+        }
+        Q_EMIT firmwareFinished(ok);
+    });
+}
+
+void LoggerSession::writeAndRestart(const QByteArray &frame)
+{
+    if (!m_connection.send(frame))
+        return;
+    m_connection.send(LoggerFrames::apply());
+    disconnectFromDevice();
+    m_research.start(m_options.researchDelayMs);
+}
+
+void LoggerSession::writeConfig(const ConfigRecord &config)
+{
+    writeAndRestart(LoggerFrames::writePage(LoggerFrames::kConfigPage, config.toBytes()));
+}
+
+void LoggerSession::writeMac(const QByteArray &mac)
+{
+    writeAndRestart(LoggerFrames::writePage(LoggerFrames::kMacPage, mac.left(6)));
+}
+
+void LoggerSession::setClock(const QDateTime &when)
+{
+    m_connection.send(LoggerFrames::setClock(when.time().second(), when.time().minute(), when.time().hour(),
+                                             when.date().day(), when.date().month(), when.date().year()));
+}
+
+void LoggerSession::enableRx() { m_connection.send(LoggerFrames::enableRx()); }
+void LoggerSession::disableRx() { m_connection.send(LoggerFrames::disableRx()); }

@@ -1,0 +1,116 @@
+#pragma once
+
+#include "link/configrecord.h"
+#include "link/loggerframes.h"
+#include "loggertool/firmwareimage.h"
+#include "loggertool/loggerconnection.h"
+#include "loggertool/loggerdevice.h"
+#include "loggertool/loggerdiscovery.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class LoggerRequest;
+
+// Everything the logger tool's window does with devices, without the window:
+// the search, one connection with its configuration read and one-second state
+// refresh, the writes, the event memory download and the firmware upload.
+// One exchange that waits for replies runs at a time; every wait has a deadline,
+// and a connection that ends during a wait is reported and leaves the session
+// disconnected and usable.
+class LoggerSession final : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString broadcast = QStringLiteral("255.255.255.255");
+        quint16 discoveryPort = 10002;
+        quint16 devicePort = 5000;
+        int connectTimeoutMs = 5000;
+        int replyTimeoutMs = 5000;
+        int refreshIntervalMs = 1000;
+        int researchDelayMs = 5000; // after a configuration or MAC write the device restarts
+    };
+    enum class MessageKind { Error, Information };
+    static constexpr int kMaxDevices = 254;
+
+    explicit LoggerSession(QObject *parent = nullptr);
+    ~LoggerSession() override;
+    Q_DISABLE_COPY_MOVE(LoggerSession)
+
+    void setOptions(const Options &options);
+    const Options &options() const { return m_options; }
+
+    void search();
+    const QList<LoggerDevice> &devices() const { return m_devices; }
+
+    void connectTo(const QString &address);
+    void disconnectFromDevice();
+    LoggerConnection::State connectionState() const { return m_connection.state(); }
+    bool isConnected() const { return m_connection.isConnected(); }
+    bool isBusy() const { return m_busy != nullptr; }
+    LoggerConnection &connection() { return m_connection; }
+
+    // Writes without a reply; the configuration and MAC writes end the connection
+    // and search again once the device had time to restart.
+    void writeConfig(const ConfigRecord &config);
+    void writeMac(const QByteArray &mac);
+    void setClock(const QDateTime &when);
+    void enableRx();
+    void disableRx();
+    void refreshState();
+    // Reads the configuration again (it is read on every connection anyway).
+    void requestConfig();
+
+    // Connects to address first when not connected (as "Připojit" does) and
+    // starts once the connection and its configuration read succeeded.
+    void download(bool eraseFirst = false, const QString &address = QString());
+    const QStringList &eventLines() const { return m_lines; }
+    bool downloadComplete() const { return m_downloadComplete; }
+
+    void uploadFirmware(const FirmwareImage &image);
+
+Q_SIGNALS:
+    void devicesChanged();
+    void connectionStateChanged();
+    void configReceived(const ConfigRecord &config);
+    void stateReceived(int recordCount, const QString &clockText);
+    // Panel 0 connection, 3 device messages.
+    void statusText(int panel, const QString &text);
+    void message(const QString &text, LoggerSession::MessageKind kind);
+    void busyChanged(bool busy);
+    void downloadStarted(int lastPage);
+    void downloadProgress(int page);
+    void downloadFinished(bool complete);
+    void firmwareProgress(const QString &text, int step, int steps);
+    void firmwareFinished(bool ok);
+
+private:
+    void onConnected();
+    void onDisconnected(LoggerFailure failure);
+    void run(LoggerRequest *request, std::function<void()> done);
+    void finishRun();
+    void readConfig();
+    void startDownload(bool eraseFirst);
+    void writeAndRestart(const QByteArray &frame);
+    void failAndDisconnect(const QString &text);
+
+    Options m_options;
+    LoggerConnection m_connection;
+    LoggerDiscovery m_discovery;
+    QList<LoggerDevice> m_devices;
+    QTimer m_refresh;
+    QTimer m_research;
+    LoggerRequest *m_busy = nullptr;
+    std::function<void()> m_busyDone;
+    std::function<void()> m_afterConnect;
+    QStringList m_lines;
+    bool m_downloadComplete = false;
+};

@@ -1,0 +1,303 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="cs_CZ">
+<context>
+    <name>LoggerMemoryBox</name>
+    <message>
+        <source>Paměť</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>Hledej</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Čisti paměť</source>
+        <translation>Clear memory</translation>
+    </message>
+    <message>
+        <source>Export xls</source>
+        <translation>Export xls</translation>
+    </message>
+    <message>
+        <source>Tavrel soubor</source>
+        <translation>Tavrel file</translation>
+    </message>
+</context>
+<context>
+    <name>LoggerSearchBox</name>
+    <message>
+        <source>Připojit</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Hledat</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>MAC</source>
+        <translation>MAC</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation>IP</translation>
+    </message>
+    <message>
+        <source>Mask</source>
+        <translation>Mask</translation>
+    </message>
+    <message>
+        <source>Gateway</source>
+        <translation>Gateway</translation>
+    </message>
+</context>
+<context>
+    <name>LoggerSettingsBox</name>
+    <message>
+        <source>Nastavení</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Ukládat jen Tx nahrané v přijímači</source>
+        <translation>Store only Tx learned in the receiver</translation>
+    </message>
+    <message>
+        <source>Nastav param.</source>
+        <translation>Set param.</translation>
+    </message>
+    <message>
+        <source>Nastav čas z PC</source>
+        <translation>Set time from PC</translation>
+    </message>
+    <message>
+        <source>Nastav MAC</source>
+        <translation>Set MAC</translation>
+    </message>
+    <message>
+        <source>Upload fw</source>
+        <translation>Upload fw</translation>
+    </message>
+    <message>
+        <source>IP adresa:</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>Maska:</source>
+        <translation>Mask:</translation>
+    </message>
+    <message>
+        <source>Brána:</source>
+        <translation>Gateway:</translation>
+    </message>
+    <message>
+        <source>NTP server (IP):</source>
+        <translation>NTP server (IP):</translation>
+    </message>
+    <message>
+        <source>MAC adresa:</source>
+        <translation>MAC address:</translation>
+    </message>
+</context>
+<context>
+    <name>LoggerTexts</name>
+    <message>
+        <source>VLX Logger</source>
+        <translation>VLX Logger</translation>
+    </message>
+    <message>
+        <source>Neplatná IP adresa !</source>
+        <translation>Invalid IP address !</translation>
+    </message>
+    <message>
+        <source>Spojení se nepodařilo navázat !</source>
+        <translation>Could not establish the connection !</translation>
+    </message>
+    <message>
+        <source>Spojení se nezdařilo.</source>
+        <translation>Connection failed.</translation>
+    </message>
+    <message>
+        <source>Zařízení neodpovídá.</source>
+        <translation>The device does not answer.</translation>
+    </message>
+    <message>
+        <source>TCP stack error !</source>
+        <translation>TCP stack error !</translation>
+    </message>
+    <message>
+        <source>Stack error !</source>
+        <translation>Stack error !</translation>
+    </message>
+    <message>
+        <source>UART busy</source>
+        <translation>UART busy</translation>
+    </message>
+    <message>
+        <source>Připojování</source>
+        <translation>Connecting</translation>
+    </message>
+    <message>
+        <source>Připojeno</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Paměť je prázdná!</source>
+        <translation>The memory is empty!</translation>
+    </message>
+    <message>
+        <source>Opravdu vymazat paměť záznamů v zařízení?</source>
+        <translation>Really erase the event memory of the device?</translation>
+    </message>
+    <message>
+        <source>Stahování nebylo dokončeno: načteno %1 z %2 záznamů.</source>
+        <translation>The download did not finish: %1 of %2 records read.</translation>
+    </message>
+    <message>
+        <source>Soubor nelze otevřít! - Rx.def</source>
+        <translation>Cannot open the file! - Rx.def</translation>
+    </message>
+    <message>
+        <source>Neplatný formát souboru! - Rx.def</source>
+        <translation>Invalid file format! - Rx.def</translation>
+    </message>
+    <message>
+        <source>Neznámý typ přijímače!</source>
+        <translation>Unknown receiver type!</translation>
+    </message>
+    <message>
+        <source>Neplatný formát souboru!</source>
+        <translation>Invalid file format!</translation>
+    </message>
+    <message>
+        <source>Neplatný formát souboru - délka!</source>
+        <translation>Invalid file format - length!</translation>
+    </message>
+    <message>
+        <source>Soubor nelze otevřít!</source>
+        <translation>Cannot open the file!</translation>
+    </message>
+    <message>
+        <source>Pam. místo</source>
+        <translation>Mem. position</translation>
+    </message>
+    <message>
+        <source>Čas příjmu</source>
+        <translation>Time received</translation>
+    </message>
+    <message>
+        <source>RF kód</source>
+        <translation>RF code</translation>
+    </message>
+    <message>
+        <source>Tlačitka</source>
+        <translation>Buttons</translation>
+    </message>
+    <message>
+        <source>Plovoucí část</source>
+        <translation>Floating part</translation>
+    </message>
+    <message>
+        <source>Slabá baterie</source>
+        <translation>Low battery</translation>
+    </message>
+    <message>
+        <source>Uživ. čislo</source>
+        <translation>User number</translation>
+    </message>
+    <message>
+        <source>Komentář %1</source>
+        <translation>Comment %1</translation>
+    </message>
+    <message>
+        <source>Soubor neobsahuje správná data !</source>
+        <translation>The file holds no valid data !</translation>
+    </message>
+    <message>
+        <source>Chybný záznam na řádku %1.</source>
+        <translation>Malformed record on line %1.</translation>
+    </message>
+    <message>
+        <source>Chybný kontrolní součet na řádku %1.</source>
+        <translation>Bad checksum on line %1.</translation>
+    </message>
+    <message>
+        <source>Adresa mimo paměť zařízení na řádku %1.</source>
+        <translation>Address outside the device memory on line %1.</translation>
+    </message>
+    <message>
+        <source>Data se překrývají s předchozími na řádku %1.</source>
+        <translation>Data overlap earlier data on line %1.</translation>
+    </message>
+    <message>
+        <source>Nepodporovaný typ záznamu na řádku %1.</source>
+        <translation>Unsupported record type on line %1.</translation>
+    </message>
+    <message>
+        <source>Soubor nekončí záznamem konce dat.</source>
+        <translation>The file does not end with an end-of-file record.</translation>
+    </message>
+    <message>
+        <source>wr block </source>
+        <translation>wr block </translation>
+    </message>
+    <message>
+        <source>vverify block </source>
+        <translation>verify block </translation>
+    </message>
+    <message>
+        <source>Pří verifikaci nastala chyba.</source>
+        <translation>Verification failed.</translation>
+    </message>
+    <message>
+        <source>Pří verifikaci nastala chyba. </source>
+        <translation>Verification failed at block </translation>
+    </message>
+    <message>
+        <source>Firmware upload completed.</source>
+        <translation>Firmware upload completed.</translation>
+    </message>
+</context>
+<context>
+    <name>LoggerWindow</name>
+    <message>
+        <source>Enable RX</source>
+        <translation>Enable RX</translation>
+    </message>
+    <message>
+        <source>Disable RX</source>
+        <translation>Disable RX</translation>
+    </message>
+    <message>
+        <source>Stav</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>Get config</source>
+        <translation>Get config</translation>
+    </message>
+    <message>
+        <source>Odpojit</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Připojit</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Tavrel Files (*.tvd)</source>
+        <translation>Tavrel Files (*.tvd)</translation>
+    </message>
+    <message>
+        <source>Excel Files (*.xls)</source>
+        <translation>Excel Files (*.xls)</translation>
+    </message>
+    <message>
+        <source>Hex Files (*.hex)</source>
+        <translation>Hex Files (*.hex)</translation>
+    </message>
+</context>
+</TS>

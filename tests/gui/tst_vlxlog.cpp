@@ -1,0 +1,291 @@
+// The VLXLog window against the simulated device: what a user sees and what
+// arrives at the device when the buttons are pressed, and that a device which
+// fails never leaves the window stuck.
+#include "guihelpers.h"
+
+#include "link/loggerframes.h"
+#include "loggertool/gui/loggermemorybox.h"
+#include "loggertool/gui/loggersearchbox.h"
+#include "loggertool/gui/loggersettingsbox.h"
+#include "loggertool/gui/loggerwindow.h"
+#include "loggertool/loggertranslation.h"
+#include "model/cp1250.h"
+#include "sim/simloggerdemo.h"
+#include "sim/simloggerstation.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QUdpSocket>
+
+// The window opens its boxes from the event loop, after the device answered:
+// wait for the script to run through before judging it.
+#define WAIT_SCRIPT(script)                                                                                            \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&] { return (script).finished(); }, 15000);                                            \
+        VERIFY_SCRIPT(script);                                                                                         \
+    } while (false)
+
+namespace {
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
+    return probe.localPort();
+}
+
+LoggerSession::Options optionsFor(const SimLoggerStation &station)
+{
+    LoggerSession::Options o;
+    o.broadcast = station.address().toString();
+    o.devicePort = station.tcpPort();
+    o.discoveryPort = station.discoveryPort();
+    o.replyTimeoutMs = 1500;
+    o.connectTimeoutMs = 2000;
+    o.researchDelayMs = 50;
+    return o;
+}
+
+// A device, a program folder and the window that talks to the device.
+struct Rig {
+    explicit Rig(const char *address)
+        : station([&] {
+            SimLoggerStation::Options o;
+            o.address = QHostAddress(QString::fromLatin1(address));
+            o.tcpPort = 0;
+            o.discoveryPort = freeUdpPort();
+            return o;
+        }())
+        , window(AppPaths(folder.dir()), optionsFor(station))
+    {
+        window.setFileOpener([this](const QString &path) { opened << path; });
+        window.show();
+    }
+    bool connect()
+    {
+        window.settingsBox()->ipEdit->setText(station.address().toString());
+        window.searchBox()->connectButton->click();
+        return QTest::qWaitFor([this] { return !window.settingsBox()->maskEdit->text().isEmpty(); }, 5000);
+    }
+    QList<QByteArray> framesAfterConnect() const { return station.memory().frames().mid(1); }
+
+    ProgramFolder folder;
+    SimLoggerStation station;
+    LoggerWindow window;
+    QStringList opened;
+};
+
+} // namespace
+
+class TestVlxLog final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void demoFindsAndConnects()
+    {
+        ProgramFolder folder;
+        const std::unique_ptr<SimLoggerStation> demo =
+            SimLoggerDemo::start(folder.path(QStringLiteral("Sample.tvd")), folder.path(QStringLiteral("Rx.def")));
+        QVERIFY(demo);
+        LoggerWindow window(AppPaths(folder.dir()), optionsFor(*demo));
+        window.setAutoConnect(true);
+        window.search();
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(window.panelText(0), QStringLiteral("Připojeno"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.settingsBox()->maskEdit->text().isEmpty(), 5000);
+        QCOMPARE(window.settingsBox()->ipEdit->text(), demo->address().toString());
+        QCOMPARE(window.settingsBox()->macEdit->text(), QStringLiteral("00:50:C2:A1:B2:C3"));
+        QCOMPARE(window.searchBox()->connectButton->text(), QStringLiteral("Odpojit"));
+        QVERIFY(!window.searchBox()->loggerGrid->isEnabled());
+        QVERIFY(window.memoryBox()->downloadButton->isEnabled());
+        // The one-second refresh shows the record count and the clock.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.panelText(2).isEmpty(), 5000);
+        QCOMPARE(window.panelText(1).toInt(), demo->memory().eventCount());
+    }
+
+    void searchAndChoose()
+    {
+        Rig rig("127.0.0.81");
+        rig.window.settingsBox()->maskEdit->setText(QStringLiteral("1.2.3.4"));
+        rig.window.searchBox()->findButton->click();
+        QTableWidget *grid = rig.window.searchBox()->loggerGrid;
+        QTRY_VERIFY_WITH_TIMEOUT(grid->item(0, 1) != nullptr, 5000);
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("1"));
+        QCOMPARE(grid->item(0, 1)->text(), QStringLiteral("00:50:C2:A1:B2:C3"));
+        QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("127.0.0.81"));
+        QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("255.0.0.0"));
+        grid->setCurrentCell(0, 2);
+        Q_EMIT grid->cellClicked(0, 2);
+        QCOMPARE(rig.window.settingsBox()->ipEdit->text(), QStringLiteral("127.0.0.81"));
+        QVERIFY(rig.window.settingsBox()->maskEdit->text().isEmpty());
+        rig.window.searchBox()->connectButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window.settingsBox()->macEdit->text(), QStringLiteral("00:50:C2:A1:B2:C3"), 5000);
+    }
+
+    void downloadAndExport()
+    {
+        Rig rig("127.0.0.82");
+        rig.station.memory().fillEvents(40, QDateTime(QDate(2026, 4, 1), QTime(6, 0)));
+        QVERIFY(rig.connect());
+        rig.window.memoryBox()->downloadButton->click();
+        QListWidget *list = rig.window.memoryBox()->listBox;
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 40, 5000);
+        QVERIFY(list->item(0)->text().startsWith(QStringLiteral("    1 01.04.2026 06:00:00")));
+        QVERIFY(rig.window.memoryBox()->bar->isHidden());
+
+        rig.window.setDataFile(rig.folder.path(QStringLiteral("Sample.tvd")));
+        const QString out = rig.folder.path(QStringLiteral("events.xls"));
+        ModalScript script;
+        script.chooseFile(out);
+        rig.window.memoryBox()->exportButton->click();
+        WAIT_SCRIPT(script);
+        QTRY_COMPARE(rig.opened, QStringList{out});
+        QVERIFY(rig.folder.readFile(QStringLiteral("events.xls")).contains("C;Y41;X1;K4"));
+    }
+
+    void eraseAsksFirst_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void eraseAsksFirst()
+    {
+        QFETCH(bool, yes);
+        Rig rig("127.0.0.83");
+        rig.station.memory().fillEvents(3, QDateTime::currentDateTime());
+        QVERIFY(rig.connect());
+        ModalScript script;
+        script.answer(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (yes)
+            script.answer(QMessageBox::Ok);
+        rig.window.memoryBox()->clearButton->click();
+        WAIT_SCRIPT(script);
+        QCOMPARE(rig.station.memory().eraseCount(), yes ? 1 : 0);
+        if (yes)
+            QCOMPARE(script.texts().last(), QStringLiteral("Paměť je prázdná!"));
+        QVERIFY(rig.window.memoryBox()->listBox->count() == 0);
+    }
+
+    void droppedWhileReadingConfiguration()
+    {
+        Rig rig("127.0.0.84");
+        rig.station.setSilent(true);
+        rig.window.settingsBox()->ipEdit->setText(rig.station.address().toString());
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        rig.window.searchBox()->connectButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.station.connectionCount(), 1, 5000);
+        rig.station.dropClient();
+        WAIT_SCRIPT(script);
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Spojení se nezdařilo.")});
+        QVERIFY(rig.window.isVisible());
+        QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Připojit"));
+        QVERIFY(rig.window.searchBox()->connectButton->isEnabled());
+        QVERIFY(rig.window.searchBox()->loggerGrid->isEnabled());
+    }
+
+    void partialDownloadIsNotExported()
+    {
+        Rig rig("127.0.0.85");
+        rig.station.memory().fillEvents(100, QDateTime::currentDateTime());
+        QVERIFY(rig.connect());
+        rig.station.setDropAfterReplies(3);
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        rig.window.memoryBox()->exportButton->click();
+        WAIT_SCRIPT(script);
+        QVERIFY(script.texts().first().startsWith(QStringLiteral("Spojení se nezdařilo.")));
+        QVERIFY(script.texts().first().contains(QStringLiteral("načteno 32 z 100")));
+        QTest::qWait(0);
+        QVERIFY(QApplication::activeModalWidget() == nullptr); // no save dialog follows
+        QVERIFY(rig.opened.isEmpty());
+        QCOMPARE(rig.window.memoryBox()->listBox->count(), 32);
+    }
+
+    void settingsButtons()
+    {
+        Rig rig("127.0.0.86");
+        QVERIFY(rig.connect());
+        LoggerSettingsBox *box = rig.window.settingsBox();
+        box->setTimeButton->click();
+        QTRY_COMPARE(rig.station.memory().frames(LoggerFrames::SetClock).size(), 1);
+        box->maskEdit->setText(QStringLiteral("255 . 255 . 0 . 0"));
+        box->ntpEdit->setText(QStringLiteral("10 . 1 . 2 . 3"));
+        box->txFilterBox->setChecked(true);
+        box->setConfigButton->click();
+        QTRY_COMPARE(rig.station.memory().applyCount(), 1);
+        QCOMPARE(rig.station.memory().frames(LoggerFrames::WritePage).first().mid(8),
+                 QByteArray::fromHex("5600007F" "0000FFFF" "0000007F" "0302010A" "0100" "0000000000"));
+        // Disconnected for the device's restart, then found again.
+        QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Připojit"));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.window.searchBox()->loggerGrid->item(0, 3) != nullptr, 5000);
+        QCOMPARE(rig.window.searchBox()->loggerGrid->item(0, 3)->text(), QStringLiteral("255.255.0.0"));
+
+        QVERIFY(rig.connect());
+        box->macEdit->setText(QStringLiteral("0a:1B:2c:3D:4e:5F"));
+        box->setMacButton->click();
+        QTRY_COMPARE(rig.station.memory().applyCount(), 2);
+        QCOMPARE(rig.station.memory().mac(), QByteArray::fromHex("0A1B2C3D4E5F"));
+    }
+
+    void firmware_data()
+    {
+        QTest::addColumn<QByteArray>("hex");
+        QTest::addColumn<QString>("message");
+        QByteArray good;
+        for (int at = 0; at < 0x400; at += 16) {
+            QByteArray record = QByteArray::fromHex("10") + char(at >> 8) + char(at & 0xFF) + char(0) + QByteArray(16, char(at >> 4));
+            quint8 sum = 0;
+            for (const char b : record)
+                sum = quint8(sum + quint8(b));
+            good += ':' + (record + char(quint8(0u - sum))).toHex().toUpper() + "\r\n";
+        }
+        good += ":00000001FF\r\n";
+        QTest::newRow("uploaded and verified") << good << QStringLiteral("Firmware upload completed.");
+        QTest::newRow("bad checksum refused") << QByteArray(":0100000001FF\r\n:00000001FF\r\n")
+                                              << QStringLiteral("Chybný kontrolní součet na řádku 1.");
+    }
+
+    void firmware()
+    {
+        QFETCH(QByteArray, hex);
+        QFETCH(QString, message);
+        Rig rig("127.0.0.87");
+        QVERIFY(rig.connect());
+        rig.folder.writeFile(QStringLiteral("fw.hex"), hex);
+        ModalScript script(15000);
+        script.chooseFile(rig.folder.path(QStringLiteral("fw.hex"))).answer(QMessageBox::Ok);
+        rig.window.settingsBox()->firmwareButton->click();
+        WAIT_SCRIPT(script);
+        QCOMPARE(script.texts(), QStringList{message});
+        const bool uploaded = message.startsWith(QStringLiteral("Firmware"));
+        QTRY_COMPARE(rig.station.memory().firmwareEnded(), uploaded);
+        QCOMPARE(rig.station.memory().firmwareWrites(), uploaded ? 5 : 0);
+        // After an upload the tool's work is done; a refused file leaves it as it was.
+        QTRY_COMPARE(rig.window.isVisible(), !uploaded);
+    }
+
+    void english()
+    {
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), true));
+        {
+            Rig rig("127.0.0.88");
+            QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Connect"));
+            QCOMPARE(rig.window.memoryBox()->clearButton->text(), QStringLiteral("Clear memory"));
+            QVERIFY(rig.connect());
+            QCOMPARE(rig.window.panelText(0), QStringLiteral("Connected"));
+            QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Disconnect"));
+        }
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), false));
+    }
+};
+
+QTEST_MAIN(TestVlxLog)
+#include "tst_vlxlog.moc"
