@@ -83,9 +83,17 @@ private Q_SLOTS:
     {
         ProgramFolder folder;
         const QString mon = folder.path(QStringLiteral("Sample.mon"));
-        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nLastMonitorFile=" + mon.toUtf8() + "\r\n");
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nLastMonitorFile=" + mon.toUtf8()
+                                                           + "\r\nMonitorSortCol=1\r\nMonitorSortUp=0\r\n"
+                                                             "[MessageGrid]\r\nCol3=250\r\n[ActiveGrid]\r\nHeight=180\r\n");
         auto window = start(folder);
         QCOMPARE(window->monitoring().monitor().count(), 4);
+        // The view state of the settings: sort, the height of a group, a column of the message grid.
+        MonitorPage *page = window->monitoring().page();
+        QCOMPARE(page->sortColumn(), 1);
+        QVERIFY(!page->sortAscending());
+        QCOMPARE(page->heights().active, 180);
+        QCOMPARE(window->monitoring().mode().panel()->grid()->columnWidth(2), 250);
         // Edit and Add of the Edit menu act on messages on the monitoring page.
         window->showTab(StatusRefresh::MonitorPage);
         QTRY_VERIFY_WITH_TIMEOUT(window->actions().addRecordAction->isEnabled(), 5000);
@@ -103,6 +111,9 @@ private Q_SLOTS:
         QVERIFY(window->monitoring().monitor().isSaved());
         QCOMPARE(MonitorFile::read(mon).messages.size(), 5);
         window->close();
+        const QByteArray ini = folder.readFile(QStringLiteral("Tavrel.ini"));
+        QVERIFY(ini.contains("MonitorSortCol=1"));
+        QVERIFY(ini.contains("MonitorSortUp=0"));
     }
 
     void monitoringModeCoversAndRestores()
