@@ -11,6 +11,8 @@
 
 #include <QAction>
 
+#include <functional>
+
 #include <QDir>
 #include <QWidget>
 
@@ -46,10 +48,14 @@ public:
         ++onlineStarts;
         online = onlineSucceeds;
     }
+    // Runs when online mode ends, as the end of online mode is reported.
+    std::function<void()> onStop;
     void stopOnline() override
     {
         ++onlineStops;
         online = false;
+        if (onStop)
+            onStop();
     }
     bool hasFullRights() const override { return fullRights; }
     void closeProgram() override { ++closeRequests; }
