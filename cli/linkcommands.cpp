@@ -24,6 +24,7 @@ using LinkArgs::Taken;
 
 constexpr int kPasswordTooLong = 100;
 constexpr int kCannotWriteEntry = 80;
+constexpr int kNoAnswerEntry = 125;
 constexpr int kMaxPassword = 16;
 
 const QString kLinkSynopsis = QStringLiteral(
@@ -145,7 +146,17 @@ int changePassword(LinkSession &session, const QString &password)
     return CliExit::Success;
 }
 
-int relay(LinkSession &session, const LinkRelays &relays)
+// Why the receiver did not take a relay record.
+QString relayFailure(int linkError, const CliContext &context)
+{
+    if (linkError == LinkError::Refused)
+        return QStringLiteral("refused by the receiver");
+    if (linkError == LinkError::Busy)
+        return QStringLiteral("the receiver is busy");
+    return context.texts.value(kNoAnswerEntry);
+}
+
+int relay(LinkSession &session, const LinkRelays &relays, const CliContext &context)
 {
     ReceiverSession &rx = session.rx();
     const int allowed = rx.receiverType.relayCount >= 8 ? 0xFF : (1 << qMax(0, rx.receiverType.relayCount)) - 1;
@@ -154,17 +165,25 @@ int relay(LinkSession &session, const LinkRelays &relays)
         return CliExit::Usage;
     }
     int dropped = CliExit::Success;
-    // A record refused three times is dropped and the next one is still sent.
+    // A record refused three times is dropped and the next one is still sent;
+    // the window drops it silently, a shell is told which one and why.
     for (const QString &record : relays.records()) {
         if (rx.sendRelayRecord(record))
             continue;
         const int error = session.link().lastError();
+        session.printMessages();
+        Cli::printError(QStringLiteral("relay: ") + record + QStringLiteral(": ") + relayFailure(error, context));
         if (dropped != CliExit::Refused)
             dropped = error == LinkError::Refused || error == LinkError::Busy ? CliExit::Refused : CliExit::LinkFailure;
+        if (!session.link().isConnected())
+            return session.failed();
     }
     QString hex;
-    if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex))
-        return session.failed();
+    if (!rx.readBlock(QLatin1Char('7'), rx.receiverType.eventAddress, ReceiverCommands::kBlockBytes, hex)) {
+        session.printMessages();
+        Cli::printError(QStringLiteral("relay: the relay states: ") + context.texts.value(kNoAnswerEntry));
+        return CliExit::LinkFailure;
+    }
     bool ok = false;
     const int states = hex.mid(22, 2).toInt(&ok, 16);
     QJsonObject o;
@@ -286,7 +305,7 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         return changePassword(session, password);
     if (name == QLatin1String("events"))
         return LinkEvents::run(session, eventCount, eventSeconds);
-    return relay(session, relays);
+    return relay(session, relays, context);
 }
 
 } // namespace LinkCommands

@@ -8,6 +8,8 @@ namespace {
 constexpr int kPasswordTooLong = 133;
 constexpr int kWrongPassword = 134;
 constexpr int kMaxPassword = 16;
+constexpr int kCannotOpenEntry = 80;
+constexpr int kWrongFormatEntry = 82;
 
 } // namespace
 
@@ -60,7 +62,16 @@ void LinkSession::printMessages()
 
 int LinkSession::failed()
 {
-    printMessages();
+    const QList<UserMessage> messages = m_link.messages.take();
+    bool definitionFile = false;
+    for (const UserMessage &m : messages) {
+        print(m);
+        // "Rx.def" missing or broken is a file error, not one of the link.
+        definitionFile = definitionFile || ((m.entry == kCannotOpenEntry || m.entry == kWrongFormatEntry)
+                                            && m.detail == QLatin1String("Rx.def"));
+    }
+    if (definitionFile)
+        return CliExit::FileError;
     const int error = m_link.lastError();
     return error == LinkError::Refused || error == LinkError::Busy ? CliExit::Refused : CliExit::LinkFailure;
 }

@@ -25,7 +25,8 @@ public:
     void print(const UserMessage &message) const;
     // Prints what the link and session queued.
     void printMessages();
-    // Prints the queued messages and tells a refusal by the receiver from a broken link.
+    // Prints the queued messages and gives the exit code: a missing or broken
+    // "Rx.def" is a file error, a refusal by the receiver is told from a broken link.
     int failed();
 
 private:

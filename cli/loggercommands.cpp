@@ -2,13 +2,13 @@
 
 #include "cli/clioutput.h"
 #include "cli/linkargs.h"
+#include "cli/loggerargs.h"
 #include "cli/loggerclient.h"
+#include "cli/loggerwritecommands.h"
+#include "link/configrecord.h"
 #include "link/loggerframes.h"
-#include "loggertool/configreadrequest.h"
 #include "loggertool/eventdownload.h"
 #include "loggertool/eventexport.h"
-#include "loggertool/firmwareupload.h"
-#include "loggertool/intelhexreader.h"
 #include "loggertool/loggerdiscovery.h"
 #include "loggertool/loggertexts.h"
 #include "loggertool/loggertranslation.h"
@@ -21,7 +21,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <cstdio>
@@ -30,7 +29,9 @@ namespace LoggerCommands {
 
 namespace {
 
-using LinkArgs::Taken;
+using LoggerArgs::linkFailure;
+using LoggerArgs::number;
+using LoggerArgs::value;
 
 const QString kSynopsis = QStringLiteral(
     "logger SUBCOMMAND ...\n"
@@ -48,33 +49,6 @@ struct Options {
     quint16 discoveryPort = 10002;
     int timeoutMs = LoggerRequest::kDefaultReplyTimeout;
 };
-
-// Takes a value option; false when it is named without a value or twice.
-bool value(QStringList &args, const QString &name, QString &out)
-{
-    return LinkArgs::takeValue(args, name, out) != Taken::Missing;
-}
-
-bool number(QStringList &args, const QString &name, int low, int high, int &out)
-{
-    QString text;
-    if (!value(args, name, text))
-        return false;
-    if (text.isEmpty())
-        return true;
-    bool ok = false;
-    const int v = text.toInt(&ok);
-    if (!ok || v < low || v > high)
-        return false;
-    out = v;
-    return true;
-}
-
-int linkFailure(const QString &text)
-{
-    Cli::printError(text);
-    return CliExit::LinkFailure;
-}
 
 int discover(QStringList &args, const Options &options)
 {
@@ -178,89 +152,6 @@ int setClock(QStringList &args, LoggerClient &client)
     return state(client);
 }
 
-int runConfig(QStringList &args, LoggerClient &client)
-{
-    QString given[4];
-    const QString names[4] = {QStringLiteral("--ip"), QStringLiteral("--mask"), QStringLiteral("--gateway"),
-                              QStringLiteral("--ntp")};
-    int filter = -1;
-    for (int i = 0; i < 4; ++i) {
-        if (!value(args, names[i], given[i]) || (!given[i].isEmpty() && QHostAddress(given[i]).protocol() != QAbstractSocket::IPv4Protocol))
-            return Cli::usage(kSynopsis);
-    }
-    if (!number(args, QStringLiteral("--filter"), 0, 1, filter) || !args.isEmpty())
-        return Cli::usage(kSynopsis);
-    QString error;
-    if (!client.open(error))
-        return linkFailure(error);
-    ConfigReadRequest read(client.connection());
-    if (!client.run(read, error))
-        return linkFailure(error);
-    ConfigRecord config = read.config();
-    quint32 *fields[4] = {&config.ip, &config.mask, &config.gateway, &config.ntp};
-    for (int i = 0; i < 4; ++i) {
-        if (!given[i].isEmpty())
-            *fields[i] = ConfigRecord::parseAddress(given[i]);
-    }
-    if (filter >= 0)
-        config.txFilter = quint16(filter);
-    client.send(LoggerFrames::writePage(LoggerFrames::kConfigPage, config.toBytes()));
-    client.send(LoggerFrames::apply());
-    client.close();
-    Cli::printJson(QJsonObject{{QStringLiteral("ip"), ConfigRecord::addressText(config.ip)},
-                               {QStringLiteral("mask"), ConfigRecord::addressText(config.mask)},
-                               {QStringLiteral("gateway"), ConfigRecord::addressText(config.gateway)},
-                               {QStringLiteral("ntp"), ConfigRecord::addressText(config.ntp)},
-                               {QStringLiteral("filter"), config.txFilter != 0 ? 1 : 0}});
-    return CliExit::Success;
-}
-
-int runMac(QStringList &args, LoggerClient &client)
-{
-    QString mac;
-    static const QRegularExpression pattern(QStringLiteral("^[0-9A-Fa-f]{2}(:[0-9A-Fa-f]{2}){5}$"));
-    if (!value(args, QStringLiteral("--mac"), mac) || !pattern.match(mac).hasMatch() || !args.isEmpty())
-        return Cli::usage(kSynopsis);
-    QString error;
-    if (!client.open(error))
-        return linkFailure(error);
-    const QByteArray bytes = LoggerDevice::parseMac(mac);
-    client.send(LoggerFrames::writePage(LoggerFrames::kMacPage, bytes));
-    client.send(LoggerFrames::apply());
-    client.close();
-    Cli::printJson(QJsonObject{{QStringLiteral("mac"), LoggerDevice::macText(bytes)}});
-    return CliExit::Success;
-}
-
-int runFirmware(QStringList &args, LoggerClient &client)
-{
-    QString path;
-    if (!value(args, QStringLiteral("--hex"), path) || path.isEmpty() || !args.isEmpty())
-        return Cli::usage(kSynopsis);
-    QFile file(path);
-    // A firmware file is far smaller; anything larger is not one.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) {
-        Cli::printError(LoggerTexts::cannotOpenFile() + QStringLiteral(" - ") + path);
-        return CliExit::FileError;
-    }
-    const IntelHexReader::Result hex = IntelHexReader::read(file.readAll());
-    if (!hex.image) {
-        Cli::printError(hex.message());
-        return CliExit::FileError;
-    }
-    QString error;
-    if (!client.open(error))
-        return linkFailure(error);
-    FirmwareUpload upload(client.connection(), *hex.image);
-    QObject::connect(&upload, &FirmwareUpload::progress, [](const QString &text, int, int) { Cli::printError(text); });
-    if (!client.run(upload, error))
-        return linkFailure(error);
-    client.close();
-    Cli::printError(LoggerTexts::firmwareCompleted());
-    Cli::printJson(QJsonObject{{QStringLiteral("blocks"), upload.lastBlock() + 1}, {QStringLiteral("verified"), true}});
-    return CliExit::Success;
-}
-
 } // namespace
 
 bool handles(const QString &name)
@@ -316,11 +207,11 @@ int run(const QString &, const QStringList &arguments, const CliContext &context
     if (sub == QStringLiteral("clock"))
         return setClock(args, client);
     if (sub == QStringLiteral("config"))
-        return runConfig(args, client);
+        return LoggerWriteCommands::config(args, client, kSynopsis);
     if (sub == QStringLiteral("mac"))
-        return runMac(args, client);
+        return LoggerWriteCommands::mac(args, client, kSynopsis);
     if (sub == QStringLiteral("firmware"))
-        return runFirmware(args, client);
+        return LoggerWriteCommands::firmware(args, client, kSynopsis);
     return Cli::usage(kSynopsis);
 }
 

@@ -3,6 +3,7 @@
 #include "cli/clioutput.h"
 #include "model/datafile.h"
 #include "model/relayfunctions.h"
+#include "model/safefilewriter.h"
 #include "shell/gridexport.h"
 #include "shell/settingsfile.h"
 #include "sylk/sylkerror.h"
@@ -20,6 +21,8 @@
 namespace OfflineCommands {
 
 namespace {
+
+constexpr int kCannotWriteEntry = 80;
 
 // A data file opened for the offline subcommands, with its relay functions.
 struct OpenedFile {
@@ -113,6 +116,11 @@ int exportFile(const QStringList &args, const CliContext &context)
     }
     if (input.isEmpty() || output.isEmpty())
         return Cli::usage(QStringLiteral("export FILE.tvd -o OUT.xls"));
+    // A device, a FIFO or a folder in the target's place is refused before any scratch file is made beside it.
+    if (const std::optional<QString> why = SafeFileWriter::refusal(output)) {
+        Cli::printError(UserMessage::fromEntry(kCannotWriteEntry, *why).text(context.texts));
+        return CliExit::FileError;
+    }
     OpenedFile file;
     if (!open(input, context, file))
         return CliExit::FileError;

@@ -8,12 +8,15 @@
 #include "link/tcpchannel.h"
 #include "link/serialporterror.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kOpenFailedEntry = 120;
 constexpr int kNotOpenEntry = 121;
 constexpr int kDtrPauseMs = 10;
 constexpr int kClosePauseMs = 100;
+constexpr int kConverterMsPerChar = 10;
 
 } // namespace
 
@@ -36,7 +39,20 @@ bool ReceiverLink::isPassThrough() const
 
 int ReceiverLink::charTimeoutMs() const
 {
+    if (charTimeoutOverrideMs > 0)
+        return charTimeoutOverrideMs;
     return connectionType == 0 ? kSerialCharTimeoutMs : kTcpCharTimeoutMs;
+}
+
+ReplyTiming ReceiverLink::replyTiming() const
+{
+    ReplyTiming timing;
+    timing.charTimeoutMs = charTimeoutMs();
+    // Ten bits a character on the serial line, with room to spare; behind a TCP
+    // converter the receiver's line speed is unknown, 1200 bit/s at the slowest.
+    timing.msPerChar = connectionType == 0 ? std::max(1, (11000 + baudRate - 1) / std::max(baudRate, 1))
+                                           : kConverterMsPerChar;
+    return timing;
 }
 
 void ReceiverLink::updateConnectionText()
@@ -169,7 +185,7 @@ bool ReceiverLink::sendCommand(const QString &record)
         messages.add(UserMessage::fromEntry(kNotOpenEntry));
         return false;
     }
-    RecordSender sender(*m_channel, cancel, charTimeoutMs());
+    RecordSender sender(*m_channel, cancel, replyTiming());
     int lastError = LinkError::Success;
     bool ok = false;
     if (m_tcp)
@@ -195,12 +211,18 @@ bool ReceiverLink::readData(int n, QString &text)
     got.reserve(n);
     quint8 b = 0;
     bool ok = true;
+    const ReplyTiming timing = replyTiming();
+    const QDeadlineTimer due = timing.replyDeadline(n);
     while (got.size() < n) {
-        if (m_channel->readByte(b, QDeadlineTimer(charTimeoutMs()), false) != ByteChannel::Read::Byte) {
+        if (m_channel->readByte(b, timing.nextChar(due), false) != ByteChannel::Read::Byte) {
             ok = false;
             break;
         }
         got.append(char(b));
+        if (got.size() < n && due.hasExpired()) {
+            ok = false;
+            break;
+        }
     }
     if (m_keepAlive)
         m_keepAlive->start();

@@ -3,6 +3,7 @@
 #include "link/cancelflag.h"
 #include "link/icmpping.h"
 #include "link/messagequeue.h"
+#include "link/replytiming.h"
 
 #include <QDeadlineTimer>
 #include <QString>
@@ -48,6 +49,9 @@ public:
     // The TCP port at which the peer is the logger device and records travel in
     // pass-through frames.
     int loggerPort = kDefaultLoggerPort;
+    // The character time-out in ms; 0 takes the link's own (500 ms serial, 3000 ms
+    // TCP). Tests shorten it to meet silent or babbling receivers quickly.
+    int charTimeoutOverrideMs = 0;
 
     // Set by the Cancel button of the info window; ends a wait for an echo at once.
     CancelFlag cancel;
@@ -76,6 +80,8 @@ public:
     int lastError() const { return m_lastError.load(); }
     bool isPassThrough() const;
     int charTimeoutMs() const;
+    // The character time-out and the transfer time of a character on this link.
+    ReplyTiming replyTiming() const;
     // What the last TCP open could do about the ping.
     IcmpPing::Method lastPingMethod() const { return m_pingMethod; }
 

@@ -19,21 +19,23 @@ const QByteArray kResync = QByteArrayLiteral("\xAA\xAA\xAA");
 
 } // namespace
 
-RecordSender::RecordSender(ByteChannel &channel, CancelFlag &cancel, int charTimeoutMs)
+RecordSender::RecordSender(ByteChannel &channel, CancelFlag &cancel, const ReplyTiming &timing)
     : m_channel(channel)
     , m_cancel(cancel)
-    , m_charTimeoutMs(charTimeoutMs)
+    , m_timing(timing)
 {
 }
 
 RecordSender::Reply RecordSender::receive(QByteArray &reply, int expected, bool dropWakeBytes)
 {
     reply.clear();
+    // Called right after the send: the whole reply is due within this deadline.
+    const QDeadlineTimer due = m_timing.replyDeadline(expected);
     quint8 b = 0;
     for (int skipped = 0;; ++skipped) {
         if (skipped > kMaxSkippedBytes)
             return Reply::NoStart;
-        switch (m_channel.readByte(b, QDeadlineTimer(m_charTimeoutMs), true)) {
+        switch (m_channel.readByte(b, m_timing.nextChar(due), true)) {
         case ByteChannel::Read::Byte:
             break;
         case ByteChannel::Read::TimedOut:
@@ -44,10 +46,12 @@ RecordSender::Reply RecordSender::receive(QByteArray &reply, int expected, bool 
         }
         if (b == ':')
             break;
+        if (due.hasExpired())
+            return Reply::NoStart;
     }
     reply.append(':');
     while (reply.size() < expected) {
-        switch (m_channel.readByte(b, QDeadlineTimer(m_charTimeoutMs), true)) {
+        switch (m_channel.readByte(b, m_timing.nextChar(due), true)) {
         case ByteChannel::Read::Byte:
             break;
         case ByteChannel::Read::TimedOut:
@@ -57,8 +61,11 @@ RecordSender::Reply RecordSender::receive(QByteArray &reply, int expected, bool 
         case ByteChannel::Read::Cancelled:
             return Reply::Cancelled;
         }
-        if (dropWakeBytes && (b == 'U' || b == 'R'))
+        if (dropWakeBytes && (b == 'U' || b == 'R')) {
+            if (due.hasExpired())
+                return Reply::Short;
             continue;
+        }
         reply.append(char(b));
     }
     return Reply::Complete;
@@ -110,7 +117,7 @@ bool RecordSender::wakeUp(const QString &record, int &lastError)
             if (attempt == 5)
                 m_channel.write(kResync);
             m_channel.write(attempt <= 2 ? kOneWake : kThreeWakes);
-            const QDeadlineTimer deadline(m_charTimeoutMs);
+            const QDeadlineTimer deadline(m_timing.charTimeoutMs);
             quint8 b = 0;
             for (bool waiting = true; waiting;) {
                 switch (m_channel.readByte(b, deadline, true)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/bytechannel.h"
+#include "link/replytiming.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,7 +16,7 @@ class KeepAlive;
 class RecordSender final
 {
 public:
-    RecordSender(ByteChannel &channel, CancelFlag &cancel, int charTimeoutMs);
+    RecordSender(ByteChannel &channel, CancelFlag &cancel, const ReplyTiming &timing);
 
     bool wakeUp(const QString &record, int &lastError);
     bool dumpRead(const QString &record, int &lastError);
@@ -24,8 +25,8 @@ public:
     // Attempts made by the last call (1 for a clean round trip).
     int attempts() const { return m_attempts; }
 
-    // Bytes skipped before a ":" after which the wait for an echo gives up,
-    // so that a line full of noise cannot hold it forever.
+    // Bytes skipped before a ":" after which the wait for an echo gives up; the
+    // reply deadline ends it sooner on a slow line.
     static constexpr int kMaxSkippedBytes = 4096;
 
 private:
@@ -38,6 +39,6 @@ private:
 
     ByteChannel &m_channel;
     CancelFlag &m_cancel;
-    const int m_charTimeoutMs;
+    const ReplyTiming m_timing;
     int m_attempts = 0;
 };

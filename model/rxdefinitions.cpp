@@ -31,7 +31,7 @@ bool readBlock(const QStringList &lines, qsizetype first, bool withEraseBlock, R
     if (name.isEmpty())
         return false;
     int relayCount = 0;
-    if (!parseInteger(line(3), relayCount))
+    if (!parseInteger(line(3), relayCount) || relayCount < 0)
         return false;
     const QString emptyPattern = line(4);
     if (emptyPattern.isEmpty())

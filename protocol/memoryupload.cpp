@@ -42,14 +42,10 @@ bool MemoryUpload::refused()
 
 MemoryUpload::Sent MemoryUpload::send(const QString &record)
 {
-    for (;;) {
-        if (m_rx.link().sendCommand(record))
-            return Sent::Accepted;
-        if (!m_cancelPending())
-            return Sent::Refused;
-        if (m_stopAsked())
-            return Sent::Stopped;
-    }
+    if (m_rx.link().sendCommand(record))
+        return Sent::Accepted;
+    // Only the end of the session cuts a record short; it is not sent again.
+    return m_rx.link().cancel ? Sent::Stopped : Sent::Refused;
 }
 
 bool MemoryUpload::stopBetweenRecords()

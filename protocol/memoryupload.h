@@ -12,8 +12,9 @@ class ReceiverSession;
 class MemoryUpload final
 {
 public:
-    // cancelPending: Cancel was pressed. stopAsked: ask whether to stop; false
-    // means go on (the caller has cleared the cancel by then).
+    // cancelPending: Cancel was pressed; it is looked at between records, never
+    // in the middle of one. stopAsked: ask whether to stop; false means go on
+    // (the caller has cleared the cancel by then).
     MemoryUpload(ReceiverSession &rx, std::function<bool()> cancelPending, std::function<bool()> stopAsked,
                  std::function<void(int)> progress);
 
@@ -21,8 +22,7 @@ public:
 
 private:
     enum class Sent { Accepted, Refused, Stopped };
-    // Sends one record; a record cut short by Cancel is sent again when the
-    // answer is to go on (erasing or writing the same bytes twice is harmless).
+    // Sends one record and waits for its answer; each record is sent once.
     Sent send(const QString &record);
     // Asks when Cancel was pressed between records; true to stop.
     bool stopBetweenRecords();

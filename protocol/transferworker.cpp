@@ -32,11 +32,15 @@ TransferWorker::~TransferWorker()
         m_state = Order::None;
         m_changed.wakeAll();
     }
-    // A transfer in progress ends at its next step without asking.
+    // The session is ending: a transfer in progress stops without asking, and
+    // the link's own cancel cuts the record in flight, which is never sent again.
     m_questions = nullptr;
-    requestCancel();
-    m_rx.link().wakeWaiters();
+    m_cancel = true;
+    ReceiverLink &link = m_rx.link();
+    const bool linkCancelled = link.cancel;
+    link.cancel = true;
     m_thread->wait();
+    link.cancel = linkCancelled;
 }
 
 TransferWorker::Order TransferWorker::state() const
@@ -88,47 +92,17 @@ void TransferWorker::clearState(Order ifState)
 
 void TransferWorker::requestCancel()
 {
+    // Only the worker's own flag: the record in flight finishes with its echo,
+    // and the transfer looks at the flag before the next record.
     m_cancel = true;
-    // Ends the wait for the current echo at once, so Cancel is felt immediately.
-    QMutexLocker lock(&m_mutex);
-    if (m_transferRunning && !m_linkCancelSet) {
-        m_linkCancelSet = true;
-        m_rx.link().cancel = true;
-    }
-}
-
-void TransferWorker::beginTransfer()
-{
-    QMutexLocker lock(&m_mutex);
-    m_transferRunning = true;
-    if (m_cancel && !m_linkCancelSet) {
-        m_linkCancelSet = true;
-        m_rx.link().cancel = true;
-    }
-}
-
-void TransferWorker::endTransfer()
-{
-    QMutexLocker lock(&m_mutex);
-    m_transferRunning = false;
-    if (m_linkCancelSet) {
-        m_linkCancelSet = false;
-        m_rx.link().cancel = false;
-    }
 }
 
 bool TransferWorker::askStop()
 {
     TransferQuestions *questions = m_questions.load();
     const bool stop = !questions || questions->askCancel(UserMessage::fromEntry(kCancelQuestion));
-    if (!stop) {
-        QMutexLocker lock(&m_mutex);
+    if (!stop)
         m_cancel = false;
-        if (m_linkCancelSet) {
-            m_linkCancelSet = false;
-            m_rx.link().cancel = false;
-        }
-    }
     return stop;
 }
 
@@ -140,21 +114,14 @@ void TransferWorker::setProgress(int percent)
 
 bool TransferWorker::download()
 {
-    beginTransfer();
-    MemoryDownload download(m_rx, m_cancel, [this](int p) { setProgress(p); });
-    const bool ok = download.run();
-    endTransfer();
-    return ok;
+    return MemoryDownload(m_rx, m_cancel, [this](int p) { setProgress(p); }).run();
 }
 
 bool TransferWorker::upload()
 {
-    beginTransfer();
-    MemoryUpload upload(
-        m_rx, [this] { return m_cancel.load(); }, [this] { return askStop(); }, [this](int p) { setProgress(p); });
-    const bool ok = upload.run();
-    endTransfer();
-    return ok;
+    return MemoryUpload(
+               m_rx, [this] { return m_cancel.load(); }, [this] { return askStop(); }, [this](int p) { setProgress(p); })
+        .run();
 }
 
 void TransferWorker::listenOnce()

@@ -39,7 +39,9 @@ public:
     int progress() const { return m_progress.load(); }
     bool result() const { return m_result.load(); }
 
-    // The Cancel button of the progress window.
+    // The Cancel button of the progress window: the record in flight is
+    // finished, and the transfer stops (or, during an upload, asks) before
+    // the next one. Callable from any thread.
     void requestCancel();
     bool cancelRequested() const { return m_cancel.load(); }
     // Asked when Cancel is pressed during an upload; without one, Cancel stops.
@@ -64,8 +66,6 @@ private:
     void setProgress(int percent);
     void clearState(Order ifState);
     bool askStop();
-    void beginTransfer();
-    void endTransfer();
 
     ReceiverSession &m_rx;
     std::atomic<TransferQuestions *> m_questions{nullptr};
@@ -74,8 +74,6 @@ private:
     QWaitCondition m_idleChanged;
     Order m_state = Order::None;
     bool m_quit = false;
-    bool m_transferRunning = false; // guarded by m_mutex
-    bool m_linkCancelSet = false;   // guarded by m_mutex
     std::atomic<bool> m_idle{true};
     std::atomic<int> m_progress{0};
     std::atomic<bool> m_result{false};

@@ -26,10 +26,11 @@ LoggerSearchBox::LoggerSearchBox(QWidget *parent)
     loggerGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     loggerGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     loggerGrid->verticalHeader()->hide();
-    const int widths[] = {20, 110, 100, 100, 100};
+    const int widths[] = {20, 130, 100, 100, 100};
     for (int c = 0; c < 5; ++c)
         loggerGrid->setColumnWidth(c, widths[c]);
-    connect(loggerGrid, &QTableWidget::cellClicked, this, [this](int row, int column) {
+    // By mouse or by keyboard: choosing the IP cell proposes that address.
+    connect(loggerGrid, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
         const QTableWidgetItem *ip = loggerGrid->item(row, kIpColumn);
         if (column == kIpColumn && ip && !ip->text().isEmpty())
             Q_EMIT addressChosen(ip->text());

@@ -96,7 +96,8 @@ MainActions::MainActions(QMainWindow *window)
     addToolButton(editRecordAction, "ToolButtonEdit", QStringLiteral("document-properties"), QStringLiteral("edit"));
     addToolButton(deleteRecordAction, "ToolButtonDelete", QStringLiteral("edit-delete"), QStringLiteral("delete"));
     toolBar->addSeparator();
-    addToolButton(loginAction, "ToolButtonLogin", QStringLiteral("dialog-password"), QStringLiteral("login"));
+    // The login button shows the session state with the program's own two images.
+    addToolButton(loginAction, "ToolButtonLogin", QString(), QStringLiteral("login"));
     addToolButton(uploadAction, "ToolButtonUpload", QStringLiteral("go-up"), QStringLiteral("upload"));
     addToolButton(downloadAction, "ToolButtonDownload", QStringLiteral("go-down"), QStringLiteral("download"));
     addToolButton(onlineAction, "ToolButtonOnline", QStringLiteral("network-wireless"), QStringLiteral("online"));
@@ -122,7 +123,8 @@ QAction *MainActions::addAction(QMenu *menu, const char *name, const QString &fo
 
 void MainActions::addToolButton(QAction *action, const char *name, const QString &themeIcon, const QString &fallback)
 {
-    action->setIcon(QIcon::fromTheme(themeIcon, QIcon(QStringLiteral(":/icons/%1.png").arg(fallback))));
+    const QIcon own(QStringLiteral(":/icons/%1.png").arg(fallback));
+    action->setIcon(themeIcon.isEmpty() ? own : QIcon::fromTheme(themeIcon, own));
     toolBar->addAction(action);
     if (QWidget *button = toolBar->widgetForAction(action))
         button->setObjectName(QLatin1String(name));
@@ -151,6 +153,14 @@ void MainActions::applyTexts(const QStringList &texts, bool loggedIn, bool onlin
         hint.remove(QStringLiteral(" ...")).remove(QLatin1Char('&'));
         action->setToolTip(hint);
     }
+}
+
+void MainActions::showLoginState(const QStringList &texts, bool loggedIn)
+{
+    loginAction->setText(texts.value(loggedIn ? 34 : 33));
+    loginAction->setToolTip(loginAction->text());
+    loginAction->setIcon(QIcon(loggedIn ? QStringLiteral(":/icons/logout.png") : QStringLiteral(":/icons/login.png")));
+    loginAction->setProperty("loggedIn", loggedIn);
 }
 
 void MainActions::setAvailable(QAction *action, bool available)

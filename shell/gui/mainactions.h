@@ -32,6 +32,8 @@ public:
 
     void setAvailable(QAction *action, bool available);
     bool isAvailable(const QAction *action) const;
+    // The login command's caption and image for the two session states.
+    void showLoginState(const QStringList &texts, bool loggedIn);
     // Restricted mode: no shortcut reaches the receiver commands.
     void removeLinkShortcuts();
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "link/receiverlink.h"
 #include "model/apppaths.h"
 #include "model/receivermemory.h"
 #include "model/userrecord.h"
 #include "model/relayfunctions.h"
+#include "protocol/receiversession.h"
 #include "shell/gridconfig.h"
 #include "shell/languagetable.h"
 #include "shell/mainwindowstate.h"
@@ -15,7 +17,8 @@
 #include <QStringList>
 
 // Everything the parts of the main window share, owned once by MainWindow:
-// the language table, the settings, the state and the one record list.
+// the language table, the settings, the state, the receiver link and session
+// and the one record list.
 struct MainContext {
     explicit MainContext(const AppPaths &appPaths)
         : paths(appPaths)
@@ -35,7 +38,11 @@ struct MainContext {
     UserLabels labels;
     UserLabels labelDefaults;
     MainWindowState state;
-    ReceiverMemory memory;
+    ReceiverLink link;
+    ReceiverSession session{link, paths};
+    // The receiver type and memory images in use: the session's own, which a
+    // data file shares.
+    ReceiverMemory &memory = session;
     RecordList records;
     RelayFunctions functions;
     TavrelSettings settings;

@@ -8,6 +8,9 @@
 #include "model/gui/newfiledialog.h"
 #include "monitor/gui/monitorfilecommands.h"
 #include "monitor/gui/monitorui.h"
+#include "protocol/sessionoperations.h"
+#include "shell/gui/connectionsetupdialog.h"
+#include "shell/gui/sessioncommandsui.h"
 #include "shell/gui/filecommandsui.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
@@ -44,6 +47,9 @@ MainWindow::~MainWindow()
     // FormDestroy: freeing the status refresher waits for its thread to end.
     m_status.reset();
     m_monitorUi.reset();
+    // A session left open (a window that was never closed) ends here.
+    m_context.session.close();
+    m_session.reset();
     // The views and dialogs read the record list and the language table, which
     // are members and go before the window's children would: they go first.
     delete m_views;
@@ -51,6 +57,8 @@ MainWindow::~MainWindow()
     delete m_editForm;
     delete m_newForm;
     delete m_findForm;
+    delete m_commSetupForm;
+    delete m_sessionUi;
     delete m_infoForm;
 }
 
@@ -97,6 +105,7 @@ void MainWindow::buildWindow()
                                                  m_context.functions, m_context.paths, *m_fileUi);
     m_recordCommands = std::make_unique<RecordCommands>(m_context, *m_views, *m_editForm, *this);
     m_findCommands = std::make_unique<FindCommands>(m_context, *m_views, *m_findForm, *this);
+    buildSession();
 
     pauseTimer = new QTimer(this);
     pauseTimer->setObjectName(QStringLiteral("TimeOutTimer"));
@@ -205,8 +214,7 @@ void MainWindow::captionFromProfiles()
         if (profile.title == current)
             name = profile.name;
     }
-    if (!name.isEmpty())
-        setWindowTitle(QStringLiteral("Tavrel - ") + name);
+    setWindowTitle(name.isEmpty() ? QStringLiteral("Tavrel") : QStringLiteral("Tavrel - ") + name);
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -238,7 +246,8 @@ void MainWindow::activateFirstTime()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (!confirmClose()) {
+    // A receiver command in progress ends first; its Cancel is in its own window.
+    if (m_session->busy() || !confirmClose()) {
         event->ignore();
         return;
     }
@@ -273,6 +282,8 @@ void MainWindow::shutDown()
             m_views->storeFileWidths();
         m_context.state.startupDone = false;
     }
+    // Logging out also stops online mode.
+    m_session->logout();
     if (m_status)
         m_status->requestStop();
     m_infoForm->closeNotice();

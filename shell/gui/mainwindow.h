@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class ConnectionSetupDialog;
 class DataFileCommands;
 class FileCommandsUi;
 class FindCommands;
@@ -21,6 +22,8 @@ class RecordCommands;
 class RecordGrid;
 class RecordViews;
 class RecordEditDialog;
+class SessionCommandsUi;
+class SessionOperations;
 class FindDialog;
 class InfoWindow;
 class NewFileDialog;
@@ -50,6 +53,9 @@ public:
     FindCommands &findCommands() { return *m_findCommands; }
     MonitorUi &monitoring();
     MainMonitorHost *monitorHost() const { return m_monitorHost; }
+    SessionOperations &session() { return *m_session; }
+    SessionCommandsUi &sessionUi() { return *m_sessionUi; }
+    ConnectionSetupDialog *commSetupForm() const { return m_commSetupForm; }
     InfoWindow *infoForm() const { return m_infoForm; }
     RecordEditDialog *editForm() const { return m_editForm; }
     NewFileDialog *newForm() const { return m_newForm; }
@@ -83,6 +89,11 @@ public:
     void refreshStatus();
 
     void startLoggerTool();
+    // The Communication Setup command: the dialog, then the caption and the status bar.
+    void connectionSetup();
+    // "Tavrel", or "Tavrel - " + the name of the last connection profile whose
+    // title is the current connection text.
+    void captionFromProfiles();
     // After a login without full rights only the history and battery views and
     // the help menu remain, and no shortcut reaches the receiver commands.
     void enterRestrictedMode();
@@ -93,8 +104,10 @@ Q_SIGNALS:
     // The record list changed: lists that copy record fields refresh their copies.
     void recordListsChanged();
     void monitoringSaveRequested();
-    // The logger tool needs the link: online mode must stop first.
+    // The logger tool or a receiver command needs the link: online mode must stop first.
     void onlineStopRequested();
+    // A receiver command that stopped online mode has ended: online mode starts again.
+    void onlineStartRequested();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -114,7 +127,8 @@ private:
     bool definitionFilesPresent();
     void applyWindowSettings();
     void storeWindowSettings();
-    void captionFromProfiles();
+    void buildSession();
+    void connectSessionCommands();
     void copySelection(RecordGrid *grid);
     void setUpMonitoring();
     // Add (0), Edit (1) and Delete (2) act on the messages while the monitoring page is shown.
@@ -138,6 +152,9 @@ private:
     std::unique_ptr<DataFileCommands> m_files;
     std::unique_ptr<RecordCommands> m_recordCommands;
     std::unique_ptr<FindCommands> m_findCommands;
+    ConnectionSetupDialog *m_commSetupForm = nullptr;
+    SessionCommandsUi *m_sessionUi = nullptr;
+    std::unique_ptr<SessionOperations> m_session;
     std::unique_ptr<StatusRefreshThread> m_status;
     MainMonitorHost *m_monitorHost = nullptr;
     std::unique_ptr<MonitorUi> m_monitorUi;

@@ -55,6 +55,7 @@ void MainWindow::connectCommands()
     connect(a.findAction, &QAction::triggered, this, [this] { m_findCommands->find(); });
     connect(a.findNextAction, &QAction::triggered, this, [this] { m_findCommands->findNext(); });
     connect(a.loggerToolAction, &QAction::triggered, this, [this] { startLoggerTool(); });
+    connectSessionCommands();
     // Clipboard commands act on the focused field; in a grid Copy takes the selected rows.
     const auto forward = [this](const char *method) {
         QWidget *focus = QApplication::focusWidget();
@@ -70,9 +71,8 @@ void MainWindow::connectCommands()
     connect(a.pasteAction, &QAction::triggered, this, [forward] { forward("paste"); });
 
     // Commands whose work belongs to later parts of the program stay disabled.
-    for (QAction *later : {a.openMonitoringAction, a.saveMonitoringAsAction, a.exportAction, a.printAction, a.connectionSetupAction,
-                           a.settingsAction, a.loginAction, a.changePasswordAction, a.uploadAction, a.downloadAction, a.onlineAction,
-                           a.monitorAction, a.helpIndexAction, a.aboutAction})
+    for (QAction *later : {a.openMonitoringAction, a.saveMonitoringAsAction, a.exportAction, a.printAction,
+                           a.settingsAction, a.onlineAction, a.monitorAction, a.helpIndexAction, a.aboutAction})
         a.setAvailable(later, false);
 
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { requestStatusRefresh(); });
@@ -181,8 +181,7 @@ void MainWindow::refreshStatus()
     m_panels[4]->setToolTip(m_panels[4]->text());
 
     // The session and online mode change these captions; they follow here.
-    m_actions->loginAction->setText(m_context.text(document.loggedIn ? 34 : 33));
-    m_actions->loginAction->setToolTip(m_actions->loginAction->text());
+    m_actions->showLoginState(m_context.texts, document.loggedIn);
     m_actions->onlineAction->setText(m_context.text(state.onlineActive ? 25 : 24));
     m_actions->onlineAction->setToolTip(m_actions->onlineAction->text());
 

@@ -13,6 +13,7 @@ bool MainWindow::loadLanguage(const QString &code)
     m_context.relayFunctionFileName = m_context.language.relayFunctionFileName();
     m_context.labels = m_context.language.userLabels();
     m_context.labelDefaults = m_context.language.defaultUserLabels();
+    m_context.session.setTexts(m_context.texts);
     applyTexts();
     // Column titles follow the language at once.
     if (m_context.state.startupDone)

@@ -7,6 +7,7 @@
 #include "monitor/gui/monitorpage.h"
 #include "monitor/gui/monitorui.h"
 #include "monitor/monitor.h"
+#include "protocol/sessionoperations.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainmonitorhost.h"
 #include "shell/statusrefresh.h"
@@ -17,6 +18,16 @@
 void MainWindow::setUpMonitoring()
 {
     m_monitorHost = new MainMonitorHost(*this);
+    MainMonitorHost::Online online;
+    online.ensureLoggedIn = [this] {
+        if (!m_context.state.document.loggedIn)
+            m_session->login();
+        return m_context.state.document.loggedIn;
+    };
+    online.isOnline = [this] { return m_context.state.onlineActive; };
+    online.start = [this] { Q_EMIT onlineStartRequested(); };
+    online.stop = [this] { Q_EMIT onlineStopRequested(); };
+    m_monitorHost->setOnline(online);
     m_monitorUi = std::make_unique<MonitorUi>(m_context.texts, m_context.paths.soundsDir(), *m_monitorHost, this,
                                               m_pages[StatusRefresh::MonitorPage],
                                               [this] { m_actions->saveAction->trigger(); });

@@ -121,10 +121,8 @@ bool RecordViews::refresh()
     }
     if (m_context.state.document.loggedIn) {
         fillMemoryView(cells);
-    } else if (!memoryGrid->isHidden()) {
-        storeMemoryWidths();
-        memoryGrid->hide();
-        m_memoryModel->clear();
+    } else {
+        clearMemoryView();
     }
     return true;
 }
@@ -195,6 +193,15 @@ void RecordViews::storeMemoryWidths()
     if (memoryGrid->isHidden() || !m_memoryWidthsOf)
         return;
     m_context.settingsFile.saveRecordGridWidths(*m_memoryWidthsOf, memoryGrid->columnWidths());
+}
+
+void RecordViews::clearMemoryView()
+{
+    if (memoryGrid->isHidden())
+        return;
+    storeMemoryWidths();
+    memoryGrid->hide();
+    m_memoryModel->clear();
 }
 
 int RecordViews::fileColumnOfKind(int kind) const

@@ -45,6 +45,8 @@ public:
     void storeFileWidths();
     void loadFileWidths();
     void storeMemoryWidths();
+    // At logout: stores the memory view's widths, hides it and empties its cells.
+    void clearMemoryView();
 
     // Display column of a kind in the file view, or -1.
     int fileColumnOfKind(int kind) const;

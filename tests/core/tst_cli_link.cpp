@@ -148,6 +148,10 @@ private Q_SLOTS:
     void relay_data();
     void relay();
     void relayRefused();
+    void relayBusyOrSilent_data();
+    void relayBusyOrSilent();
+    void identifyWithoutUsableRxDef_data();
+    void identifyWithoutUsableRxDef();
 
 private:
     QTemporaryDir m_tmp;
@@ -701,6 +705,74 @@ void TestCliLink::relayRefused()
     QCOMPARE(r.exitCode, 3);
     QCOMPARE(QJsonDocument::fromJson(r.out).object().value(QStringLiteral("relays")).toInt(), 0);
     QCOMPARE(rig.rx.stats().relayRecords, 1);
+    // The dropped record is named with the reason; the one that went out is not.
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(),
+             QStringLiteral("relay: :0600000B010100001000: refused by the receiver"));
+}
+
+void TestCliLink::relayBusyOrSilent_data()
+{
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<int>("skip"); // records the fault lets pass first: the three reads of the login
+    QTest::newRow("busy") << SimFault::BusyStatus << 3 << QStringLiteral("the receiver is busy") << 0;
+    QTest::newRow("silent") << SimFault::DropEcho << 2 << languageText(125) << 3;
+}
+
+// On the serial line in the wake-up mode a receiver can also answer "busy" or
+// stay silent; either way the run says why on stderr.
+void TestCliLink::relayBusyOrSilent()
+{
+    QFETCH(SimFault, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QFETCH(int, skip);
+    SimReceiver rx(preset(QStringLiteral("RK8-M")));
+    SimPty pty(rx);
+    QVERIFY(pty.isOpen());
+    rx.setFault(fault, -1, skip);
+    const Run r = cli({QStringLiteral("relay"), QStringLiteral("--on"), QStringLiteral("2"), QStringLiteral("--serial"),
+                       pty.slavePath()});
+    QCOMPARE(r.exitCode, exitCode);
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.startsWith(QStringLiteral("relay: :0600000B020100001000: ") + reason), qPrintable(err));
+    QCOMPARE(rx.relays(), quint8(0));
+}
+
+void TestCliLink::identifyWithoutUsableRxDef_data()
+{
+    QTest::addColumn<QString>("rxDef"); // content of Rx.def; empty: no file
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << QString() << languageText(80) + QStringLiteral(" - Rx.def");
+    QString broken = TextFile::read(AppPaths(TestPaths::dataDir()).rxDef()).lines.join(QStringLiteral("\n"));
+    broken.replace(QStringLiteral("VR1BOX-K\nVR1 Box K - 1 relay, text\n1\n"),
+                   QStringLiteral("VR1BOX-K\nVR1 Box K - 1 relay, text\n-1\n"));
+    QTest::newRow("negative relay count") << broken << languageText(82) + QStringLiteral(" - Rx.def");
+}
+
+// A definition file that is missing or broken is a file error (4), not one of the link.
+void TestCliLink::identifyWithoutUsableRxDef()
+{
+    QFETCH(QString, rxDef);
+    QFETCH(QString, message);
+    QTemporaryDir dir;
+    for (const char *name : {"US.lng", "Tx.def", "RxFncUS.def"})
+        QVERIFY(QFile::copy(QDir(TestPaths::dataDir()).filePath(QLatin1String(name)), dir.filePath(QLatin1String(name))));
+    if (!rxDef.isEmpty())
+        QVERIFY(TextFile::write(dir.filePath(QStringLiteral("Rx.def")), rxDef.split(QLatin1Char('\n'))));
+    Rig rig(preset(QStringLiteral("VR1BOX-K")));
+    QProcess p;
+    p.setProcessEnvironment(cliEnvironment());
+    p.start(QDir(TestPaths::dataDir()).filePath(QStringLiteral("tavrel-cli")),
+            QStringList{QStringLiteral("--dir"), dir.path(), QStringLiteral("--lang"), QStringLiteral("US"),
+                        QStringLiteral("identify")}
+                + rig.link());
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 4);
+    const QStringList lines = QString::fromUtf8(p.readAllStandardError()).trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), message);
+    QVERIFY(p.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

@@ -1,6 +1,7 @@
 #include "model/datafile.h"
 #include "model/datafilecommands.h"
 #include "model/recordcodec.h"
+#include "model/safefilewriter.h"
 #include "model/textfile.h"
 #include "support/testpaths.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -153,6 +156,38 @@ private Q_SLOTS:
         QVERIFY(m_state.fileSaved);
         QCOMPARE(m_state.currentFile, target);
         QVERIFY(DataFile::read(target, m_paths.rxDef(), false, ReceiverType()).ok);
+    }
+
+    // Save as to a target that cannot be written, and a backup that fails: entry 80
+    // with the reason, nothing saved, the records as they were.
+    void failedSavesAreReported()
+    {
+        DataFileCommands commands(m_state, m_memory, m_records, m_functions, m_paths, m_ui);
+        QVERIFY(commands.open(sample()));
+        m_state.fileSaved = false;
+        const RecordList before = m_records;
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.tvd"));
+        QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+        m_ui.saveFiles = {fifo};
+        QVERIFY(!commands.saveAs());
+        QVERIFY(!m_state.fileSaved);
+        QCOMPARE(m_ui.errors.last().entry, 80);
+        QCOMPARE(m_ui.errors.last().detail, fifo + QStringLiteral(" is not a regular file"));
+        QCOMPARE(m_records, before);
+
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Sync);
+        auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+        const QDateTime when(QDate(2026, 12, 14), QTime(15, 30, 0));
+        QVERIFY(commands.writeBackup(when).isEmpty());
+        QCOMPARE(m_ui.errors.last().entry, 80);
+        QVERIFY(!m_ui.errors.last().detail.isEmpty());
+        QCOMPARE(m_records, before);
+        QVERIFY(QDir(m_paths.backupDir()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
+        const QString backup = commands.writeBackup(when);
+        QVERIFY(!backup.isEmpty());
+        QVERIFY(!(QFile::permissions(backup) & QFileDevice::WriteOwner));
     }
 
     void backupGetsCommentsOfCurrentFile()

@@ -74,6 +74,8 @@ private Q_SLOTS:
         QTest::newRow("encode map one long") << make(QStringLiteral("n"), QStringLiteral("1"), QStringLiteral("0000"), map, map + QLatin1Char('X'), QStringLiteral("1")) << false;
         QTest::newRow("empty name") << make(QString(), QStringLiteral("1"), QStringLiteral("0000"), map, map, QStringLiteral("1")) << false;
         QTest::newRow("relay count text") << make(QStringLiteral("n"), QStringLiteral("two"), QStringLiteral("0000"), map, map, QStringLiteral("1")) << false;
+        QTest::newRow("negative relay count") << make(QStringLiteral("n"), QStringLiteral("-1"), QStringLiteral("0000"), map, map, QStringLiteral("1")) << false;
+        QTest::newRow("negative relay count in hex") << make(QStringLiteral("n"), QStringLiteral("$FFFFFFFF"), QStringLiteral("0000"), map, map, QStringLiteral("1")) << false;
         QTest::newRow("empty pattern") << make(QStringLiteral("n"), QStringLiteral("1"), QString(), QString(), QString(), QStringLiteral("1")) << false;
         QTest::newRow("erase block text") << make(QStringLiteral("n"), QStringLiteral("1"), QStringLiteral("0000"), map, map, QStringLiteral("x")) << true;
         QTest::newRow("cut after name") << QStringList{QStringLiteral("T"), QStringLiteral("n")} << false;

@@ -213,6 +213,39 @@ private Q_SLOTS:
         QVERIFY(link.isConnected());
     }
 
+    // Stray bytes more often than the character time-out (a transmitter held
+    // down) cannot stretch the wait for a reply past its deadline.
+    void strayBytesCannotHoldAReply_data() { addTransportRows(); }
+    void strayBytesCannotHoldAReply()
+    {
+        QFETCH(Transport, transport);
+        LinkRig rig(transport);
+        ReceiverLink link;
+        link.charTimeoutOverrideMs = 150;
+        QVERIFY(open(rig, link));
+        QCOMPARE(link.charTimeoutMs(), 150);
+        rig.receiver.setFault(SimFault::DropEcho, -1);
+        HeldTransmitter held(rig.receiver, 50);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!link.sendCommand(kIdentify));
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(link.lastError(), LinkError::NoAnswer);
+        // Without the deadline every attempt would skip 4096 bytes: minutes.
+        QVERIFY2(elapsed < 10000, qPrintable(QString::number(elapsed)));
+        QVERIFY(held.announced() > 3);
+
+        // A data line cut short: the bytes that follow are strays, and the read
+        // ends at its deadline instead of taking them as the rest of the line.
+        rig.receiver.clearFaults();
+        rig.receiver.setFault(SimFault::ShortDataLine, 1);
+        QVERIFY(link.sendCommand(kIdentify));
+        QString line = QStringLiteral("unchanged");
+        QVERIFY(!link.readData(40, line));
+        QVERIFY(line.isEmpty());
+        QVERIFY(link.isConnected());
+    }
+
     void neverWakes()
     {
         LinkRig rig(Transport::WakeUp);

@@ -11,7 +11,12 @@
 #include <QHostAddress>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 enum class Transport { Tcp, Logger, WakeUp, Dump };
 Q_DECLARE_METATYPE(Transport)
@@ -98,3 +103,41 @@ inline void addTransportRows()
     for (Transport t : {Transport::Tcp, Transport::Logger, Transport::WakeUp, Transport::Dump})
         QTest::newRow(transportName(t)) << t;
 }
+
+// A transmitter held down near the receiver: it announces an event ("R") every
+// intervalMs, more often than the link's character time-out, until destroyed.
+class HeldTransmitter final
+{
+public:
+    HeldTransmitter(SimReceiver &receiver, int intervalMs)
+        : m_thread([this, &receiver, intervalMs] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                receiver.injectEvent(SimEvent{});
+                ++m_announced;
+                m_wake.wait_for(lock, std::chrono::milliseconds(intervalMs), [this] { return m_stop; });
+            }
+        })
+    {
+    }
+    ~HeldTransmitter()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+    }
+    HeldTransmitter(const HeldTransmitter &) = delete;
+    HeldTransmitter &operator=(const HeldTransmitter &) = delete;
+
+    int announced() const { return m_announced.load(); }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<int> m_announced{0};
+    std::thread m_thread;
+};

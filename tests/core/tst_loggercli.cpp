@@ -6,6 +6,7 @@
 #include "model/cp1250.h"
 #include "model/datafile.h"
 #include "sim/simloggerstation.h"
+#include "support/loggertestrig.h"
 #include "support/testpaths.h"
 
 #include <QDir>
@@ -15,9 +16,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUdpSocket>
 
 namespace {
+
+using LoggerTest::hexRecord;
 
 struct Run {
     int exitCode = -1;
@@ -48,23 +50,9 @@ Run cli(const QStringList &args, const QString &language = QStringLiteral("CZ"))
     return r;
 }
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.localPort();
-}
-
 struct Device {
     explicit Device(const char *address, SimLoggerMemory::ReadBack readBack = SimLoggerMemory::ReadBack::BlockModulo)
-        : station([&] {
-            SimLoggerStation::Options o;
-            o.address = QHostAddress(QString::fromLatin1(address));
-            o.tcpPort = 0;
-            o.discoveryPort = freeUdpPort();
-            o.readBack = readBack;
-            return o;
-        }())
+        : station(LoggerTest::stationAt(address, readBack))
     {
     }
     QStringList host() const
@@ -74,21 +62,6 @@ struct Device {
     }
     SimLoggerStation station;
 };
-
-QByteArray hexRecord(int type, int address, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes += char(data.size());
-    bytes += char((address >> 8) & 0xFF);
-    bytes += char(address & 0xFF);
-    bytes += char(type);
-    bytes += data;
-    quint8 sum = 0;
-    for (const char b : bytes)
-        sum = quint8(sum + quint8(b));
-    bytes += char(quint8(0u - sum));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
 
 QByteArray hexFile(int size)
 {

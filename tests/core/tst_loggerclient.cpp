@@ -8,40 +8,22 @@
 #include "loggertool/intelhexreader.h"
 #include "loggertool/loggersession.h"
 #include "sim/simloggerstation.h"
+#include "support/loggertestrig.h"
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QUdpSocket>
 
 namespace {
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.localPort();
-}
+using LoggerTest::hexRecord;
 
 // A device on its own loopback address and a session that reaches it.
 struct Rig {
     explicit Rig(const char *address, SimLoggerMemory::ReadBack readBack = SimLoggerMemory::ReadBack::BlockModulo)
-        : station([&] {
-            SimLoggerStation::Options o;
-            o.address = QHostAddress(QString::fromLatin1(address));
-            o.tcpPort = 0;
-            o.discoveryPort = freeUdpPort();
-            o.readBack = readBack;
-            return o;
-        }())
+        : station(LoggerTest::stationAt(address, readBack))
         , messages(&session, &LoggerSession::message)
     {
-        LoggerSession::Options o;
-        o.broadcast = station.address().toString();
-        o.discoveryPort = station.discoveryPort();
-        o.devicePort = station.tcpPort();
-        o.replyTimeoutMs = 1500;
-        o.connectTimeoutMs = 2000;
-        o.researchDelayMs = 50;
+        LoggerSession::Options o = LoggerTest::sessionFor(station);
         o.refreshIntervalMs = 100000; // refreshed by hand where a test wants it
         session.setOptions(o);
     }
@@ -59,21 +41,6 @@ struct Rig {
     LoggerSession session;
     QSignalSpy messages;
 };
-
-QByteArray hexRecord(int type, int address, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes += char(data.size());
-    bytes += char((address >> 8) & 0xFF);
-    bytes += char(address & 0xFF);
-    bytes += char(type);
-    bytes += data;
-    quint8 sum = 0;
-    for (const char b : bytes)
-        sum = quint8(sum + quint8(b));
-    bytes += char(quint8(0u - sum));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
 
 // A HEX file of size bytes of a running pattern from address 0.
 FirmwareImage imageOf(int size)

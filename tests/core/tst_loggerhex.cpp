@@ -2,26 +2,13 @@
 // line), the block arithmetic of the upload and the vector table checksum.
 #include "loggertool/firmwareimage.h"
 #include "loggertool/intelhexreader.h"
+#include "support/loggertestrig.h"
 
 #include <QTest>
 
 namespace {
 
-// One record line with its checksum, in upper case.
-QByteArray record(int type, int address, const QByteArray &data)
-{
-    QByteArray bytes;
-    bytes += char(data.size());
-    bytes += char((address >> 8) & 0xFF);
-    bytes += char(address & 0xFF);
-    bytes += char(type);
-    bytes += data;
-    quint8 sum = 0;
-    for (const char b : bytes)
-        sum = quint8(sum + quint8(b));
-    bytes += char(quint8(0u - sum));
-    return ':' + bytes.toHex().toUpper() + "\r\n";
-}
+QByteArray record(int type, int address, const QByteArray &data) { return LoggerTest::hexRecord(type, address, data); }
 
 QByteArray data(int address, const QByteArray &bytes) { return record(0, address, bytes); }
 QByteArray eof() { return record(1, 0, {}); }

@@ -3,6 +3,8 @@
 #include "link/messagequeue.h"
 #include "link/receiverlink.h"
 #include "model/apppaths.h"
+#include "protocol/memorydownload.h"
+#include "protocol/memoryupload.h"
 #include "protocol/receivercommands.h"
 #include "protocol/transferworker.h"
 #include "protocol/receiversession.h"
@@ -228,6 +230,38 @@ private Q_SLOTS:
         s.rig.receiver.setFault(SimFault::ShortDataLine, -1);
         QVERIFY(!s.rx.identify());
         QCOMPARE(s.messages(), QStringList{});
+    }
+
+    // A transmitter held down near a receiver that has stopped answering sends
+    // "R" more often than the character time-out: login, download, upload and a
+    // relay command still end, each with its own message.
+    // (The link test meets the strays on every transport; one is enough here.)
+    void strayBytesEndEveryCommand()
+    {
+        Session s(Transport::Tcp);
+        s.link.charTimeoutOverrideMs = 100;
+        QVERIFY(s.rx.open());
+        s.rig.receiver.setFault(SimFault::DropEcho, -1);
+        HeldTransmitter held(s.rig.receiver, 35);
+
+        const std::atomic<bool> never{false};
+        s.rx.memoryImage = QStringLiteral("kept");
+        QVERIFY(!MemoryDownload(s.rx, never, [](int) {}).run());
+        QCOMPARE(s.messages(), QStringList{QStringLiteral("E110 E118")});
+        QCOMPARE(s.rx.memoryImage, QStringLiteral("kept"));
+
+        const ReceiverType &d = s.rx.receiverType;
+        s.rx.uploadImage = QString(2 * (d.memoryEnd - d.memoryStart + 1), QLatin1Char('F'));
+        QVERIFY(!MemoryUpload(s.rx, [] { return false; }, [] { return true; }, [](int) {}).run());
+        QCOMPARE(s.messages(), QStringList{QStringLiteral("E110 E114")});
+
+        QVERIFY(!s.rx.sendRelayRecord(ReceiverCommands::relayOn(0x01)));
+
+        // A new login meets the same receiver.
+        s.rx.close();
+        QVERIFY(!s.rx.open());
+        QCOMPARE(s.messages(), QStringList{QStringLiteral("E110 - E112")});
+        QVERIFY(held.announced() > 10);
     }
 
     void readBlock()

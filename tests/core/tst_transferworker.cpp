@@ -14,7 +14,10 @@
 #include <QElapsedTimer>
 #include <QTest>
 
+#include <QSet>
+
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -57,8 +60,11 @@ public:
     {
         asked.fetch_add(1);
         entry = question.entry;
+        if (onAsk)
+            onAsk();
         return m_stop;
     }
+    std::function<void()> onAsk;
     std::atomic<int> asked{0};
     std::atomic<int> entry{-1};
 
@@ -320,29 +326,53 @@ private Q_SLOTS:
     }
     void cancelUpload()
     {
+        // Cancel pressed while a record is on its way: that record is finished
+        // with its echo, the question comes before the next one, and no record
+        // ever reaches the receiver twice.
         QFETCH(Transport, transport);
         QFETCH(bool, stop);
-        Session s(transport, preset(QStringLiteral("VR1BOX-K"), 64));
+        Session s(transport, preset(QStringLiteral("VR1BOX-K"), 24));
         const SimPreset p = s.rig.receiver.preset();
         QVERIFY(s.init());
         Answers answers(stop);
+        std::atomic<bool> linkCancelSeen{false};
+        answers.onAsk = [&s, &linkCancelSeen] { linkCancelSeen = bool(s.link.cancel); };
         s.rx.worker->setQuestions(&answers);
         s.rx.uploadImage = hexOf(fullMemory(p.memorySize(), 4));
-        s.rx.receiverType.usedCount = 64;
-        bool cancelled = false;
-        s.onProgress = [&s, &cancelled](int percent) {
-            if (percent >= 30 && !cancelled) {
-                cancelled = true;
-                s.rx.worker->requestCancel();
-            }
-        };
-        QCOMPARE(s.run(TransferWorker::Order::Upload), !stop);
+        s.rx.receiverType.usedCount = 24;
+        s.rig.receiver.setBaudRate(9600); // records long enough to be caught in flight
+        s.rig.receiver.takeRecordLog();
+        s.rx.worker->start(TransferWorker::Order::Upload);
+        QTRY_VERIFY_WITH_TIMEOUT(s.progress >= 30, 20000);
+        s.rx.worker->requestCancel();
+        QVERIFY(s.rx.worker->waitIdle(QDeadlineTimer(30000)));
+        QCOMPARE(s.rx.worker->result(), !stop);
         QCOMPARE(int(answers.asked), 1);
         QCOMPARE(int(answers.entry), 98);
+        QVERIFY(!linkCancelSeen);
         QVERIFY(s.messages().isEmpty());
         QVERIFY(!s.link.cancel);
-        if (!stop)
-            QCOMPARE(hexOf(s.rig.receiver.userMemory()), s.rx.uploadImage);
+
+        const QList<QByteArray> log = s.rig.receiver.takeRecordLog();
+        QSet<QByteArray> unique;
+        for (const QByteArray &record : log) {
+            QVERIFY2(!unique.contains(record), record.constData());
+            unique.insert(record);
+        }
+        const SimStats stats = s.rig.receiver.stats();
+        QCOMPARE(stats.refused, 0);
+        QCOMPARE(int(log.size()), stats.erases + stats.writes);
+        QCOMPARE(stats.erases, (p.memorySize() + p.eraseBlock - 1) / p.eraseBlock);
+        // Every write that arrived was whole: its bytes are in the memory.
+        const QByteArray memory = s.rig.receiver.userMemory();
+        const QByteArray image = fullMemory(p.memorySize(), 4);
+        QCOMPARE(memory.left(32 * stats.writes), image.left(32 * stats.writes));
+        if (stop) {
+            QVERIFY(stats.writes < p.memorySize() / 32);
+        } else {
+            QCOMPARE(stats.writes, p.memorySize() / 32);
+            QCOMPARE(memory, image);
+        }
     }
 
     void lineLost_data()

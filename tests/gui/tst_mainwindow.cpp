@@ -50,9 +50,11 @@ private Q_SLOTS:
         QVERIFY(!tabs->isTabVisible(StatusRefresh::DirectControlPage));
         QTRY_COMPARE_WITH_TIMEOUT(window->panelText(1), QStringLiteral("COM 1:9600"), 5000);
         MainActions &actions = window->actions();
-        // Receiver commands come with the session and stay disabled; the logger tool is there.
-        QVERIFY(!actions.downloadAction->isEnabled());
-        QVERIFY(!actions.loginAction->isEnabled());
+        // The receiver commands are there; online mode and monitoring come later.
+        QVERIFY(actions.downloadAction->isEnabled());
+        QVERIFY(actions.loginAction->isEnabled());
+        QVERIFY(actions.connectionSetupAction->isEnabled());
+        QVERIFY(!actions.onlineAction->isEnabled());
         QVERIFY(actions.loggerToolAction->isEnabled());
         QVERIFY(!actions.addRecordAction->isEnabled());
         QCOMPARE(actions.fileMenu->title(), QStringLiteral("File"));

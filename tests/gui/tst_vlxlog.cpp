@@ -12,13 +12,13 @@
 #include "model/cp1250.h"
 #include "sim/simloggerdemo.h"
 #include "sim/simloggerstation.h"
+#include "support/loggertestrig.h"
 
 #include <QCheckBox>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QUdpSocket>
 
 // The window opens its boxes from the event loop, after the device answered:
 // wait for the script to run through before judging it.
@@ -30,36 +30,11 @@
 
 namespace {
 
-quint16 freeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress(QStringLiteral("127.0.0.1")), 0);
-    return probe.localPort();
-}
-
-LoggerSession::Options optionsFor(const SimLoggerStation &station)
-{
-    LoggerSession::Options o;
-    o.broadcast = station.address().toString();
-    o.devicePort = station.tcpPort();
-    o.discoveryPort = station.discoveryPort();
-    o.replyTimeoutMs = 1500;
-    o.connectTimeoutMs = 2000;
-    o.researchDelayMs = 50;
-    return o;
-}
-
 // A device, a program folder and the window that talks to the device.
 struct Rig {
     explicit Rig(const char *address)
-        : station([&] {
-            SimLoggerStation::Options o;
-            o.address = QHostAddress(QString::fromLatin1(address));
-            o.tcpPort = 0;
-            o.discoveryPort = freeUdpPort();
-            return o;
-        }())
-        , window(AppPaths(folder.dir()), optionsFor(station))
+        : station(LoggerTest::stationAt(address))
+        , window(AppPaths(folder.dir()), LoggerTest::sessionFor(station))
     {
         window.setFileOpener([this](const QString &path) { opened << path; });
         window.show();
@@ -91,7 +66,7 @@ private Q_SLOTS:
         const std::unique_ptr<SimLoggerStation> demo =
             SimLoggerDemo::start(folder.path(QStringLiteral("Sample.tvd")), folder.path(QStringLiteral("Rx.def")));
         QVERIFY(demo);
-        LoggerWindow window(AppPaths(folder.dir()), optionsFor(*demo));
+        LoggerWindow window(AppPaths(folder.dir()), LoggerTest::sessionFor(*demo));
         window.setAutoConnect(true);
         window.search();
         window.show();
@@ -120,7 +95,6 @@ private Q_SLOTS:
         QCOMPARE(grid->item(0, 2)->text(), QStringLiteral("127.0.0.81"));
         QCOMPARE(grid->item(0, 3)->text(), QStringLiteral("255.0.0.0"));
         grid->setCurrentCell(0, 2);
-        Q_EMIT grid->cellClicked(0, 2);
         QCOMPARE(rig.window.settingsBox()->ipEdit->text(), QStringLiteral("127.0.0.81"));
         QVERIFY(rig.window.settingsBox()->maskEdit->text().isEmpty());
         rig.window.searchBox()->connectButton->click();

@@ -175,6 +175,18 @@ def icon_login():
     return c
 
 
+def icon_logout():
+    # The key of the login image, in the colour of a live session, with the
+    # arrow of leaving it.
+    c = Canvas()
+    c.circle(8, 14, 5.5, GREEN, inner=2.2)
+    c.rect(12.5, 13, 22, 15.4, GREEN)
+    c.rect(18, 15, 19.6, 19, GREEN)
+    c.rect(20.4, 15, 22, 18, GREEN)
+    c.polygon([(22, 4.5), (17, 0.5), (17, 3), (11, 3), (11, 6), (17, 6), (17, 8.5)], RED)
+    return c
+
+
 def receiver(c):
     c.rect(3, 15, 21, 22, INK)
     c.rect(5, 17, 7, 19, GREEN)
@@ -227,7 +239,7 @@ def icon_logger():
 
 ICONS = {
     "new": icon_new, "open": icon_open, "save": icon_save, "add": icon_add, "edit": icon_edit,
-    "delete": icon_delete, "login": icon_login, "upload": icon_upload, "download": icon_download,
+    "delete": icon_delete, "login": icon_login, "logout": icon_logout, "upload": icon_upload, "download": icon_download,
     "online": icon_online, "monitor": icon_monitor, "logger": icon_logger,
 }
 

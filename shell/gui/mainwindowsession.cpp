@@ -1,0 +1,48 @@
+// The receiver commands of the main window and the Communication Setup command.
+#include "shell/gui/mainwindow.h"
+
+#include "model/datafilecommands.h"
+#include "protocol/sessionoperations.h"
+#include "shell/gui/connectionsetupdialog.h"
+#include "link/serialportmap.h"
+#include "shell/gui/linkcall.h"
+#include "shell/gui/mainactions.h"
+#include "shell/gui/sessioncommandsui.h"
+
+#include <QAction>
+
+void MainWindow::buildSession()
+{
+    m_commSetupForm = new ConnectionSetupDialog(m_context.texts, this);
+    m_sessionUi = new SessionCommandsUi(m_context, *this);
+    m_session = std::make_unique<SessionOperations>(m_context.session, m_context.state.document, m_context.records,
+                                                    m_context.functions, *m_files, *m_sessionUi);
+}
+
+void MainWindow::connectSessionCommands()
+{
+    MainActions &a = *m_actions;
+    connect(a.loginAction, &QAction::triggered, this, [this] { m_session->login(); });
+    connect(a.downloadAction, &QAction::triggered, this, [this] { m_session->download(); });
+    connect(a.uploadAction, &QAction::triggered, this, [this] { m_session->upload(); });
+    connect(a.changePasswordAction, &QAction::triggered, this, [this] { m_session->changePassword(); });
+    connect(a.connectionSetupAction, &QAction::triggered, this, [this] { connectionSetup(); });
+}
+
+void MainWindow::connectionSetup()
+{
+    const bool wasOnline = m_sessionUi->leaveOnline();
+    if (m_context.link.isConnected())
+        LinkCall::run([this] { m_context.link.close(); }, nullptr);
+    SerialPortMap::setOverrides(m_context.settingsFile.readSerialPortMap());
+    m_commSetupForm->fillLists();
+    LinkSettings link = m_context.settings.link;
+    if (m_commSetupForm->edit(link)) {
+        m_context.settings.link = link;
+        m_sessionUi->configureLink(m_context.link);
+    }
+    captionFromProfiles();
+    requestStatusRefresh();
+    if (wasOnline)
+        m_sessionUi->restartOnline();
+}
