@@ -8,8 +8,11 @@
 #include "cli/offlinecommands.h"
 #include "shell/languagetable.h"
 #include "shell/settingsfile.h"
+#include "tavrelversion.h"
 
 #include <QCoreApplication>
+
+#include <cstdio>
 
 namespace {
 
@@ -44,14 +47,22 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
 
-    QString dir = QCoreApplication::applicationDirPath();
+    if (args == QStringList{QStringLiteral("--version")}) {
+        std::puts("tavrel-cli " TAVREL_VERSION);
+        return CliExit::Success;
+    }
+    QString dir;
     QString language;
     if (!takeOption(args, QStringLiteral("--dir"), dir) || !takeOption(args, QStringLiteral("--lang"), language)
         || args.isEmpty())
         return Cli::usage(kSynopsis);
 
     CliContext context;
-    context.paths = AppPaths(dir);
+    context.paths = dir.isEmpty() ? AppPaths::forProgram(QCoreApplication::applicationDirPath()) : AppPaths(dir);
+    if (const QString missing = context.paths.missingDataMessage(); !missing.isEmpty()) {
+        Cli::printError(missing);
+        return CliExit::FileError;
+    }
     if (language.isEmpty())
         language = SettingsFile(context.paths.settingsFile()).readLanguage();
     LanguageTable table(context.paths);

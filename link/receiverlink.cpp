@@ -82,8 +82,9 @@ bool ReceiverLink::openSerial()
     std::unique_ptr<SerialPort> port;
     try {
         port = std::make_unique<SerialPort>(portNumber, baudRate);
-    } catch (const SerialPortError &) {
-        messages.add(UserMessage::fromEntry(kOpenFailedEntry));
+    } catch (const SerialPortError &error) {
+        // Lack of permission names the device's group and how to join it.
+        messages.add(UserMessage::fromEntry(kOpenFailedEntry, error.accessAdvice()));
         return false;
     }
     port->setDtr(false);

@@ -1,5 +1,6 @@
 #include "link/serialport.h"
 
+#include "link/deviceaccess.h"
 #include "link/serialportmap.h"
 #include "link/serialporterror.h"
 #include "link/ttyspeed.h"
@@ -62,8 +63,10 @@ SerialPort::SerialPort(int number, int speed)
 {
     const QString failure = QStringLiteral("Port ") + m_path + QStringLiteral(" není k dispozici");
     m_fd = openExclusive(m_path);
-    if (m_fd < 0)
-        throw SerialPortError(failure);
+    if (m_fd < 0) {
+        const bool denied = DeviceAccess::isPermissionError(errno);
+        throw SerialPortError(failure, denied ? DeviceAccess::advice(DeviceAccess::inspect(m_path)) : QString());
+    }
 
     termios tio{};
     bool ok = ::tcgetattr(m_fd, &tio) == 0;

@@ -64,7 +64,8 @@ bool MemoryDownload::blocks(QString &data)
     while (!m_cancel) {
         const int n = d.memoryEnd - a + 1 >= ReceiverCommands::kBlockBytes ? ReceiverCommands::kBlockBytes : d.memoryEnd - a + 1;
         QString hex;
-        if (!m_rx.readBlock(QLatin1Char('9'), a, n, hex)) {
+        // Cancel stops the tries of a block that fails, not the read on its way.
+        if (!m_rx.readBlock(QLatin1Char('9'), a, n, hex, &m_cancel)) {
             if (!m_cancel)
                 failed();
             return false;

@@ -96,7 +96,7 @@ QString ReceiverSession::hexToText(const QString &hex)
     return text;
 }
 
-bool ReceiverSession::readBlock(QChar type, int address, int count, QString &hex)
+bool ReceiverSession::readBlock(QChar type, int address, int count, QString &hex, const std::atomic<bool> *stop)
 {
     // A range past FFFF would not fit the record's 4-digit addresses.
     if (address < 0 || address >= 0x10000 || count < 1 || address + count - 1 > 0xFFFF) {
@@ -109,7 +109,7 @@ bool ReceiverSession::readBlock(QChar type, int address, int count, QString &hex
     }
     const QString record = ReceiverCommands::readBlock(type, address, count);
     const int digits = 2 * count;
-    for (int attempt = 0; attempt < kReadTries && !m_link.cancel; ++attempt) {
+    for (int attempt = 0; attempt < kReadTries && !m_link.cancel && !(attempt > 0 && stop && *stop); ++attempt) {
         if (!m_link.sendCommand(record))
             continue;
         QString line;

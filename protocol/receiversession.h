@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 
 class TransferWorker;
@@ -44,7 +45,8 @@ public:
     bool readPassword(QString &text);
     bool changePassword(const QString &password);
     // One block read (type 1, 7 or 9): `count` bytes as 2 * count digits.
-    bool readBlock(QChar type, int address, int count, QString &hex);
+    // A failed try is repeated unless the link's cancel or `stop` is set.
+    bool readBlock(QChar type, int address, int count, QString &hex, const std::atomic<bool> *stop = nullptr);
     // A relay record, sent up to 3 times until accepted.
     bool sendRelayRecord(const QString &record);
 

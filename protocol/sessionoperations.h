@@ -40,7 +40,13 @@ public:
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 private:
-    struct BusyScope;
+    // Counts a running command for busy().
+    struct BusyScope {
+        explicit BusyScope(int &count) : m_count(count) { ++m_count; }
+        ~BusyScope() { --m_count; }
+        Q_DISABLE_COPY_MOVE(BusyScope)
+        int &m_count;
+    };
     bool init();
     // Ends a session that did not get as far as the login, giving the open file its own type back.
     void endSession(const ReceiverType &fileType);

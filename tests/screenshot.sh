@@ -1,6 +1,8 @@
 #!/bin/sh
 # Takes PNG pictures of the main window with Sample.tvd open, of the record
-# edit dialog and of the monitoring under a virtual X server. Usage: tests/screenshot.sh [build folder] [output folder]
+# edit dialog and of a session with the simulated receiver (login dialog,
+# progress window, memory view, Communication Setup) and of the monitoring under a virtual X server.
+# Usage: tests/screenshot.sh [build folder] [output folder]
 set -e
 cd "$(dirname "$0")/.."
 BUILD="${1:-build}"

@@ -4,6 +4,7 @@
 #include "loggertool/loggersettings.h"
 #include "loggertool/loggertranslation.h"
 #include "sim/simloggerdemo.h"
+#include "tavrelversion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -11,10 +12,21 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstring>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("VLXLog " TAVREL_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VLXLog"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.VLXLog"));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -31,7 +43,7 @@ int main(int argc, char *argv[])
     parser.addOptions({demoOption, langOption, broadcastOption, portOption, discoveryOption});
     parser.process(app);
 
-    const AppPaths paths(QCoreApplication::applicationDirPath());
+    const AppPaths paths = AppPaths::forProgram(QCoreApplication::applicationDirPath());
     const LoggerSettings settings = LoggerSettings::load(paths.settingsFile());
     const bool english = LoggerTranslation::wantsEnglish(parser.value(langOption), settings.language, QLocale::system().name());
     LoggerTranslation::install(paths.dataDir(), english);

@@ -1,22 +1,38 @@
 // Entry of Tavrel: one instance per program folder name, then the main window.
 #include "model/apppaths.h"
+#include "shell/demosettings.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/iniprofile.h"
 #include "shell/singleinstance.h"
+#include "sim/simdemoreceiver.h"
+#include "tavrelversion.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 int main(int argc, char *argv[])
 {
+    // Answered before any window system is needed.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::puts("Tavrel " TAVREL_VERSION);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
+    // Only the name: a display name would be appended to every caption.
     QApplication::setApplicationName(QStringLiteral("Tavrel"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tavrel"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tavrel.Tavrel"));
 
     const QString exeDir = QApplication::applicationDirPath();
-    SingleInstance instance(exeDir, QDir::tempPath());
+    AppPaths paths = AppPaths::forProgram(exeDir);
+    SingleInstance instance(exeDir, paths.lockDir());
     if (!instance.tryAcquire())
         return 0;
 
@@ -24,15 +40,25 @@ int main(int argc, char *argv[])
     const bool demo = arguments.removeAll(QStringLiteral("--demo")) > 0;
     // The demo keeps its settings, backups and a copy of the shipped sample file
     // in a folder of its own that disappears at exit, so it changes nothing shipped.
+    // Its receiver is simulated in this process on a free loopback port.
     QTemporaryDir demoDir;
-    AppPaths paths(exeDir);
+    std::unique_ptr<SimDemoReceiver> receiver;
     if (demo) {
         if (!demoDir.isValid())
             return 1;
-        paths = AppPaths(exeDir, demoDir.path());
+        const QString shipped = paths.sampleFile();
+        const QString dataDir = paths.dataDir();
+        paths = paths.withWritableDir(demoDir.path());
         const QString sample = QDir(demoDir.path()).filePath(QStringLiteral("Sample.tvd"));
-        QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.tvd")), sample);
+        QFile::copy(shipped, sample);
         QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+        receiver = std::make_unique<SimDemoReceiver>(dataDir, shipped);
+        if (!receiver->error().isEmpty()) {
+            std::fprintf(stderr, "Tavrel: the simulated receiver cannot start: %s\n", qPrintable(receiver->error()));
+            return 1;
+        }
+        if (!DemoSettings::write(paths.settingsFile(), receiver->address(), receiver->port()))
+            return 1;
         arguments.prepend(sample);
         // The sample monitoring goes with the sample file.
         const QString monitoring = QDir(demoDir.path()).filePath(QStringLiteral("Sample.mon"));

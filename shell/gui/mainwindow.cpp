@@ -122,6 +122,12 @@ void MainWindow::buildWindow()
 
 void MainWindow::createObjects(const QStringList &arguments)
 {
+    const QString missingData = m_context.paths.missingDataMessage();
+    if (!missingData.isEmpty()) {
+        Messages::error(nullptr, missingData);
+        m_createFailed = true;
+        return;
+    }
     m_context.languageCode = m_context.settingsFile.readLanguage();
     if (!loadLanguage(m_context.languageCode)) {
         if (m_context.languageCode == QStringLiteral("US") || !loadLanguage(QStringLiteral("US"))) {
@@ -143,9 +149,8 @@ void MainWindow::createObjects(const QStringList &arguments)
         state.document.currentFile = QFileInfo(arguments.constFirst()).absoluteFilePath();
         state.commandLineFile = true;
     }
-    const QString backup = m_context.paths.backupDir();
-    if (!QFileInfo(backup).isDir() && !QDir().mkpath(backup))
-        Messages::error(nullptr, QStringLiteral("Cannot create ") + QDir::toNativeSeparators(backup));
+    for (const QString &folder : m_context.paths.createUserFolders())
+        Messages::error(nullptr, QStringLiteral("Cannot create ") + QDir::toNativeSeparators(folder));
     m_context.functions.fileName = m_context.paths.dataFile(m_context.relayFunctionFileName);
 }
 
@@ -287,43 +292,6 @@ void MainWindow::shutDown()
     if (m_status)
         m_status->requestStop();
     m_infoForm->closeNotice();
-}
-
-void MainWindow::applyWindowSettings()
-{
-    const WindowSettings &window = m_context.settings.window;
-    if (!m_context.settings.window.width || !QFileInfo::exists(m_context.settingsFile.path())) {
-        // First start: wide enough for the file view's columns, within the screen.
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(std::min(980, screen.width() * 9 / 10), std::min(640, screen.height() * 9 / 10));
-        move(screen.center() - rect().center());
-        return;
-    }
-    if (window.width > 0 && window.height > 0) {
-        resize(window.width, window.height);
-        move(window.left, window.top);
-    }
-    if (window.state == WindowSettings::Maximised)
-        setWindowState(windowState() | Qt::WindowMaximized);
-    else if (window.state == WindowSettings::Minimised)
-        setWindowState(windowState() | Qt::WindowMinimized);
-}
-
-void MainWindow::storeWindowSettings()
-{
-    WindowSettings &window = m_context.settings.window;
-    if (isMaximized()) {
-        window.state = WindowSettings::Maximised;
-    } else if (isMinimized()) {
-        window.state = WindowSettings::Minimised;
-    } else {
-        window.state = WindowSettings::Normal;
-        const QRect frame = frameGeometry();
-        window.width = width();
-        window.height = height();
-        window.left = frame.left();
-        window.top = frame.top();
-    }
 }
 
 void MainWindow::saveSettings()

@@ -200,7 +200,7 @@ void MainWindow::startLoggerTool()
     if (m_context.state.onlineActive)
         Q_EMIT onlineStopRequested();
     // Started on its own; a failure is not reported.
-    QProcess::startDetached(m_context.paths.dataFile(QStringLiteral("VLXLog")), {}, QString());
+    QProcess::startDetached(m_context.paths.programFile(QStringLiteral("VLXLog")), {}, QString());
 }
 
 void MainWindow::enterRestrictedMode()

@@ -1,6 +1,7 @@
 // tavrel-sim: simulated receivers on loopback TCP, the logger device's port
 // and pseudo-terminals, for tests, benchmarks and demonstrations.
 
+#include "model/apppaths.h"
 #include "sim/simconsole.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simloggerstationargs.h"
@@ -8,6 +9,7 @@
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
+#include "tavrelversion.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -62,6 +64,7 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tavrel-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVREL_VERSION));
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -69,6 +72,7 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("Simulated receivers. Commands on standard input: ")
                                      + QStringLiteral("event, relays, fault, clear, stats."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption tcpOption(QStringLiteral("tcp"), QStringLiteral("Plain TCP converter at ADDR:PORT."),
                                        QStringLiteral("ADDR:PORT"));
     const QCommandLineOption loggerOption(QStringLiteral("logger"),
@@ -91,7 +95,8 @@ int main(int argc, char *argv[])
     SimLoggerStationArgs::addOptions(parser);
     parser.process(app);
 
-    const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption) : QCoreApplication::applicationDirPath();
+    const QString dataDir = parser.isSet(dirOption) ? parser.value(dirOption)
+                                                    : AppPaths::forProgram(QCoreApplication::applicationDirPath()).dataDir();
     SimDataFileImage image;
     if (parser.isSet(memoryOption)) {
         image = SimDataFileImage::read(parser.value(memoryOption), QDir(dataDir).filePath(QStringLiteral("Rx.def")));

@@ -374,14 +374,25 @@ private Q_SLOTS:
     void windowSizeComesFromSettings()
     {
         ProgramFolder folder;
-        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Window]\r\nWidth=820\r\nHeight=610\r\nTop=40\r\nLeft=50\r\n");
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Window]\r\nWidth=620\r\nHeight=510\r\nTop=40\r\nLeft=50\r\n");
         auto window = start(folder);
-        QCOMPARE(window->size(), QSize(820, 610));
-        window->resize(900, 650);
+        QCOMPARE(window->size(), QSize(620, 510));
+        window->resize(700, 550);
         window->close();
         const QByteArray saved = folder.readFile(QStringLiteral("Tavrel.ini"));
-        QVERIFY(saved.contains("Width=900"));
-        QVERIFY(saved.contains("Height=650"));
+        QVERIFY(saved.contains("Width=700"));
+        QVERIFY(saved.contains("Height=550"));
+    }
+
+    void windowBeyondTheScreenIsBroughtOntoIt()
+    {
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"),
+                         "[Window]\r\nWidth=100000\r\nHeight=100000\r\nTop=-5000\r\nLeft=99999\r\n");
+        auto window = start(folder);
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY(available.contains(window->frameGeometry()));
+        QVERIFY(window->isVisible());
     }
 
     void restrictedModeLeavesHistoryAndBattery()

@@ -25,6 +25,8 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 
+Q_DECLARE_METATYPE(SimFault)
+
 namespace {
 
 // The receiver commands are usable again and the link is closed: the state
@@ -184,6 +186,30 @@ private Q_SLOTS:
             QCOMPARE(rig.context().memory.receiverType.typeId, QStringLiteral("RK8-M"));
             QCOMPARE(rig.recordTexts(), fileRecords);
         }
+    }
+
+    void fileSmallerThanTheReceiver()
+    {
+        // A file of 256 positions open while a receiver of 300 logs in: the
+        // list takes the receiver's size, so that it can be uploaded.
+        SessionRigOptions options;
+        options.recordCount = 300;
+        options.sampleMemory = false;
+        SessionRig rig(options);
+        rig.start({rig.sampleCopy()});
+        const QStringList fileRecords = rig.recordTexts();
+        rig.actions().loginAction->trigger();
+        QVERIFY(rig.document().loggedIn);
+        QCOMPARE(rig.context().records.size(), 301);
+        QCOMPARE(rig.recordTexts(), fileRecords);
+        QVERIFY(rig.context().records.at(300).empty);
+        ModalScript script;
+        script.answer(QMessageBox::Yes);
+        rig.actions().uploadAction->trigger();
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts().size(), 1); // the question, no error
+        QCOMPARE(rig.context().memory.uploadImage.size(), 300 * 16);
+        QCOMPARE(QString::fromLatin1(rig.receiver.userMemory().toHex().toUpper()), rig.context().memory.uploadImage);
     }
 
     void download_data()
@@ -374,29 +400,38 @@ private Q_SLOTS:
         verifyIdle(rig);
     }
 
-    void linkLost_data()
+    void transferFaults_data()
     {
         QTest::addColumn<bool>("upload");
+        QTest::addColumn<SimFault>("fault");
         QTest::addColumn<QString>("message");
-        QTest::newRow("download") << false << QStringLiteral("Communication error during download");
-        QTest::newRow("upload") << true << QStringLiteral("Communication error during upload");
+        const QString download = QStringLiteral("Communication error during download");
+        const QString upload = QStringLiteral("Communication error during upload");
+        QTest::newRow("download, line lost") << false << SimFault::Disconnect << download;
+        QTest::newRow("download, garbage") << false << SimFault::CorruptEcho << download;
+        QTest::newRow("upload, line lost") << true << SimFault::Disconnect << upload;
+        QTest::newRow("upload, refused") << true << SimFault::RefuseWrite << upload;
     }
-    void linkLost()
+    void transferFaults()
     {
         QFETCH(bool, upload);
+        QFETCH(SimFault, fault);
         QFETCH(QString, message);
         SessionRig rig;
         rig.start();
         rig.actions().downloadAction->trigger();
         const QString memoryBefore = rig.context().memory.memoryImage;
         const QStringList recordsBefore = rig.recordTexts();
-        rig.receiver.setFault(SimFault::Disconnect, 1, 20);
+        // A lost line is lost once; the other faults last.
+        rig.receiver.setFault(fault, fault == SimFault::Disconnect ? 1 : -1, 20);
         const OnlineStandIn online(rig);
         {
             BoxCollector boxes;
-            ModalScript script;
-            if (upload)
-                script.answer(QMessageBox::Yes);
+            std::unique_ptr<ModalScript> question;
+            if (upload) {
+                question = std::make_unique<ModalScript>();
+                question->answer(QMessageBox::Yes);
+            }
             (upload ? rig.actions().uploadAction : rig.actions().downloadAction)->trigger();
             QVERIFY2(boxes.texts.contains(message), qPrintable(boxes.texts.join(QLatin1Char('|'))));
         }
@@ -477,12 +512,16 @@ private Q_SLOTS:
         rig.start();
         QTimer press;
         QElapsedTimer sincePress;
+        QSignalSpy copies(rig.actions().copyAction, &QAction::triggered);
         connect(&press, &QTimer::timeout, &press, [&] {
             InfoWindow *info = rig.window->infoForm();
             auto *cancel = info->findChild<QPushButton *>(QStringLiteral("CancelButton"));
             if (!info->isVisible() || !cancel->isEnabled())
                 return;
             press.stop();
+            // Keys meant for the main window go nowhere while the link works.
+            rig.window->activateWindow();
+            QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier);
             sincePress.start();
             // A real click: user input reaches the info window while the link works.
             QTest::mouseClick(cancel, Qt::LeftButton);
@@ -495,6 +534,11 @@ private Q_SLOTS:
         QVERIFY(boxes.texts.isEmpty());
         QVERIFY(!rig.document().loggedIn);
         verifyIdle(rig);
+        QCOMPARE(copies.count(), 0);
+        // Afterwards they work again.
+        rig.window->activateWindow();
+        QTest::keyClick(rig.window.get(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(copies.count(), 1);
     }
 
     void missingPort()
