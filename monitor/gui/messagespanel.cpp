@@ -80,3 +80,19 @@ void MessagesPanel::refreshRows()
         m_grid->setRowHeight(row, std::max(size + kRowPadding, QFontMetrics(font).height() + 4));
     }
 }
+
+QList<int> MessagesPanel::columnWidths() const
+{
+    QList<int> widths;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        widths.append(m_grid->columnWidth(c));
+    return widths;
+}
+
+void MessagesPanel::setColumnWidths(const QList<int> &widths)
+{
+    for (int c = 1; c < m_model->columnCount() && c < widths.size(); ++c) {
+        if (widths.at(c) > 0)
+            m_grid->setColumnWidth(c, widths.at(c));
+    }
+}

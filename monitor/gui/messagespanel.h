@@ -21,6 +21,9 @@ public:
     // Rows follow the model; each row is as high as its message's font needs.
     void refreshRows();
     QTableView *grid() const { return m_grid; }
+    // Column widths as the settings keep them; the tick column stays 32 pixels wide.
+    QList<int> columnWidths() const;
+    void setColumnWidths(const QList<int> &widths);
     QCheckBox *selectAllBox() const { return m_selectAll; }
     QPushButton *deactivateButton() const { return m_deactivate; }
     QPushButton *exitButton() const { return m_exit; }

@@ -56,7 +56,7 @@ bool MonitorFileCommands::open()
         const QMessageBox::StandardButton answer =
             Messages::question(m_window, QStringLiteral("Tavrel"), m_texts.value(kSaveFirstEntry),
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
-        if (answer == QMessageBox::Cancel || answer == QMessageBox::Escape || answer == QMessageBox::NoButton)
+        if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return false;
         if (answer == QMessageBox::Yes && m_saveAll)
             m_saveAll();

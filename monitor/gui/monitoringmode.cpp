@@ -135,10 +135,11 @@ void MonitoringMode::leaveWithoutAsking()
 {
     // Left active, a message would keep its window and its sound with no grid to clear it.
     apply(m_reception.deactivateAll());
+    m_running = false;
+    m_blinkTimer->stop();
+    // Online mode ending on request is no lost receiver.
     if (!m_wasOnline && m_host.isOnline())
         m_host.stopOnline();
-    m_blinkTimer->stop();
-    m_running = false;
     refreshGrid();
     m_host.showMessagesPanel(m_panel, false);
     Q_EMIT runningChanged(false);

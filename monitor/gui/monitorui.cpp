@@ -1,6 +1,7 @@
 #include "monitor/gui/monitorui.h"
 
 #include "monitor/gui/messagedialog.h"
+#include "monitor/gui/messagespanel.h"
 #include "monitor/gui/monitorfilecommands.h"
 #include "monitor/gui/monitoringmode.h"
 #include "monitor/gui/monitorpage.h"
@@ -52,6 +53,7 @@ void MonitorUi::applySettings(const TavrelSettings &s)
     m_page->setColumnWidths(0, s.gridWidths.monitorGrid);
     m_page->setColumnWidths(1, s.gridWidths.activatingGrid);
     m_page->setColumnWidths(2, s.gridWidths.deactivatingGrid);
+    m_mode->panel()->setColumnWidths(s.gridWidths.messageGrid);
 }
 
 void MonitorUi::start(const TavrelSettings &s)
@@ -80,6 +82,7 @@ void MonitorUi::storeSettings(TavrelSettings &s) const
     keep(s.gridWidths.monitorGrid, m_page->columnWidths(0));
     keep(s.gridWidths.activatingGrid, m_page->columnWidths(1));
     keep(s.gridWidths.deactivatingGrid, m_page->columnWidths(2));
+    keep(s.gridWidths.messageGrid, m_mode->panel()->columnWidths());
 }
 
 void MonitorUi::applyTexts()

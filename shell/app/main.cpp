@@ -5,6 +5,7 @@
 #include "shell/gui/mainwindow.h"
 #include "shell/gui/tracemessages.h"
 #include "shell/settingsfile.h"
+#include "shell/iniprofile.h"
 #include "shell/singleinstance.h"
 #include "sim/simdemoreceiver.h"
 #include "tavrelversion.h"
@@ -67,6 +68,14 @@ int main(int argc, char *argv[])
         if (!DemoSettings::write(paths.settingsFile(), receiver->address(), receiver->port()))
             return 1;
         arguments.prepend(sample);
+        // The sample monitoring goes with the sample file.
+        const QString monitoring = QDir(demoDir.path()).filePath(QStringLiteral("Sample.mon"));
+        if (QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.mon")), monitoring)) {
+            QFile::setPermissions(monitoring, QFile::permissions(monitoring) | QFileDevice::WriteOwner);
+            IniProfile settings = IniProfile::load(paths.settingsFile());
+            settings.writeString(QStringLiteral("Setup"), QStringLiteral("LastMonitorFile"), monitoring);
+            settings.save(paths.settingsFile());
+        }
     }
 
     // Every link of the session records into the trace, kept in memory for

@@ -6,6 +6,8 @@
 #include "model/gui/messages.h"
 #include "model/gui/recordeditdialog.h"
 #include "model/gui/newfiledialog.h"
+#include "monitor/gui/monitorfilecommands.h"
+#include "monitor/gui/monitorui.h"
 #include "online/gui/onlineui.h"
 #include "protocol/sessionoperations.h"
 #include "shell/gui/connectionsetupdialog.h"
@@ -50,6 +52,7 @@ MainWindow::~MainWindow()
 {
     // FormDestroy: freeing the status refresher waits for its thread to end.
     m_status.reset();
+    m_monitorUi.reset();
     // Online mode ends before the session it listens to.
     delete m_online;
     // A session left open (a window that was never closed) ends here.
@@ -131,6 +134,7 @@ void MainWindow::buildWindow()
     connect(pauseTimer, &QTimer::timeout, pauseTimer, &QTimer::stop);
 
     connectCommands();
+    setUpMonitoring();
     resize(710, 550);
 }
 
@@ -202,6 +206,7 @@ void MainWindow::prepareShow()
     m_context.gridConfig = m_context.settingsFile.loadGridConfig();
     // The battery list and the history as stored.
     m_online->loadLists();
+    m_monitorUi->start(m_context.settings);
 
     m_status = std::make_unique<StatusRefreshThread>(this, [this] { refreshStatus(); });
     m_status->start();
@@ -270,7 +275,7 @@ bool MainWindow::confirmClose()
 {
     const DocumentState &document = m_context.state.document;
     if (!document.fileOpen || document.fileSaved)
-        return true;
+        return m_monitorUi->files().confirmClose();
     const DocumentUi::Answer answer = m_fileUi->askYesNoCancel(UserMessage::fromEntry(84), true);
     if (answer == DocumentUi::Answer::Cancel)
         return false;
@@ -280,7 +285,7 @@ bool MainWindow::confirmClose()
         if (!m_files->save())
             return false;
     }
-    return true;
+    return m_monitorUi->files().confirmClose();
 }
 
 void MainWindow::shutDown()
@@ -307,6 +312,7 @@ void MainWindow::saveSettings()
     const int page = activeTab();
     settings.pageIndex = page == StatusRefresh::DirectControlPage ? 0 : page;
     storeWindowSettings();
+    m_monitorUi->storeSettings(settings);
     m_context.settingsFile.save(settings, m_context.labels, m_context.labelDefaults,
                                 m_context.state.document.currentFile);
     if (!m_context.state.document.currentFile.isEmpty())

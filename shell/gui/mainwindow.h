@@ -13,6 +13,8 @@ class DataFileCommands;
 class FileCommandsUi;
 class FindCommands;
 class MainActions;
+class MainMonitorHost;
+class MonitorUi;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -57,6 +59,8 @@ public:
     FindCommands &findCommands() { return *m_findCommands; }
     UndoCommands &undoCommands() { return *m_undoCommands; }
     ShellCommands &shellCommands() { return *m_shellCommands; }
+    MonitorUi &monitoring();
+    MainMonitorHost *monitorHost() const { return m_monitorHost; }
     SessionOperations &session() { return *m_session; }
     SessionCommandsUi &sessionUi() { return *m_sessionUi; }
     OnlineUi &online() { return *m_online; }
@@ -137,6 +141,11 @@ private:
     void buildOnline(QBoxLayout *panelLayout);
     void connectOnline();
     void copySelection(QTableView *view);
+    void setUpMonitoring();
+    // Add (0), Edit (1) and Delete (2) act on the messages while the monitoring page is shown.
+    bool monitorPageCommand(int command);
+    // Marks the monitoring tab; true while the messages panel covers the pages.
+    bool refreshMonitoringStatus();
 
     MainContext m_context;
     bool m_createFailed = false;
@@ -162,4 +171,6 @@ private:
     std::unique_ptr<StatusRefreshThread> m_status;
     TraceCommands *m_traceCommands = nullptr;
     UndoCommands *m_undoCommands = nullptr;
+    MainMonitorHost *m_monitorHost = nullptr;
+    std::unique_ptr<MonitorUi> m_monitorUi;
 };

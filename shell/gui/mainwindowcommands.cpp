@@ -12,6 +12,8 @@
 #include "shell/gui/recordviews.h"
 #include "shell/gui/shellcommands.h"
 #include "shell/gui/infowindow.h"
+#include "monitor/gui/monitorpage.h"
+#include "monitor/gui/monitorui.h"
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/gui/tracecommands.h"
 #include "shell/gui/undocommands.h"
@@ -43,9 +45,18 @@ void MainWindow::connectCommands()
     connect(a.openBackupAction, &QAction::triggered, this, [this] { m_files->openBackup(); });
     connect(a.importAction, &QAction::triggered, this, [this] { m_files->importComments(); });
     connect(a.exitAction, &QAction::triggered, this, &QWidget::close);
-    connect(a.addRecordAction, &QAction::triggered, this, [this] { m_recordCommands->addRecord(); });
-    connect(a.editRecordAction, &QAction::triggered, this, [this] { m_recordCommands->editRecord(); });
-    connect(a.deleteRecordAction, &QAction::triggered, this, [this] { m_recordCommands->deleteRecords(); });
+    connect(a.addRecordAction, &QAction::triggered, this, [this] {
+        if (!monitorPageCommand(0))
+            m_recordCommands->addRecord();
+    });
+    connect(a.editRecordAction, &QAction::triggered, this, [this] {
+        if (!monitorPageCommand(1))
+            m_recordCommands->editRecord();
+    });
+    connect(a.deleteRecordAction, &QAction::triggered, this, [this] {
+        if (!monitorPageCommand(2))
+            m_recordCommands->deleteRecords();
+    });
     connect(a.findAction, &QAction::triggered, this, [this] { m_findCommands->find(); });
     connect(a.findNextAction, &QAction::triggered, this, [this] { m_findCommands->findNext(); });
     connect(a.loggerToolAction, &QAction::triggered, this, [this] { startLoggerTool(); });
@@ -77,7 +88,12 @@ void MainWindow::connectCommands()
         m_findCommands->resetFileViewPosition();
         refreshViews();
     });
-    connect(m_views, &RecordViews::rowDoubleClicked, this, [this] { m_recordCommands->editRecord(); });
+    connect(m_views, &RecordViews::rowDoubleClicked, this, [this] {
+        if (m_monitorUi && m_monitorUi->page()->isPicking())
+            m_monitorUi->page()->acceptPick();
+        else
+            m_recordCommands->editRecord();
+    });
     connect(m_views, &RecordViews::errorMessage, this, [this](const QString &text) {
         Messages::error(this, text);
     });
@@ -177,8 +193,10 @@ void MainWindow::refreshStatus()
     m_actions->onlineAction->setText(m_context.text(state.onlineActive ? 25 : 24));
     m_actions->onlineAction->setToolTip(m_actions->onlineAction->text());
 
+    if (refreshMonitoringStatus())
+        return;
     const bool enabled = StatusRefresh::recordCommandsEnabled(activeTab(), document.loggedIn, document.fileOpen,
-                                                              false);
+                                                              true);
     if (enabled)
         enableRecordCommands();
     else
@@ -234,6 +252,8 @@ void MainWindow::applyTexts()
     }
     m_pageControl->setTabText(StatusRefresh::DirectControlPage, m_context.text(299));
     m_online->applyTexts();
+    if (m_monitorUi)
+        m_monitorUi->applyTexts();
     // The saved marker panel is at least as wide as its text in this language.
     const QLabel *saved = m_panels[3];
     m_panels[3]->setMinimumWidth(std::max(60, saved->fontMetrics().horizontalAdvance(m_context.text(88)) + 12));

@@ -4,7 +4,14 @@
 // the pick views as lists of events, and a record of what was asked.
 
 #include "monitor/gui/monitorhost.h"
+#include "shell/gui/mainactions.h"
+#include "shell/gui/mainmonitorhost.h"
+#include "shell/gui/mainwindow.h"
 #include "support/testpaths.h"
+
+#include <QAction>
+
+#include <functional>
 
 #include <QDir>
 #include <QWidget>
@@ -41,10 +48,14 @@ public:
         ++onlineStarts;
         online = onlineSucceeds;
     }
+    // Runs when online mode ends, as the end of online mode is reported.
+    std::function<void()> onStop;
     void stopOnline() override
     {
         ++onlineStops;
         online = false;
+        if (onStop)
+            onStop();
     }
     bool hasFullRights() const override { return fullRights; }
     void closeProgram() override { ++closeRequests; }
@@ -70,3 +81,17 @@ public:
     std::array<bool, 5> userFieldsShown() const override { return {true, true, false, true, false}; }
     void requestStatusRefresh() override {}
 };
+
+// Online mode of a real main window as a flag: the session and the poll are not
+// part of the monitoring tests. The monitor command becomes available.
+inline void fakeOnline(MainWindow &window, bool &online)
+{
+    MainMonitorHost::Online hooks;
+    hooks.ensureLoggedIn = [] { return true; };
+    hooks.isOnline = [&online] { return online; };
+    hooks.start = [&online] { online = true; };
+    hooks.stop = [&online] { online = false; };
+    window.monitorHost()->setOnline(hooks);
+    window.actions().setAvailable(window.actions().monitorAction, true);
+    window.actions().monitorAction->setEnabled(true);
+}

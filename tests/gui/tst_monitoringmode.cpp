@@ -327,6 +327,19 @@ private Q_SLOTS:
         QCOMPARE(m_mode->reception().activeCount(), 0);
     }
 
+    void leavingIsNoLostLink()
+    {
+        // Online mode reports its end at once, also when monitoring ends it.
+        m_host.onStop = [this] { m_mode->linkLost(); };
+        m_mode->enter();
+        m_mode->receive(QStringLiteral("C41A2B3"), QStringLiteral("1"));
+        m_mode->leave();
+        QVERIFY(!m_mode->isRunning());
+        QCOMPARE(m_host.onlineStops, 1);
+        QCOMPARE(m_mode->reception().activeCount(), 0);
+        QVERIFY(!m_mode->windowOf(m_mode->reception().linkAlarmIndex()));
+    }
+
     void escapeClosesOwnDialogOnly()
     {
         m_host.online = true;

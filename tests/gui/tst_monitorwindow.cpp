@@ -1,0 +1,221 @@
+// The monitoring in the main window: its page and file commands, the status
+// mark, the close question, the settings and monitoring mode over the pages.
+#include "guihelpers.h"
+#include "monitorfakehost.h"
+
+#include "monitor/gui/messagespanel.h"
+#include "monitor/gui/messagewindow.h"
+#include "monitor/gui/monitorfilecommands.h"
+#include "monitor/gui/monitoringmode.h"
+#include "monitor/gui/monitorpage.h"
+#include "monitor/gui/monitorui.h"
+#include "monitor/monitor.h"
+#include "monitor/monitorfile.h"
+#include "views/gui/recordgrid.h"
+#include "shell/gui/mainactions.h"
+#include "shell/gui/mainmonitorhost.h"
+#include "shell/gui/mainwindow.h"
+#include "shell/gui/recordviews.h"
+#include "shell/statusrefresh.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+
+#include <memory>
+
+class TestMonitorWindow final : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MainWindow> start(ProgramFolder &folder, const QStringList &arguments = {})
+    {
+        QFile::copy(QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.mon")),
+                    folder.path(QStringLiteral("Sample.mon")));
+        auto window = std::make_unique<MainWindow>(AppPaths(folder.dir()), arguments);
+        window->show();
+        return window;
+    }
+
+private Q_SLOTS:
+    void openFromSettingsWithComments()
+    {
+        ProgramFolder folder;
+        const QString mon = folder.path(QStringLiteral("Sample.mon"));
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nOpenMonitorFile=1\r\nOpenMonitorPath=" + mon.toUtf8() + "\r\n");
+        auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
+        Monitor &monitor = window->monitoring().monitor();
+        QCOMPARE(monitor.count(), 4);
+        QCOMPARE(monitor.fileName(), mon);
+        QVERIFY(monitor.isSaved());
+        // The open data file gives the events their comments.
+        monitor.refreshComments();
+        QCOMPARE(monitor.message(0).activating.constFirst().user.user1, QStringLiteral("Jiří Novák"));
+        QCOMPARE(monitor.message(0).activating.constFirst().user.user2, QStringLiteral("Alarm"));
+        // The page shows the list.
+        window->showTab(StatusRefresh::MonitorPage);
+        QCOMPARE(window->monitoring().page()->messagesGrid()->model()->rowCount(), 4);
+        QTRY_VERIFY_WITH_TIMEOUT(window->actions().addRecordAction->isEnabled(), 5000);
+        QCOMPARE(window->pageControl()->tabText(StatusRefresh::MonitorPage), QStringLiteral("Monitoring"));
+
+        // A change marks the tab; closing asks about the monitoring and saves on Yes.
+        window->monitoring().page()->setCurrentMessage(3);
+        window->actions().deleteRecordAction->trigger();
+        QCOMPARE(monitor.count(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(window->pageControl()->tabText(StatusRefresh::MonitorPage),
+                                  QStringLiteral("Monitoring*"), 5000);
+        ModalScript closing;
+        closing.answer(QMessageBox::Yes);
+        window->close();
+        VERIFY_SCRIPT(closing);
+        QCOMPARE(closing.texts(), QStringList{QStringLiteral("Save changes? - Monitoring")});
+        QVERIFY(!window->isVisible());
+        QCOMPARE(MonitorFile::read(mon).messages.size(), 3);
+        QVERIFY(folder.readFile(QStringLiteral("Tavrel.ini")).contains("LastMonitorFile=" + mon.toUtf8()));
+    }
+
+    void lastFileComesBack()
+    {
+        ProgramFolder folder;
+        const QString mon = folder.path(QStringLiteral("Sample.mon"));
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nLastMonitorFile=" + mon.toUtf8()
+                                                           + "\r\nMonitorSortCol=1\r\nMonitorSortUp=0\r\n"
+                                                             "[MessageGrid]\r\nCol3=250\r\n[ActiveGrid]\r\nHeight=180\r\n");
+        auto window = start(folder);
+        QCOMPARE(window->monitoring().monitor().count(), 4);
+        // The view state of the settings: sort, the height of a group, a column of the message grid.
+        MonitorPage *page = window->monitoring().page();
+        QCOMPARE(page->sortColumn(), 1);
+        QVERIFY(!page->sortAscending());
+        QCOMPARE(page->heights().active, 180);
+        QCOMPARE(window->monitoring().mode().panel()->grid()->columnWidth(2), 250);
+        // Edit and Add of the Edit menu act on messages on the monitoring page.
+        window->showTab(StatusRefresh::MonitorPage);
+        QTRY_VERIFY_WITH_TIMEOUT(window->actions().addRecordAction->isEnabled(), 5000);
+        ModalScript add;
+        add.then([](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("MessageEdit"))->setText(QStringLiteral("Added"));
+            dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        window->actions().addRecordAction->trigger();
+        VERIFY_SCRIPT(add);
+        QCOMPARE(window->monitoring().monitor().message(4).text, QStringLiteral("Added"));
+        QCOMPARE(window->monitoring().monitor().message(4).number, 5);
+        // "Save all" saves the monitoring to its file.
+        window->actions().saveAction->trigger();
+        QVERIFY(window->monitoring().monitor().isSaved());
+        QCOMPARE(MonitorFile::read(mon).messages.size(), 5);
+        window->close();
+        const QByteArray ini = folder.readFile(QStringLiteral("Tavrel.ini"));
+        QVERIFY(ini.contains("MonitorSortCol=1"));
+        QVERIFY(ini.contains("MonitorSortUp=0"));
+    }
+
+    void monitoringModeCoversAndRestores()
+    {
+        ProgramFolder folder;
+        const QString mon = folder.path(QStringLiteral("Sample.mon"));
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nLastMonitorFile=" + mon.toUtf8() + "\r\n");
+        auto window = start(folder);
+        bool online = false;
+        fakeOnline(*window, online);
+        MainActions &a = window->actions();
+        a.monitorAction->trigger();
+        MonitoringMode &mode = window->monitoring().mode();
+        QVERIFY(mode.isRunning());
+        QVERIFY(online);
+        MessagesPanel *panel = mode.panel();
+        QTRY_VERIFY(panel->isVisible());
+        QCOMPARE(panel->parentWidget(), window.get());
+        QVERIFY(!window->pageControl()->isVisible());
+        QVERIFY(!a.toolBar->isVisible());
+        QVERIFY(!a.fileMenu->menuAction()->isEnabled());
+        QVERIFY(!a.editMenu->menuAction()->isEnabled());
+        QVERIFY(!a.communicationMenu->menuAction()->isEnabled());
+        QVERIFY(!a.loginAction->isEnabled());
+        QVERIFY(!a.saveAction->isEnabled());
+        QVERIFY(a.settingsMenu->menuAction()->isEnabled());
+        QVERIFY(!a.connectionSetupAction->isEnabled());
+        // The panel covers the client area and follows the window's size.
+        QVERIFY(panel->width() == window->width());
+        window->resize(window->width() + 60, window->height() + 40);
+        QTRY_COMPARE(panel->width(), window->width());
+
+        // An event of the sample: the red panic window of flat 1, and its row in the grid.
+        mode.receive(QStringLiteral("C41A2B3"), QStringLiteral("1"));
+        MessageWindow *w = mode.windowOf(0);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(w->colours().background, Rgb(0xFF0000));
+        QCOMPARE(panel->grid()->model()->rowCount(), 1);
+        // A poll that enables the link commands again does not reopen them.
+        window->enableLinkCommands();
+        QVERIFY(!a.communicationMenu->menuAction()->isEnabled());
+        // Nor do the shortcuts of the disabled menus reach their commands.
+        QObject::disconnect(a.findAction, &QAction::triggered, window.get(), nullptr);
+        a.findAction->setEnabled(true);
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QSignalSpy find(a.findAction, &QAction::triggered);
+        QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(find.size(), 0);
+
+        // "Exit" clears the message and gives the window back as it was.
+        panel->exitButton()->click();
+        QVERIFY(!mode.isRunning());
+        QVERIFY(!online);
+        QVERIFY(!mode.windowOf(0));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(window->pageControl()->isVisible());
+        QVERIFY(a.toolBar->isVisible());
+        QVERIFY(a.fileMenu->menuAction()->isEnabled());
+        QVERIFY(a.communicationMenu->menuAction()->isEnabled());
+        QCOMPARE(a.loginAction->isEnabled(), a.isAvailable(a.loginAction));
+        QVERIFY(a.saveAction->isEnabled());
+        window->close();
+    }
+
+    void pickFromFileView()
+    {
+        ProgramFolder folder;
+        auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
+        Monitor &monitor = window->monitoring().monitor();
+        MonitorPage *page = window->monitoring().page();
+        window->showTab(StatusRefresh::MonitorPage);
+        ModalScript first;
+        first.then([](QWidget *dialog) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("MessageEdit"))->setText(QStringLiteral("Gate"));
+            dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        page->addEventClicked(EventList::Activating);
+        VERIFY_SCRIPT(first);
+        QTRY_VERIFY(page->addMenu()->isVisible());
+        page->addMenu()->hide();
+        page->addFromPage(StatusRefresh::UserPage);
+        QCOMPARE(window->activeTab(), int(StatusRefresh::UserPage));
+        QVERIFY(page->isPicking());
+        // Rows 1 and 5 of the file view (sorted as the settings say), then a double-click.
+        RecordGrid *grid = window->views().fileGrid;
+        grid->selectRow(0);
+        grid->selectionModel()->select(grid->model()->index(4, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Q_EMIT window->views().rowDoubleClicked(grid, 4);
+        QVERIFY(!page->isPicking());
+        QCOMPARE(window->activeTab(), int(StatusRefresh::MonitorPage));
+        QCOMPARE(monitor.message(0).activating.size(), 2);
+        // Choosing a tab ends picking.
+        page->addFromPage(StatusRefresh::MemoryPage);
+        QVERIFY(page->isPicking());
+        window->showTab(StatusRefresh::HistoryPage);
+        QVERIFY(!page->isPicking());
+        window->monitoring().monitor().setSaved(true);
+        window->close();
+    }
+};
+
+QTEST_MAIN(TestMonitorWindow)
+#include "tst_monitorwindow.moc"
