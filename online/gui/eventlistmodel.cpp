@@ -121,6 +121,9 @@ QVariant EventListModel::data(const QModelIndex &index, int role) const
     const ListField field = m_columns.at(index.column());
     if (role == Qt::DisplayRole)
         return text(index.row(), field);
+    // The stored time of the entry, which the spreadsheet export takes instead of the text.
+    if (role == Qt::UserRole && field == ListField::Time)
+        return m_history ? m_history->entries().at(index.row()).time : m_battery->entries().at(index.row()).time;
     if (role == Qt::ForegroundRole) {
         if (m_history && field == ListField::LowBattery && m_history->entries().at(index.row()).lowBattery)
             return kRed;

@@ -37,6 +37,7 @@ public:
                  QObject *parent = nullptr);
 
     void setViews(const Views &views) { m_views = views; }
+    const Views &views() const { return m_views; }
     // Where the monitoring takes its events (serial, raw button); unset: nowhere yet.
     void setMonitoringReception(std::function<void(const QString &, const QString &)> reception)
     {

@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         arguments.prepend(sample);
         // The sample monitoring goes with the sample file.
         const QString monitoring = QDir(demoDir.path()).filePath(QStringLiteral("Sample.mon"));
-        if (QFile::copy(QDir(exeDir).filePath(QStringLiteral("Sample.mon")), monitoring)) {
+        if (QFile::copy(QDir(dataDir).filePath(QStringLiteral("Sample.mon")), monitoring)) {
             QFile::setPermissions(monitoring, QFile::permissions(monitoring) | QFileDevice::WriteOwner);
             IniProfile settings = IniProfile::load(paths.settingsFile());
             settings.writeString(QStringLiteral("Setup"), QStringLiteral("LastMonitorFile"), monitoring);

@@ -1,5 +1,7 @@
 #include "shell/gui/mainmonitorhost.h"
 
+#include "online/gui/lasttxpanel.h"
+#include "online/gui/onlineui.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/gui/recordviews.h"
@@ -78,8 +80,10 @@ void MainMonitorHost::setMonitoringLayout(bool monitoring)
 {
     MainActions &a = m_window.actions();
     m_window.pageControl()->setVisible(!monitoring);
-    if (m_window.context().state.fullRights)
+    if (m_window.context().state.fullRights) {
         a.toolBar->setVisible(!monitoring);
+        m_window.online().panel()->setVisible(!monitoring);
+    }
     for (QMenu *menu : {a.fileMenu, a.editMenu, a.communicationMenu})
         menu->menuAction()->setEnabled(!monitoring);
     if (monitoring) {

@@ -142,6 +142,8 @@ private:
     void connectOnline();
     void copySelection(QTableView *view);
     void setUpMonitoring();
+    void joinMonitoringToOnline();
+    void startOnlineAndWait();
     // Add (0), Edit (1) and Delete (2) act on the messages while the monitoring page is shown.
     bool monitorPageCommand(int command);
     // Marks the monitoring tab; true while the messages panel covers the pages.

@@ -76,11 +76,9 @@ void MainWindow::connectCommands()
     connect(a.copyAction, &QAction::triggered, this, [forward] { forward("copy"); });
     connect(a.pasteAction, &QAction::triggered, this, [forward] { forward("paste"); });
 
-    // Commands whose work belongs to later parts of the program stay disabled.
-    for (QAction *later : {a.openMonitoringAction, a.saveMonitoringAsAction, a.exportAction, a.printAction,
-                           a.settingsAction, a.monitorAction, a.helpIndexAction, a.aboutAction})
+    // Settings, help, print and export stay unavailable unless their commands take them up.
+    for (QAction *later : {a.exportAction, a.printAction, a.settingsAction, a.helpIndexAction, a.aboutAction})
         a.setAvailable(later, false);
-    // Settings, help, print, export and the start of a session make their actions available.
     m_shellCommands = new ShellCommands(*this);
 
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { requestStatusRefresh(); });

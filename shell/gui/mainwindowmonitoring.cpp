@@ -7,12 +7,20 @@
 #include "monitor/gui/monitorpage.h"
 #include "monitor/gui/monitorui.h"
 #include "monitor/monitor.h"
+#include "online/gui/eventlistgrid.h"
+#include "online/gui/eventlistmodel.h"
+#include "online/gui/historypage.h"
+#include "online/gui/lasttxpanel.h"
+#include "online/gui/onlineevents.h"
+#include "online/gui/onlineui.h"
+#include "online/onlinemode.h"
 #include "protocol/sessionoperations.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainmonitorhost.h"
 #include "shell/statusrefresh.h"
 
 #include <QAction>
+#include <QEventLoop>
 #include <QTabWidget>
 
 void MainWindow::setUpMonitoring()
@@ -24,9 +32,19 @@ void MainWindow::setUpMonitoring()
             m_session->login();
         return m_context.state.document.loggedIn;
     };
-    online.isOnline = [this] { return m_context.state.onlineActive; };
-    online.start = [this] { Q_EMIT onlineStartRequested(); };
-    online.stop = [this] { Q_EMIT onlineStopRequested(); };
+    online.isOnline = [this] { return m_online->isActive(); };
+    online.start = [this] { startOnlineAndWait(); };
+    online.stop = [this] { m_online->leave(); };
+    online.setLastTxAddEnabled = [this](bool enabled) { m_online->panel()->setAddEnabled(enabled); };
+    online.historyHasRows = [this] { return m_online->historyPage()->model()->rowCount() > 0; };
+    online.historySelection = [this] {
+        // Serial and button as the history shows them (input states as their text).
+        QList<MonitorEvent> events;
+        const QAbstractItemModel *model = m_online->historyPage()->model();
+        for (const int row : m_online->historyPage()->grid()->selectedRows())
+            events.append({model->index(row, 0).data().toString(), model->index(row, 1).data().toString(), {}});
+        return events;
+    };
     m_monitorHost->setOnline(online);
     m_monitorUi = std::make_unique<MonitorUi>(m_context.texts, m_context.paths.soundsDir(), *m_monitorHost, this,
                                               m_pages[StatusRefresh::MonitorPage],
@@ -43,10 +61,6 @@ void MainWindow::setUpMonitoring()
     });
 
     MainActions &a = *m_actions;
-    a.setAvailable(a.openMonitoringAction, true);
-    a.setAvailable(a.saveMonitoringAsAction, true);
-    a.openMonitoringAction->setEnabled(true);
-    a.saveMonitoringAsAction->setEnabled(true);
     connect(a.openMonitoringAction, &QAction::triggered, this, [this] {
         m_monitorUi->files().open();
         requestStatusRefresh();
@@ -56,8 +70,47 @@ void MainWindow::setUpMonitoring()
         requestStatusRefresh();
     });
     connect(a.monitorAction, &QAction::triggered, this, [this] { m_monitorUi->mode().toggle(); });
+    joinMonitoringToOnline();
     // Choosing a page by its tab ends picking events for the monitoring.
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this] { m_monitorUi->page()->closeAddDialog(); });
+}
+
+// Every polled event reaches the monitoring; online mode ending while
+// monitoring runs is a lost receiver.
+void MainWindow::joinMonitoringToOnline()
+{
+    MonitoringMode &mode = m_monitorUi->mode();
+    m_online->events().setMonitoringReception(
+        [&mode](const QString &serial, const QString &button) { mode.receive(serial, button); });
+    OnlineEvents::Views views = m_online->events().views();
+    views.monitorAddDialogShown = [this] { return m_monitorUi->page()->isPicking(); };
+    m_online->events().setViews(views);
+    connect(&m_online->mode(), &OnlineMode::activeChanged, this, [&mode](bool active) {
+        if (!active)
+            mode.linkLost();
+    });
+    connect(m_online->historyPage(), &HistoryPage::entryActivated, this, [this] {
+        if (m_monitorUi->page()->isPicking())
+            m_monitorUi->page()->acceptPick();
+    });
+}
+
+// Online mode starts on the link's own time; monitoring waits for the outcome.
+void MainWindow::startOnlineAndWait()
+{
+    OnlineMode &mode = m_online->mode();
+    m_online->start();
+    if (mode.isActive() || !mode.isBusy())
+        return;
+    QEventLoop loop;
+    const auto check = [&mode, &loop] {
+        if (mode.isActive() || !mode.isBusy())
+            loop.quit();
+    };
+    connect(&mode, &OnlineMode::activeChanged, &loop, check);
+    connect(&mode, &OnlineMode::startFailed, &loop, check);
+    connect(&mode, &OnlineMode::operationFinished, &loop, check);
+    loop.exec();
 }
 
 MonitorUi &MainWindow::monitoring()

@@ -1,5 +1,7 @@
 #include "shell/gui/settingscommands.h"
 
+#include "online/gui/onlineui.h"
+#include "online/history.h"
 #include "shell/appsetupvalues.h"
 #include "shell/gui/appsetupdialog.h"
 #include "shell/gui/mainactions.h"
@@ -31,6 +33,15 @@ SettingsCommands::SettingsCommands(MainWindow &window)
     actions.setAvailable(actions.settingsAction, true);
     actions.settingsAction->setEnabled(true);
     connect(actions.settingsAction, &QAction::triggered, this, [this] { run(); });
+    // The history follows its new length at once and is emptied when asked; the
+    // history and battery views take the user field labels and columns.
+    OnlineUi &online = window.online();
+    connect(this, &SettingsCommands::historyLengthChanged, &online, [&online](int length) {
+        online.history().setCapacity(length);
+        online.history().trim();
+    });
+    connect(this, &SettingsCommands::historyClearRequested, &online, [&online] { online.history().clear(); });
+    connect(this, &SettingsCommands::applied, &online, &OnlineUi::refreshColumns);
 }
 
 bool SettingsCommands::run()

@@ -4,6 +4,10 @@
 
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
+#include "online/gui/batterypage.h"
+#include "online/gui/historypage.h"
+#include "online/gui/eventlistmodel.h"
+#include "online/gui/onlineui.h"
 #include "shell/gui/outputcommands.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/shellcommands.h"
@@ -15,33 +19,23 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
-#include <QStandardItemModel>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTabWidget>
-#include <QTableView>
 
 #include <memory>
 
 namespace {
 
-const QDateTime kStored(QDate(2024, 1, 1), QTime(12, 0));
-
-// The history and battery pages get a grid of their own until their views come.
-QStandardItemModel *addGrid(QWidget *page, const char *name, const QStringList &titles, int rows)
+// History.dat and LowBatt.dat lines: serial, button or state, time, battery (history), user ID, user 1..4.
+QByteArray historyLines(int count)
 {
-    auto *model = new QStandardItemModel(rows, int(titles.size()), page);
-    model->setHorizontalHeaderLabels(titles);
-    for (int r = 0; r < rows; ++r) {
-        for (int c = 0; c < titles.size(); ++c)
-            model->setItem(r, c, new QStandardItem(QStringLiteral("R%1C%2").arg(r).arg(c)));
-        // The time shown differs from the stored one: the export must take the stored one.
-        model->item(r, 2)->setText(QStringLiteral("shown time %1").arg(r));
-        model->item(r, 2)->setData(kStored.addSecs(3600 * r), Qt::UserRole);
-    }
-    auto *grid = new QTableView(page);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(model);
-    return model;
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "0A" + QByteArray::number(0x10000 + i, 16).toUpper() + "#1#01.01.2024 " + QByteArray::number(10 + i % 10)
+               + ":00:00#" + (i % 2 ? "1" : "0") + "#" + QByteArray::number(17 + i) + "#Byt " + QByteArray::number(i)
+               + "#x#y#z#\r\n";
+    return lines;
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -80,31 +74,38 @@ class TestPrintExport : public QObject
 private:
     std::unique_ptr<ProgramFolder> m_folder;
     std::unique_ptr<MainWindow> m_window;
-    QStandardItemModel *m_history = nullptr;
-    QStandardItemModel *m_battery = nullptr;
 
     OutputCommands &output() { return m_window->shellCommands().output(); }
-
-private Q_SLOTS:
-    void init()
+    const QAbstractItemModel *history() { return m_window->online().historyPage()->model(); }
+    const QAbstractItemModel *battery() { return m_window->online().batteryPage()->model(); }
+    const QAbstractItemModel *modelOf(int tab)
     {
+        return tab == StatusRefresh::MemoryPage ? m_window->views().memoryModel()
+             : tab == StatusRefresh::UserPage   ? m_window->views().fileModel()
+             : tab == StatusRefresh::HistoryPage ? history()
+                                                 : battery();
+    }
+
+    void startWith(const QByteArray &history)
+    {
+        m_window.reset();
         m_folder = std::make_unique<ProgramFolder>();
-        m_folder->writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        m_folder->writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nHistoryLength=1000\r\n");
+        m_folder->writeFile(QStringLiteral("History.dat"), history);
+        m_folder->writeFile(QStringLiteral("LowBatt.dat"), "0A12345#0#02.01.2024 08:30:00#17#Byt 1#a#b#c#\r\n"
+                                                           "0A12346#1#03.01.2024 09:45:00#18#Byt 2#a#b#c#\r\n");
         m_window = std::make_unique<MainWindow>(AppPaths(m_folder->dir()),
                                                 QStringList{m_folder->path(QStringLiteral("Sample.tvd"))});
         m_window->show();
         // The memory view shows the records as a download would.
         m_window->context().state.document.loggedIn = true;
         m_window->refreshViews();
-        QTabWidget *tabs = m_window->pageControl();
-        m_history = addGrid(tabs->widget(StatusRefresh::HistoryPage), "HistoryGrid",
-                            {QStringLiteral("No"), QStringLiteral("Serial"), QStringLiteral("Time"), QStringLiteral("Button"),
-                             QStringLiteral("Memory"), QStringLiteral("Flat")},
-                            3);
-        m_battery = addGrid(tabs->widget(StatusRefresh::BatteryPage), "BatteryGrid",
-                            {QStringLiteral("No"), QStringLiteral("Serial"), QStringLiteral("Time"), QStringLiteral("Battery"),
-                             QStringLiteral("Flat")},
-                            2);
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        startWith(historyLines(3));
     }
     void cleanup()
     {
@@ -133,10 +134,7 @@ private Q_SLOTS:
         QVERIFY(output().printActive(printer));
         const QString text = pdfText(pdf);
         QVERIFY(!text.isEmpty());
-        const QAbstractItemModel *model = tab == StatusRefresh::MemoryPage ? m_window->views().memoryModel()
-                                        : tab == StatusRefresh::UserPage  ? m_window->views().fileModel()
-                                        : tab == StatusRefresh::HistoryPage ? static_cast<QAbstractItemModel *>(m_history)
-                                                                            : m_battery;
+        const QAbstractItemModel *model = modelOf(tab);
         QVERIFY(model->rowCount() > 0);
         // Every title and the cells of the first and the last row are on the paper.
         for (int c = 0; c < model->columnCount(); ++c) {
@@ -153,9 +151,7 @@ private Q_SLOTS:
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed");
-        m_history->setRowCount(0);
-        for (int r = 0; r < 200; ++r)
-            m_history->appendRow({new QStandardItem(QString::number(r + 1)), new QStandardItem(QStringLiteral("SERIAL%1").arg(r))});
+        startWith(historyLines(200));
         m_window->showTab(StatusRefresh::HistoryPage);
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -163,9 +159,11 @@ private Q_SLOTS:
         QVERIFY(output().printActive(printer));
         const QStringList pages = pdfText(printer.outputFileName()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
         QVERIFY(pages.size() >= 3);
+        const QString title = history()->headerData(0, Qt::Horizontal).toString();
         for (const QString &page : pages)
-            QVERIFY(page.trimmed().startsWith(QStringLiteral("No")));
-        QVERIFY(pages.last().contains(QStringLiteral("SERIAL199")));
+            QVERIFY(page.trimmed().startsWith(title));
+        QVERIFY(pages.first().contains(QStringLiteral("0A10000")) || pages.first().contains(QStringLiteral("0A100C7")));
+        QCOMPARE(history()->rowCount(), 200);
     }
 
     void printDialogPrintsToPdf()
@@ -230,10 +228,7 @@ private Q_SLOTS:
         QVERIFY(output().exportTo(xls));
         const QStringList lines = sheetLines(xls, m_folder->path(QStringLiteral("view.csv")));
         QVERIFY(!lines.isEmpty());
-        const QAbstractItemModel *model = tab == StatusRefresh::MemoryPage ? m_window->views().memoryModel()
-                                        : tab == StatusRefresh::UserPage  ? m_window->views().fileModel()
-                                        : tab == StatusRefresh::HistoryPage ? static_cast<QAbstractItemModel *>(m_history)
-                                                                            : m_battery;
+        const QAbstractItemModel *model = modelOf(tab);
         QCOMPARE(lines.size(), model->rowCount() + 1);
         QVERIFY(lines.at(0).contains(model->headerData(1, Qt::Horizontal).toString()));
         if (tab == StatusRefresh::MemoryPage) {
@@ -241,10 +236,15 @@ private Q_SLOTS:
             QCOMPARE(lines.at(1).section(QLatin1Char(','), 0, 0), QString::number(m_window->views().memoryModel()->positionAt(0)));
         }
         if (tab >= StatusRefresh::HistoryPage) {
-            // The stored time, whatever the grid shows, as a date a spreadsheet reads.
-            QCOMPARE(lines.at(2).section(QLatin1Char(','), 2, 2).remove(QLatin1Char('"')),
-                     QStringLiteral("2024/01/01 13:00:00"));
-            QVERIFY(!lines.join(QLatin1Char('\n')).contains(QStringLiteral("shown time")));
+            // The stored time as a date the spreadsheet reads (a text would keep its dots), the user ID as a number.
+            const int numberColumn = tab == StatusRefresh::HistoryPage ? 4 : 3;
+            for (int row = 1; row < lines.size(); ++row) {
+                QVERIFY2(QRegularExpression(QStringLiteral("^\"?2024/01/0\\d \\d\\d:\\d\\d:00\"?$"))
+                             .match(lines.at(row).section(QLatin1Char(','), 2, 2)).hasMatch(),
+                         qPrintable(lines.at(row)));
+                QCOMPARE(lines.at(row).section(QLatin1Char(','), numberColumn, numberColumn),
+                         model->data(model->index(row - 1, numberColumn)).toString());
+            }
         }
     }
 

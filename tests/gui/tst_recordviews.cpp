@@ -3,6 +3,12 @@
 #include "guihelpers.h"
 
 #include "model/datafilecommands.h"
+#include "online/batterylist.h"
+#include "online/gui/batterypage.h"
+#include "online/gui/eventlistgrid.h"
+#include "online/gui/historypage.h"
+#include "online/gui/onlineui.h"
+#include "online/history.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordviews.h"
@@ -452,6 +458,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::newRow("file view") << int(StatusRefresh::UserPage);
         QTest::newRow("memory view") << int(StatusRefresh::MemoryPage);
+        QTest::newRow("history view") << int(StatusRefresh::HistoryPage);
+        QTest::newRow("battery view") << int(StatusRefresh::BatteryPage);
     }
     void copyPutsSelectedRowsOnClipboard()
     {
@@ -460,10 +468,31 @@ private Q_SLOTS:
         records()[1].user2 = QStringLiteral("Say \"hi\"\tthere");
         m_window->context().state.document.loggedIn = true;
         m_window->refreshViews();
+        // A second record with a serial number of its own: the battery view lists each serial once.
+        int other = 2;
+        while (records().at(other).empty || records().at(other).serialNumber() == records().at(1).serialNumber())
+            ++other;
+        for (const int p : {1, other}) {
+            m_window->online().history().add(records().at(p).serialNumber(), QStringLiteral("1"), true, records());
+            m_window->online().battery().add(records().at(p).serialNumber(), true, records());
+        }
         m_window->showTab(tab);
-        RecordGrid *grid = tab == StatusRefresh::UserPage ? userGrid() : m_window->views().memoryGrid;
-        const RecordTableModel *model = grid->recordModel();
-        const QList<int> rows = {model->rowOf(1), model->rowOf(3)};
+        QTableView *grid = nullptr;
+        QList<int> rows = {0, 1};
+        switch (tab) {
+        case StatusRefresh::UserPage:
+        case StatusRefresh::MemoryPage: {
+            RecordGrid *recordGrid = tab == StatusRefresh::UserPage ? userGrid() : m_window->views().memoryGrid;
+            rows = {recordGrid->recordModel()->rowOf(1), recordGrid->recordModel()->rowOf(other)};
+            std::sort(rows.begin(), rows.end());
+            grid = recordGrid;
+            break;
+        }
+        case StatusRefresh::HistoryPage: grid = m_window->online().historyPage()->grid(); break;
+        default: grid = m_window->online().batteryPage()->grid(); break;
+        }
+        const QAbstractItemModel *model = grid->model();
+        QVERIFY(model->rowCount() > rows.last());
         m_window->activateWindow();
         grid->setFocus();
         QItemSelection selection;
@@ -475,21 +504,27 @@ private Q_SLOTS:
         QTRY_VERIFY(grid->hasFocus());
         QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
 
-        QStringList expected;
+        // Columns as the view shows them, the quoted comment as a spreadsheet reads it.
+        QList<int> columns;
+        for (int visual = 0; visual < grid->horizontalHeader()->count(); ++visual) {
+            const int logical = grid->horizontalHeader()->logicalIndex(visual);
+            if (!grid->isColumnHidden(logical))
+                columns << logical;
+        }
         QStringList headers;
-        for (int c = 0; c < model->columnCount(); ++c)
+        for (const int c : columns)
             headers << model->headerData(c, Qt::Horizontal).toString();
-        expected << headers.join(QLatin1Char('\t'));
+        QStringList expected = {headers.join(QLatin1Char('\t'))};
         for (const int row : rows) {
             QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c) {
-                const QString cell = model->cellText(row, c);
+            for (const int c : columns) {
+                const QString cell = model->index(row, c).data().toString();
                 cells << (cell == records().at(1).user2 ? QStringLiteral("\"Say \"\"hi\"\"\tthere\"") : cell);
             }
             expected << cells.join(QLatin1Char('\t'));
         }
         QCOMPARE(QApplication::clipboard()->text(), expected.join(QLatin1Char('\n')) + QLatin1Char('\n'));
-        QVERIFY(headers.contains(m_window->context().text(28)));
+        QVERIFY(QApplication::clipboard()->text().contains(records().at(other).serialNumber()));
         m_window->context().state.document.loggedIn = false;
     }
 
