@@ -131,6 +131,12 @@ void MonitoringMode::leave()
     leaveWithoutAsking();
 }
 
+void MonitoringMode::stop()
+{
+    if (m_running)
+        leaveWithoutAsking();
+}
+
 void MonitoringMode::leaveWithoutAsking()
 {
     // Left active, a message would keep its window and its sound with no grid to clear it.

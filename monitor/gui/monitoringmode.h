@@ -43,6 +43,9 @@ public:
     void leave();
     // "Exit" on the panel.
     void exitClicked();
+    // The program ends: no message stays active, and the end of online mode
+    // that follows is not taken for a lost receiver.
+    void stop();
 
     // Every polled event while monitoring runs (raw button digit).
     void receive(const QString &serial, const QString &buttonDigit);

@@ -7,6 +7,7 @@
 #include "model/gui/recordeditdialog.h"
 #include "model/gui/newfiledialog.h"
 #include "monitor/gui/monitorfilecommands.h"
+#include "monitor/gui/monitoringmode.h"
 #include "monitor/gui/monitorui.h"
 #include "online/gui/onlineui.h"
 #include "protocol/sessionoperations.h"
@@ -298,6 +299,9 @@ void MainWindow::shutDown()
             m_views->storeFileWidths();
         m_context.state.startupDone = false;
     }
+    // Monitoring ends before online mode does, so that the end is no lost receiver.
+    if (m_monitorUi)
+        m_monitorUi->mode().stop();
     // Logging out also stops online mode.
     m_session->logout();
     if (m_status)

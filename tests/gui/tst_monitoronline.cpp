@@ -173,6 +173,22 @@ private Q_SLOTS:
         QVERIFY(m.rig.window->pageControl()->isVisible());
     }
 
+    void closingTheProgramIsNoLostReceiver()
+    {
+        MonitorRig m;
+        QVERIFY(m.start());
+        QVERIFY(m.announce(radio("C41A2B3", 1)));
+        QVERIFY(m.mode().windowOf(0));
+        // The window closes while monitoring runs: online mode ends on purpose,
+        // so no alarm may flash up or sound on the way out.
+        QSignalSpy ended(&m.online().mode(), &OnlineMode::activeChanged);
+        QVERIFY(m.rig.window->close());
+        QTRY_VERIFY_WITH_TIMEOUT(!ended.isEmpty(), 5000);
+        QVERIFY(!m.mode().isRunning());
+        QVERIFY(!m.mode().windowOf(m.mode().reception().linkAlarmIndex()));
+        QVERIFY(!m.mode().windowOf(0));
+    }
+
     void droppedConnectionIsTakenUpAgain()
     {
         MonitorRig m;
