@@ -2,6 +2,8 @@
 
 #include "monitor/gui/monitorhost.h"
 
+#include <QAction>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -64,4 +66,5 @@ private:
     MainWindow &m_window;
     Online m_online;
     QPointer<QWidget> m_panel;
+    QList<QPointer<QAction>> m_silencedActions;
 };

@@ -120,8 +120,10 @@ private Q_SLOTS:
     {
         ProgramFolder folder;
         const QString mon = folder.path(QStringLiteral("Sample.mon"));
-        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nLastMonitorFile=" + mon.toUtf8() + "\r\n");
+        // No welcome window: the shortcuts below go to the main window.
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nLastMonitorFile=" + mon.toUtf8() + "\r\n");
         auto window = start(folder);
+        QVERIFY(window->actions().findAction->isEnabled());
         bool online = false;
         fakeOnline(*window, online);
         MainActions &a = window->actions();
@@ -155,9 +157,9 @@ private Q_SLOTS:
         // A poll that enables the link commands again does not reopen them.
         window->enableLinkCommands();
         QVERIFY(!a.communicationMenu->menuAction()->isEnabled());
-        // Nor do the shortcuts of the disabled menus reach their commands.
+        // Nor do the shortcuts of the items of the disabled menus reach their commands.
+        QVERIFY(!a.findAction->isEnabled());
         QObject::disconnect(a.findAction, &QAction::triggered, window.get(), nullptr);
-        a.findAction->setEnabled(true);
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         QSignalSpy find(a.findAction, &QAction::triggered);
@@ -176,6 +178,7 @@ private Q_SLOTS:
         QVERIFY(a.communicationMenu->menuAction()->isEnabled());
         QCOMPARE(a.loginAction->isEnabled(), a.isAvailable(a.loginAction));
         QVERIFY(a.saveAction->isEnabled());
+        QVERIFY(a.findAction->isEnabled());
         window->close();
     }
 
