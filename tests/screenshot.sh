@@ -2,7 +2,8 @@
 # Takes PNG pictures of the main window with Sample.tvd open, of the record
 # edit dialog, of a session with the simulated receiver (login dialog,
 # progress window, memory view, Communication Setup), of the settings,
-# user login, welcome and About dialogs and of the monitoring under a virtual X server.
+# user login, welcome and About dialogs, of the monitoring and of online mode
+# (last-Tx panel, history, battery and direct control pages) under a virtual X server.
 # Usage: tests/screenshot.sh [build folder] [output folder]
 set -e
 cd "$(dirname "$0")/.."
@@ -11,10 +12,10 @@ OUT="${2:-$BUILD/screenshots}"
 if [ ! -d "$BUILD" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release
 fi
-cmake --build "$BUILD" --target tst_screenshot tst_screenshot_shell tst_monitorscreenshot tavrel-data
+cmake --build "$BUILD" --target tst_screenshot tst_screenshot_shell tst_monitorscreenshot tst_online_screenshot tavrel-data
 mkdir -p "$OUT"
 OUT="$(cd "$OUT" && pwd)"
-for test in tst_screenshot tst_screenshot_shell tst_monitorscreenshot; do
+for test in tst_screenshot tst_screenshot_shell tst_monitorscreenshot tst_online_screenshot; do
     TAVREL_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb \
         xvfb-run -a -s "-screen 0 1280x900x24" "$BUILD/bin/$test"
 done

@@ -93,8 +93,8 @@ DirectControlPage::DirectControlPage(const QStringList &texts, QWidget *parent)
     buttons->addWidget(m_refresh);
     buttons->addStretch(1);
     auto *layout = new QHBoxLayout(this);
-    layout->addWidget(m_stateGroup);
-    layout->addWidget(m_newStateGroup);
+    layout->addWidget(m_stateGroup, 0, Qt::AlignTop);
+    layout->addWidget(m_newStateGroup, 0, Qt::AlignTop);
     layout->addLayout(buttons);
     layout->addStretch(1);
 

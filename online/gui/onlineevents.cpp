@@ -32,13 +32,8 @@ void OnlineEvents::take(const TransmitterEvent &e)
     LastTxPanelState state = m_panel.state();
     state.apply(e);
     state.addEnabled = false;
+    const TavrelSettings &s = m_context.settings;
     if (!e.empty) {
-        const TavrelSettings &s = m_context.settings;
-        const bool fileOpen = m_context.state.document.fileOpen;
-        const EventRouting::Route route =
-            EventRouting::route(e, s.batteryMonitorLevel, s.historyMonitorLevel, fileOpen, m_context.records);
-        EventRouting::record(e, route, &m_history, &m_battery, m_context.records);
-
         AddContext add;
         add.relayMaskLayout = !m_context.functions.perRelay();
         add.monitorAddDialogShown = m_views.monitorAddDialogShown && m_views.monitorAddDialogShown();
@@ -55,9 +50,16 @@ void OnlineEvents::take(const TransmitterEvent &e)
         scan(m_views.fileRows, m_views.makeFileRowCurrent, add.fileViewEmpty, add.fileViewMatch);
         state.addEnabled = addEnabled(e, add);
     }
+    // The panel first: the lists below rewrite their files.
     m_panel.showState(state);
     Q_EMIT panelRefreshed();
     signalEvent();
+    if (!e.empty) {
+        const bool fileOpen = m_context.state.document.fileOpen;
+        const EventRouting::Route route =
+            EventRouting::route(e, s.batteryMonitorLevel, s.historyMonitorLevel, fileOpen, m_context.records);
+        EventRouting::record(e, route, &m_history, &m_battery, m_context.records);
+    }
 }
 
 void OnlineEvents::signalEvent()

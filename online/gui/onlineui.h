@@ -58,6 +58,8 @@ public:
     void loadLists();
     // The user fields shown and their captions follow the settings.
     void refreshColumns();
+    // The column widths of the history and battery grids into the settings.
+    void storeWidths();
     // The record list changed: the lists take their user fields again.
     void refillUsers();
     void applyTexts();

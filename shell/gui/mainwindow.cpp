@@ -317,6 +317,7 @@ void MainWindow::saveSettings()
     settings.pageIndex = page == StatusRefresh::DirectControlPage ? 0 : page;
     storeWindowSettings();
     m_monitorUi->storeSettings(settings);
+    m_online->storeWidths();
     m_context.settingsFile.save(settings, m_context.labels, m_context.labelDefaults,
                                 m_context.state.document.currentFile);
     if (!m_context.state.document.currentFile.isEmpty())

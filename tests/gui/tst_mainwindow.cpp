@@ -2,6 +2,10 @@
 #include "guihelpers.h"
 
 #include "model/datafilecommands.h"
+#include "online/gui/batterypage.h"
+#include "online/gui/eventlistgrid.h"
+#include "online/gui/historypage.h"
+#include "online/gui/onlineui.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/infowindow.h"
 #include "shell/gui/mainwindow.h"
@@ -382,6 +386,27 @@ private Q_SLOTS:
         const QByteArray saved = folder.readFile(QStringLiteral("Tavrel.ini"));
         QVERIFY(saved.contains("Width=700"));
         QVERIFY(saved.contains("Height=550"));
+    }
+
+    void historyAndBatteryColumnWidthsSurviveRestart()
+    {
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[HistoryGrid]\r\nCol2=77\r\n[BatteryGrid]\r\nCol3=133\r\n");
+        auto window = start(folder);
+        EventListGrid *history = window->online().historyPage()->grid();
+        EventListGrid *battery = window->online().batteryPage()->grid();
+        QCOMPARE(history->columnWidth(1), 77);
+        QCOMPARE(battery->columnWidth(2), 133);
+        history->setColumnWidth(2, 141);
+        battery->setColumnWidth(0, 55);
+        window->close();
+        window = start(folder);
+        history = window->online().historyPage()->grid();
+        battery = window->online().batteryPage()->grid();
+        QCOMPARE(history->columnWidth(1), 77);
+        QCOMPARE(history->columnWidth(2), 141);
+        QCOMPARE(battery->columnWidth(0), 55);
+        QCOMPARE(battery->columnWidth(2), 133);
     }
 
     void windowBeyondTheScreenIsBroughtOntoIt()
