@@ -144,8 +144,7 @@ private Q_SLOTS:
         MainWindow &window = rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(welcome(window)->isVisible(), 5000);
         QVERIFY(child<QPushButton>(window, "BtnLogin")->isEnabled());
-        // Monitoring comes with its own part of the program; until then its button waits.
-        QVERIFY(!child<QPushButton>(window, "BitBtn1")->isEnabled());
+        QVERIFY(child<QPushButton>(window, "BitBtn1")->isEnabled());
 
         // A login that fails brings the welcome window back.
         ModalScript wrong;
