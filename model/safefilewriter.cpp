@@ -30,6 +30,18 @@ QString notRegular(const QString &path)
     return QStringLiteral("%1 is not a regular file").arg(path);
 }
 
+QString readOnlyText(const QString &path)
+{
+    return QStringLiteral("%1 is read-only").arg(path);
+}
+
+// A file marked read-only stays as it is: renaming over it would slip past
+// the mark (even for an administrator, who may write anything).
+bool readOnly(const QByteArray &target, const struct stat &st)
+{
+    return (st.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0;
+}
+
 // Makes the rename itself durable; a folder that cannot be synced does not fail the save.
 void syncFolder(const QByteArray &file)
 {
@@ -58,8 +70,13 @@ SafeFileWriter::~SafeFileWriter()
 std::optional<QString> SafeFileWriter::refusal(const QString &path)
 {
     struct stat st {};
-    if (::stat(path.toLocal8Bit().constData(), &st) == 0 && !S_ISREG(st.st_mode))
+    const QByteArray target = path.toLocal8Bit();
+    if (::stat(target.constData(), &st) != 0)
+        return std::nullopt;
+    if (!S_ISREG(st.st_mode))
         return notRegular(path);
+    if (readOnly(target, st))
+        return readOnlyText(path);
     return std::nullopt;
 }
 
@@ -91,6 +108,8 @@ bool SafeFileWriter::open()
     if (::stat(target.constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
             return fail(notRegular(m_path));
+        if (readOnly(target, old))
+            return fail(readOnlyText(m_path));
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);

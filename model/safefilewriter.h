@@ -12,7 +12,7 @@
 //
 // A target that exists and is not a regular file (a device, a FIFO, a folder) is
 // refused before anything is written: renaming over it would replace it and
-// writing into it would not be a save.
+// writing into it would not be a save. So is a read-only file.
 class SafeFileWriter final
 {
 public:
@@ -42,7 +42,7 @@ public:
                           std::optional<unsigned> permissions = std::nullopt);
 
     // Why a save to path would be refused before anything is written (an existing
-    // target that is not a regular file); nullopt when it may be tried.
+    // target that is not a regular file or is read-only); nullopt when it may be tried.
     static std::optional<QString> refusal(const QString &path);
 
     // Test hook: makes the given step of every writer fail until reset to Fault::None.

@@ -248,7 +248,17 @@ bool SettingsFile::save(const TavrelSettings &settings, const UserLabels &labels
     for (const WidthSection &w : kWidthSections)
         writeWidths(ini, w.name, settings.gridWidths.*w.member);
     writeWindow(ini, settings.window);
-    return ini.save(m_path);
+    return written(ini);
+}
+
+bool SettingsFile::written(const IniProfile &ini) const
+{
+    QString reason;
+    if (ini.save(m_path, &reason))
+        return true;
+    if (m_writeFailed)
+        m_writeFailed(reason);
+    return false;
 }
 
 QList<int> SettingsFile::readRecordGridWidths(RecordGrid grid, int columnCount) const
@@ -261,7 +271,7 @@ bool SettingsFile::saveRecordGridWidths(RecordGrid grid, const QList<int> &width
 {
     IniProfile ini = IniProfile::load(m_path);
     writeWidths(ini, recordGridSection(grid), widths);
-    return ini.save(m_path);
+    return written(ini);
 }
 
 QMap<int, QString> SettingsFile::readSerialPortMap() const
@@ -306,5 +316,5 @@ bool SettingsFile::saveGridConfig(const GridConfig &config, bool multi) const
         ini.writeBool(kSetup, visibleKey(false, field), config.singleVisible[i]);
         ini.writeBool(kSetup, visibleKey(true, field), config.multiVisible[i]);
     }
-    return ini.save(m_path);
+    return written(ini);
 }

@@ -8,6 +8,10 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
+class IniProfile;
+
 // The settings file "Tavrel.ini". Every operation reads the file when it starts
 // and, if it changes anything, writes it back before it returns; no handle is kept
 // open. A missing or unreadable file gives the defaults; a key of the wrong form
@@ -21,6 +25,13 @@ public:
     explicit SettingsFile(const QString &path);
 
     QString path() const { return m_path; }
+
+    // Told the reason of every save that could not write the file (the old file
+    // then stays as it was), so that the program can say so.
+    void setWriteFailureHandler(std::function<void(const QString &reason)> handler)
+    {
+        m_writeFailed = std::move(handler);
+    }
 
     QString readLanguage() const;
     // The file of the link trace, key Trace of section Setup (the logger tool
@@ -51,5 +62,8 @@ public:
     static constexpr int kHighestMappedPort = 255;
 
 private:
+    bool written(const IniProfile &ini) const;
+
     QString m_path;
+    std::function<void(const QString &reason)> m_writeFailed;
 };

@@ -74,7 +74,9 @@ int main(int argc, char *argv[])
             QFile::setPermissions(monitoring, QFile::permissions(monitoring) | QFileDevice::WriteOwner);
             IniProfile settings = IniProfile::load(paths.settingsFile());
             settings.writeString(QStringLiteral("Setup"), QStringLiteral("LastMonitorFile"), monitoring);
-            settings.save(paths.settingsFile());
+            QString why;
+            if (!settings.save(paths.settingsFile(), &why))
+                std::fprintf(stderr, "Tavrel: the demo settings cannot be written: %s\n", qPrintable(why));
         }
     }
 

@@ -18,6 +18,7 @@
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
 #include "shell/gui/recordviews.h"
+#include "shell/gui/settingswritereport.h"
 #include "shell/gui/shellcommands.h"
 #include "shell/gui/startupcommands.h"
 #include "shell/gui/infowindow.h"
@@ -73,6 +74,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::buildWindow()
 {
+    m_settingsReport = new SettingsWriteReport(this, m_context.texts, m_context.settingsFile.path());
+    m_context.settingsFile.setWriteFailureHandler([report = m_settingsReport](const QString &) { report->failed(); });
     m_actions = new MainActions(this);
     m_traceCommands = new TraceCommands(this, m_actions->saveTraceAction);
     m_pageControl = new QTabWidget(this);
@@ -298,6 +301,8 @@ void MainWindow::shutDown()
         if (m_context.state.document.fileOpen)
             m_views->storeFileWidths();
         m_context.state.startupDone = false;
+        // The program ends: a failed write is told now, once for all three.
+        m_settingsReport->flush();
     }
     // Monitoring ends before online mode does, so that the end is no lost receiver.
     if (m_monitorUi)

@@ -24,6 +24,7 @@ class RecordGrid;
 class RecordViews;
 class RecordEditDialog;
 class SessionCommandsUi;
+class SettingsWriteReport;
 class SessionOperations;
 class FindDialog;
 class InfoWindow;
@@ -157,6 +158,7 @@ private:
     std::array<QWidget *, 6> m_pages{};
     std::array<QLabel *, 5> m_panels{};
     InfoWindow *m_infoForm = nullptr;
+    SettingsWriteReport *m_settingsReport = nullptr;
     RecordEditDialog *m_editForm = nullptr;
     NewFileDialog *m_newForm = nullptr;
     FindDialog *m_findForm = nullptr;

@@ -8,6 +8,7 @@
 #include "shell/gui/linkcall.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/sessioncommandsui.h"
+#include "shell/profilelist.h"
 
 #include <QAction>
 
@@ -40,6 +41,8 @@ void MainWindow::connectionSetup()
     LinkSettings link = m_context.settings.link;
     if (m_commSetupForm->edit(link)) {
         m_context.settings.link = link;
+        // "Default" is the link in use: the caption, the welcome list and the user login see the new one.
+        ProfileList(m_context.settings.connections).setCurrentLink(link);
         m_sessionUi->configureLink(m_context.link);
     }
     captionFromProfiles();

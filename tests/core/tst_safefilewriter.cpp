@@ -124,6 +124,20 @@ private Q_SLOTS:
         QVERIFY(!SafeFileWriter::writeFile(QStringLiteral("/dev/null"), "data"));
     }
 
+    void refusesReadOnlyFile()
+    {
+        const QString file = path(QStringLiteral("locked.ini"));
+        put(file, "kept");
+        QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QString error;
+        QVERIFY(!SafeFileWriter::writeFile(file, "replacement", &error));
+        QVERIFY(error.contains(QStringLiteral("read-only")));
+        QCOMPARE(contents(file), QByteArray("kept"));
+        onlyFileIs(QStringLiteral("locked.ini"));
+        QVERIFY(!SafeFileWriter::writeFile(file, "private", nullptr, 0600));
+        QCOMPARE(contents(file), QByteArray("kept"));
+    }
+
     void missingFolderFails()
     {
         QString error;

@@ -113,6 +113,8 @@ private Q_SLOTS:
     void valueOfWrongForm_data();
     void valueOfWrongForm();
     void keysIgnoreCase();
+    void profileNamesStoredSafely_data();
+    void profileNamesStoredSafely();
     void profileListEnds_data();
     void profileListEnds();
     void deletedProfilesAreErased();
@@ -233,12 +235,17 @@ void TestSettingsFile::failedSaveKeepsOldFile()
     QFETCH(SafeFileWriter::Fault, fault);
     writeIni(QStringLiteral("[Setup]\nComNumber=7\n"));
     const QByteArray before = iniBytes();
-    const SettingsFile settings(iniPath());
+    SettingsFile settings(iniPath());
+    QStringList reasons;
+    settings.setWriteFailureHandler([&reasons](const QString &reason) { reasons.append(reason); });
     SafeFileWriter::setInjectedFault(fault);
     auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
     QVERIFY(!settings.save(everyKeyChanged(), kEnglishLabels, kEnglishLabels, QString()));
     QVERIFY(!settings.saveRecordGridWidths(SettingsFile::RecordGrid::FileMulti, {1, 2, 3}));
     QVERIFY(!settings.saveGridConfig(settings.loadGridConfig(), true));
+    // Each failed save is told once, with its reason.
+    QCOMPARE(reasons.size(), 3);
+    QVERIFY(!reasons.contains(QString()));
     IniProfile profile = IniProfile::load(iniPath());
     profile.writeInteger(QStringLiteral("Setup"), QStringLiteral("ComNumber"), 9);
     QString why;
@@ -357,6 +364,36 @@ void TestSettingsFile::keysIgnoreCase()
     QVERIFY(!lines.contains(QStringLiteral("ComNumber=8")));
     QCOMPARE(lines.filter(QStringLiteral("[setup]"), Qt::CaseInsensitive).size(), 1);
     QCOMPARE(lines.filter(QStringLiteral("[connection1]"), Qt::CaseInsensitive).size(), 1);
+}
+
+void TestSettingsFile::profileNamesStoredSafely_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("equals sign") << "Sklad=2" << "Sklad=2";
+    QTest::newRow("section header") << "[Connection2]" << "[Connection2]";
+    QTest::newRow("opening bracket") << "[Dílna" << "[Dílna";
+    QTest::newRow("key line") << "Name=Free" << "Name=Free";
+    QTest::newRow("line break") << "A\r\n[Setup]" << "A [Setup]";
+}
+
+// A profile name is a value: whatever it holds, it neither opens a section nor
+// ends the list, and the profiles after it survive.
+void TestSettingsFile::profileNamesStoredSafely()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, readBack);
+    const SettingsFile settings(iniPath());
+    TavrelSettings s;
+    s.connections = defaultProfileOnly();
+    s.connections << profile(name, 2) << profile(QStringLiteral("After"), 3);
+    QVERIFY(settings.save(s, kEnglishLabels, kEnglishLabels, QString()));
+    const QList<ConnectionProfile> read = settings.load().connections;
+    QCOMPARE(read.size(), 3);
+    QCOMPARE(read.at(1).name, readBack);
+    QCOMPARE(read.at(1).link.portNumber, 2);
+    QCOMPARE(read.at(2).name, QStringLiteral("After"));
+    QCOMPARE(read.at(2).link.portNumber, 3);
 }
 
 void TestSettingsFile::profileListEnds_data()

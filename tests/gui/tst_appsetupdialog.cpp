@@ -2,6 +2,7 @@
 // option rules, the connection profiles, the accounts page and the language switch.
 #include "guihelpers.h"
 
+#include "model/safefilewriter.h"
 #include "shell/accountsfile.h"
 #include "shell/gui/appsetupdialog.h"
 #include "shell/gui/mainactions.h"
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -48,6 +50,23 @@ void type(QWidget *parent, const char *name, const QString &text)
     if (auto *edit = child<QLineEdit>(parent, name))
         edit->setText(text);
 }
+
+// Counts the message boxes that the program shows.
+class BoxCounter final : public QObject
+{
+public:
+    BoxCounter() { qApp->installEventFilter(this); }
+    ~BoxCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched))
+            ++count;
+        return false;
+    }
+};
 
 QStringList gridRow(QTableWidget *grid, int row)
 {
@@ -343,6 +362,60 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(folder.path(QStringLiteral("Ucty.dat"))).isDir());
         // The other settings still apply.
         QVERIFY(!window->context().settings.backup);
+    }
+
+    void unwritableSettingsAreReportedOnce_data()
+    {
+        QTest::addColumn<bool>("readOnlyFile");
+        QTest::newRow("read-only Tavrel.ini") << true;
+        QTest::newRow("folder not writable") << false;
+    }
+
+    void unwritableSettingsAreReportedOnce()
+    {
+        QFETCH(bool, readOnlyFile);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nBackup=1\r\n");
+        auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
+        QTRY_VERIFY_WITH_TIMEOUT(window->views().fileModel()->columnCount() > 0, 5000);
+        const QByteArray ini = folder.readFile(QStringLiteral("Tavrel.ini"));
+        const QString iniPath = folder.settingsPath();
+        if (readOnlyFile)
+            QVERIFY(QFile::setPermissions(iniPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        else
+            SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Open);
+        auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+        BoxCounter boxes;
+
+        // OK writes the column layout and then the settings: both fail, one message says so.
+        ModalScript script;
+        runDialog(*window, [](QWidget *dialog) { child<QCheckBox>(dialog, "BackupBox")->setChecked(false); },
+                  "OKButton", script, 1);
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts().value(0),
+                 QStringLiteral("File can not be opened - ") + QDir::toNativeSeparators(iniPath));
+        {
+            // A second box, if one were queued, would be answered here and counted.
+            ModalScript stray;
+            stray.answer(QMessageBox::Ok);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(boxes.count, 1);
+        QCOMPARE(folder.readFile(QStringLiteral("Tavrel.ini")), ini);
+        QCOMPARE(QDir(folder.dir()).entryList({QStringLiteral("Tavrel.ini*")}, QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("Tavrel.ini")});
+        // The program goes on with what was chosen.
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->context().settings.backup);
+
+        // Closing writes the settings and both column widths: one message again.
+        ModalScript atClose;
+        atClose.answer(QMessageBox::Ok);
+        QVERIFY(window->close());
+        VERIFY_SCRIPT(atClose);
+        QCoreApplication::processEvents();
+        QCOMPARE(boxes.count, 2);
+        QCOMPARE(folder.readFile(QStringLiteral("Tavrel.ini")), ini);
     }
 
     void languageSwitchReloadsTexts()

@@ -191,7 +191,11 @@ private Q_SLOTS:
         QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel - Garage"));
         QTRY_COMPARE_WITH_TIMEOUT(window->panelText(1), QStringLiteral("IP 127.0.0.2:4000"), 5000);
 
-        // Back to a connection no profile names: the caption is plain again.
+        // "Default" follows the link in use.
+        QCOMPARE(window->context().settings.connections.constFirst().link, link);
+        QCOMPARE(window->context().settings.connections.constFirst().title, QStringLiteral("IP 127.0.0.2:4000"));
+
+        // A connection no saved profile names is the "Default" one, as after a restart with it.
         ModalScript serial;
         serial.then([&](QWidget *dialog) {
             fill(dialog, false, QStringLiteral("COM 12"), QStringLiteral("19200"), QStringLiteral("127.0.0.2"),
@@ -200,11 +204,17 @@ private Q_SLOTS:
         });
         window->actions().connectionSetupAction->trigger();
         VERIFY_SCRIPT(serial);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel"));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Tavrel - Default"));
+        const ConnectionProfile &current = window->context().settings.connections.constFirst();
+        QCOMPARE(current.name, QStringLiteral("Default"));
+        QCOMPARE(current.title, QStringLiteral("COM 12:19200"));
+        QCOMPARE(current.link, window->context().settings.link);
         QTRY_COMPARE_WITH_TIMEOUT(window->panelText(1), QStringLiteral("COM 12:19200"), 5000);
-        // The main save keeps the new values.
+        // The main save keeps the new values; "Default" is no section of its own.
         window->close();
         const QByteArray ini = folder.readFile(QStringLiteral("Tavrel.ini"));
+        QVERIFY(!ini.contains("Name=Default"));
+        QVERIFY(!ini.contains("[Connection2]"));
         QVERIFY(ini.contains("ComNumber=12"));
         QVERIFY(ini.contains("ComSpeed=19200"));
         QVERIFY(ini.contains("ConnectionType=0"));

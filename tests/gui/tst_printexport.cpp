@@ -2,6 +2,7 @@
 // exported to a spreadsheet file that a spreadsheet program reads back.
 #include "guihelpers.h"
 
+#include "model/safefilewriter.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
 #include "online/gui/batterypage.h"
@@ -20,6 +21,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTabWidget>
 
@@ -259,6 +261,36 @@ private Q_SLOTS:
         const QByteArray sheet = m_folder->readFile(QStringLiteral("monitoring.xls"));
         QVERIFY(sheet.startsWith("ID;PWXL;N;E\r\n"));
         QVERIFY(sheet.endsWith("O;D;V0;K47;G100 0.001\r\nE\r\n"));
+    }
+
+    void exportThatCannotWriteKeepsOldFile_data()
+    {
+        QTest::addColumn<bool>("readOnlyTarget");
+        QTest::newRow("read-only file") << true;
+        QTest::newRow("folder not writable") << false;
+    }
+
+    void exportThatCannotWriteKeepsOldFile()
+    {
+        QFETCH(bool, readOnlyTarget);
+        const QString target = m_folder->path(QStringLiteral("old.xls"));
+        m_folder->writeFile(QStringLiteral("old.xls"), "old sheet");
+        if (readOnlyTarget)
+            QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
+        else
+            SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Open);
+        auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+        m_window->showTab(StatusRefresh::HistoryPage);
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        QVERIFY(!output().exportTo(target));
+        VERIFY_SCRIPT(script);
+        QVERIFY(script.texts().value(0).contains(QDir::toNativeSeparators(target)));
+        QCOMPARE(m_folder->readFile(QStringLiteral("old.xls")), QByteArray("old sheet"));
+        QVERIFY(!QFileInfo::exists(m_folder->path(QStringLiteral("old.$$$"))));
+        // The program goes on: the next export to a writable place works.
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
+        QVERIFY(output().exportTo(m_folder->path(QStringLiteral("new.xls"))));
     }
 
     void exportToFullDiskKeepsOldFile()
