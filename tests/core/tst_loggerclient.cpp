@@ -244,12 +244,17 @@ private Q_SLOTS:
     void dropWhileReadingConfiguration()
     {
         Rig rig("127.0.0.58");
+        // Only the drop may end the wait, however slowly the machine runs.
+        LoggerSession::Options o = LoggerTest::sessionFor(rig.station);
+        o.refreshIntervalMs = 100000;
+        o.replyTimeoutMs = 120000;
+        rig.session.setOptions(o);
         rig.station.setSilent(true);
         QSignalSpy changed(&rig.session, &LoggerSession::connectionStateChanged);
         rig.session.connectTo(rig.station.address().toString());
         QTRY_VERIFY_WITH_TIMEOUT(rig.session.isConnected(), 5000);
         rig.station.dropClient();
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.messages.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.messages.isEmpty(), 30000);
         QCOMPARE(rig.lastMessage(), QStringLiteral("Spojení se nezdařilo."));
         QVERIFY(!rig.session.isConnected());
     }
