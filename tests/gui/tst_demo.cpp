@@ -3,8 +3,15 @@
 #include "sessionrig.h"
 
 #include "link/receiverlink.h"
+#include "monitor/gui/monitoringmode.h"
+#include "monitor/gui/monitorui.h"
+#include "monitor/monitor.h"
+#include "online/batterylist.h"
+#include "online/gui/onlineui.h"
+#include "online/history.h"
 #include "protocol/gui/logindialog.h"
 #include "shell/demosettings.h"
+#include "shell/iniprofile.h"
 #include "shell/gui/sessioncommandsui.h"
 #include "shell/settingsfile.h"
 #include "sim/simdemoreceiver.h"
@@ -60,6 +67,44 @@ private Q_SLOTS:
         VERIFY_SCRIPT(password);
         QCOMPARE(demo.receiver()->password(), QStringLiteral("1234"));
         QVERIFY(!window.context().link.isConnected());
+    }
+
+    void onlineAndMonitoringComeAlive()
+    {
+        // The sample's transmitters, announced quickly, with the sample monitoring.
+        ProgramFolder folder;
+        SimDemoReceiver demo(folder.dir(), folder.path(QStringLiteral("Sample.tvd")), 300);
+        QVERIFY2(demo.error().isEmpty(), qPrintable(demo.error()));
+        QVERIFY(DemoSettings::write(folder.settingsPath(), demo.address(), demo.port()));
+        QVERIFY(QFile::copy(QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.mon")),
+                            folder.path(QStringLiteral("Sample.mon"))));
+        IniProfile ini = IniProfile::load(folder.settingsPath());
+        ini.writeString(QStringLiteral("Setup"), QStringLiteral("LastMonitorFile"), folder.path(QStringLiteral("Sample.mon")));
+        QVERIFY(ini.save(folder.settingsPath()));
+        const QString sample = folder.path(QStringLiteral("Data.tvd"));
+        QVERIFY(QFile::copy(folder.path(QStringLiteral("Sample.tvd")), sample));
+        QFile::setPermissions(sample, QFile::permissions(sample) | QFileDevice::WriteOwner);
+        MainWindow window(AppPaths(folder.dir()), {sample});
+        window.show();
+        QCOMPARE(window.monitoring().monitor().count(), 4);
+
+        // Online mode: events reach the history and a low battery the battery list.
+        window.actions().onlineAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(window.context().state.onlineActive, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.online().history().entries().size() >= 3, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.online().battery().entries().isEmpty(), 30000);
+
+        // Monitoring: the sample's messages are raised by the announced buttons.
+        window.actions().monitorAction->trigger();
+        MonitoringMode &mode = window.monitoring().mode();
+        QVERIFY(mode.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(mode.reception().activeCount() > 0, 30000);
+        mode.exitClicked();
+        QVERIFY(!mode.isRunning());
+        QCOMPARE(mode.reception().activeCount(), 0);
+        // Online mode was on before monitoring and stays on after it.
+        QVERIFY(window.context().state.onlineActive);
+        window.close();
     }
 
     void settingsStayInTheirFolder()
