@@ -253,6 +253,8 @@ private Q_SLOTS:
         QSignalSpy changed(&rig.session, &LoggerSession::connectionStateChanged);
         rig.session.connectTo(rig.station.address().toString());
         QTRY_VERIFY_WITH_TIMEOUT(rig.session.isConnected(), 5000);
+        // The device's side holds the connection before it drops it.
+        QTRY_VERIFY_WITH_TIMEOUT(rig.station.connectionCount() == 1, 5000);
         rig.station.dropClient();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.messages.isEmpty(), 30000);
         QCOMPARE(rig.lastMessage(), QStringLiteral("Spojení se nezdařilo."));
