@@ -21,6 +21,20 @@ void writeNumberOrText(SylkWriter &writer, int row, int column, const QString &t
         writer.writeText(row, column, text);
 }
 
+// The entry's stored time: the model's Qt::UserRole value when it is a valid QDateTime.
+QDateTime storedDateTime(const QAbstractItemModel &model, const QModelIndex &index)
+{
+    const QVariant stored = model.data(index, Qt::UserRole);
+    if (stored.metaType().id() != QMetaType::QDateTime)
+        return {};
+    return stored.toDateTime();
+}
+
+QDateTime shownDateTime(const QString &text)
+{
+    return QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
 } // namespace
 
 void writeTable(SylkWriter &writer, const QStringList &titles, int rows, const CellText &cell,
@@ -63,33 +77,35 @@ void writeRecordView(SylkWriter &writer, const RecordTableModel &view)
 QDateTime cellDateTime(const QAbstractItemModel &model, int row, int column)
 {
     const QModelIndex index = model.index(row, column);
-    const QVariant stored = model.data(index, Qt::UserRole);
-    if (stored.metaType().id() == QMetaType::QDateTime && stored.toDateTime().isValid())
-        return stored.toDateTime();
-    return QDateTime::fromString(model.data(index, Qt::DisplayRole).toString().trimmed(),
-                                 QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QDateTime stored = storedDateTime(model, index);
+    return stored.isValid() ? stored : shownDateTime(model.data(index, Qt::DisplayRole).toString());
 }
 
 void writeModel(SylkWriter &writer, const QAbstractItemModel &model, int dateColumn, int numberColumn)
 {
     const int columns = model.columnCount();
-    QStringList titles;
-    titles.reserve(columns);
     for (int c = 0; c < columns; ++c)
-        titles.append(model.headerData(c, Qt::Horizontal).toString());
-    for (int c = 0; c < columns; ++c)
-        writer.writeText(1, c + 1, titles.at(c));
+        writer.writeText(1, c + 1, model.headerData(c, Qt::Horizontal).toString());
     const int rows = model.rowCount();
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
+            // Each cell's text is asked for once: the model may make it on every call.
+            const QModelIndex index = model.index(r, c);
             if (c == dateColumn) {
-                const QDateTime when = cellDateTime(model, r, c);
-                if (when.isValid()) {
-                    writer.writeDateTime(r + 2, c + 1, SylkWriter::dateTimeValue(when));
+                const QDateTime stored = storedDateTime(model, index);
+                if (stored.isValid()) {
+                    writer.writeDateTime(r + 2, c + 1, SylkWriter::dateTimeValue(stored));
                     continue;
                 }
             }
-            const QString text = model.data(model.index(r, c), Qt::DisplayRole).toString();
+            const QString text = model.data(index, Qt::DisplayRole).toString();
+            if (c == dateColumn) {
+                const QDateTime shown = shownDateTime(text);
+                if (shown.isValid()) {
+                    writer.writeDateTime(r + 2, c + 1, SylkWriter::dateTimeValue(shown));
+                    continue;
+                }
+            }
             if (c == numberColumn)
                 writeNumberOrText(writer, r + 2, c + 1, text);
             else

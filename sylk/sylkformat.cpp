@@ -2,7 +2,9 @@
 
 #include "model/cp1250.h"
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -77,7 +79,61 @@ void append(QByteArray &out, std::string_view piece)
     out.append(piece.data(), static_cast<qsizetype>(piece.size()));
 }
 
-const QByteArray kBreak = QByteArrayLiteral("\x1b :");
+constexpr std::string_view kBreak = "\x1b :"sv;
+
+// Writes the 14 decimals of a whole number below 10^15 straight from its digits,
+// where no rounding can occur; 0 (nothing written) for any other value.
+std::size_t integerText(char *out, double value)
+{
+    if (!(std::fabs(value) < 1e15) || value != std::trunc(value))
+        return 0;
+    char digits[16] = {};
+    const auto magnitude = static_cast<unsigned long long>(std::fabs(value));
+    const auto count = std::size_t(std::to_chars(digits, digits + sizeof digits, magnitude).ptr - digits);
+    char *p = out;
+    if (value < 0) // a negative zero is written without its sign
+        *p++ = '-';
+    *p++ = digits[0];
+    *p++ = '.';
+    p = std::copy(digits + 1, digits + count, p);
+    p = std::fill_n(p, 15 - count, '0');
+    const auto exponent = static_cast<int>(count) - 1;
+    *p++ = 'E';
+    *p++ = '+';
+    *p++ = '0';
+    *p++ = static_cast<char>('0' + exponent / 10);
+    *p++ = static_cast<char>('0' + exponent % 10);
+    return std::size_t(p - out);
+}
+
+// Any other finite number, rounded to 15 significant digits with ties away from
+// zero as the files have always been written. The C++ conversion rounds ties to
+// even; an exact tie shows as a final 5 among 16 digits and then takes the slower
+// locale-free Qt conversion.
+std::size_t generalText(char *out, double value)
+{
+    char raw[40];
+    const char *end = std::to_chars(raw, raw + sizeof raw, value, std::chars_format::scientific, 15).ptr;
+    QByteArray slow;
+    std::string_view text;
+    if (*(std::find(static_cast<const char *>(raw), end, 'e') - 1) == '5') {
+        slow = QByteArray::number(value, 'E', 14);
+        text = std::string_view(slow.constData(), std::size_t(slow.size()));
+    } else {
+        end = std::to_chars(raw, raw + sizeof raw, value, std::chars_format::scientific, 14).ptr;
+        text = std::string_view(raw, std::size_t(end - raw));
+    }
+    // Both write a sign and at least two exponent digits; the files hold at least three.
+    const std::size_t e = text.find_first_of("eE");
+    char *p = std::copy_n(text.data(), e, out);
+    *p++ = 'E';
+    *p++ = text[e + 1];
+    const std::size_t digits = text.size() - (e + 2);
+    if (digits < 3)
+        p = std::fill_n(p, 3 - digits, '0');
+    p = std::copy_n(text.data() + e + 2, digits, p);
+    return std::size_t(p - out);
+}
 
 } // namespace
 
@@ -103,54 +159,57 @@ QByteArray fixedLines()
     return QByteArrayLiteral("F;P0;DG0G8;M255\r\nB;Y1;X1;D0 0 0 0\r\nO;D;V0;K47;G100 0.001\r\n");
 }
 
+char *writeNumberText(char *out, double value)
+{
+    const std::size_t size = integerText(out, value);
+    return out + (size ? size : generalText(out, value));
+}
+
 QByteArray numberText(double value)
 {
     if (!std::isfinite(value))
         return {};
-    // QByteArray::number always uses "." and writes at least two exponent digits.
-    QByteArray text = QByteArray::number(value, 'E', 14);
-    const qsizetype e = text.indexOf('E');
-    if (e < 0 || e + 2 > text.size())
-        return text;
-    const qsizetype digits = text.size() - (e + 2);
-    if (digits < 3)
-        text.insert(e + 2, QByteArray(3 - digits, '0'));
-    return text;
+    char text[kNumberRoom];
+    return QByteArray(text, writeNumberText(text, value) - text);
 }
 
-void appendQuotedText(std::string &out, const QString &text)
+char *writeQuotedText(char *out, const QString &text)
 {
     // One pass: ";" doubles, a CR LF pair or a lone CR or LF (which would end the
     // record line early) becomes ESC " :".
-    const std::size_t start = out.size();
-    out += '"';
+    char *p = out;
+    *p++ = '"';
     const qsizetype size = text.size();
     const QChar *chars = text.constData();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = chars[i].unicode();
-        if (unit == u';') {
-            out += ";;";
+        if (unit >= 0x80) {
+            *p++ = Cp1250::encodeUnit(unit);
+        } else if (unit == u';') {
+            *p++ = ';';
+            *p++ = ';';
         } else if (unit == u'\r' || unit == u'\n') {
-            out.append(kBreak.constData(), std::size_t(kBreak.size()));
+            p = std::copy(kBreak.begin(), kBreak.end(), p);
             if (unit == u'\r' && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
                 ++i;
         } else {
-            out += Cp1250::encodeUnit(unit);
+            *p++ = static_cast<char>(unit);
         }
     }
     // Trailing blanks and control characters go, and with them trailing line breaks.
-    const std::size_t body = start + 1;
-    const auto trim = [&out, body] {
-        while (out.size() > body && static_cast<unsigned char>(out.back()) <= 0x20)
-            out.pop_back();
+    char *const body = out + 1;
+    const auto trim = [&p, body] {
+        while (p > body && static_cast<unsigned char>(p[-1]) <= 0x20)
+            --p;
     };
     trim();
-    while (out.size() >= body + std::size_t(kBreak.size())
-           && out.compare(out.size() - std::size_t(kBreak.size()), std::size_t(kBreak.size()), kBreak.constData()) == 0) {
-        out.resize(out.size() - std::size_t(kBreak.size()));
+    const auto breakSize = std::ptrdiff_t(kBreak.size());
+    while (p - body >= breakSize && std::equal(kBreak.begin(), kBreak.end(), p - breakSize)) {
+        p -= breakSize;
         trim();
     }
-    out += '"';
+    *p++ = '"';
+    return p;
 }
 
 } // namespace SylkFormat

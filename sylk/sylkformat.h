@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include <QByteArray>
 #include <QString>
 
@@ -26,8 +24,21 @@ QByteArray fixedLines();
 // digits, whatever the locale. Empty for NaN and infinities, which SYLK cannot hold.
 QByteArray numberText(double value);
 
+// The writers below put their bytes at out, which has room for the most they may
+// need, and return the end of what they wrote.
+
+// Room for the text of any finite number.
+constexpr std::size_t kNumberRoom = 32;
+// The text of numberText for a finite value.
+char *writeNumberText(char *out, double value);
+
+// Room for a quoted cell text of length UTF-16 units.
+constexpr std::size_t quotedTextRoom(qsizetype length)
+{
+    return 2 + 3 * static_cast<std::size_t>(length);
+}
 // A cell text in code page 1250, quoted, with ";" doubled, line breaks as
 // ESC " :" and trailing blanks, control characters and line breaks removed.
-void appendQuotedText(std::string &out, const QString &text);
+char *writeQuotedText(char *out, const QString &text);
 
 } // namespace SylkFormat

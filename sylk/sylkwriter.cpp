@@ -4,11 +4,14 @@
 #include "sylk/sylkerror.h"
 #include "sylk/sylkformat.h"
 
-#include <charconv>
-
 #include <QDateTime>
+#include <QFile>
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -37,8 +40,14 @@ const QString kTextError =
     QStringLiteral("Chyba zápisu  textové hodnoty do souboru %1 na řádku %2 a sloupci %3 - chyba:\r\n%4");
 const QString kCloseError = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n%2");
 
-constexpr qint64 kCopyChunk = 64 * 1024;
-constexpr qsizetype kFlushSize = 64 * 1024;
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+// The lines of a cell between its format line's position and its content line's.
+constexpr std::string_view kCellLine = " \r\nC;Y";
+// Room for a position number, and for both lines of a cell less the format line and the
+// value: the row and the column twice, ";X" twice, ";K" and the line end.
+constexpr std::size_t kIntegerRoom = 11;
+constexpr std::size_t kCellRoom = 4 * kIntegerRoom + kCellLine.size() + 3 * 2 + 2;
 
 void appendNumber(std::string &out, int value)
 {
@@ -47,29 +56,50 @@ void appendNumber(std::string &out, int value)
     out.append(digits, std::size_t(end - digits));
 }
 
+void append(std::string &out, const QByteArray &bytes)
+{
+    out.append(bytes.constData(), std::size_t(bytes.size()));
+}
+
 } // namespace
 
 SylkWriter::SylkWriter(const QString &fileName)
     : m_fileName(fileName)
     , m_tempName(temporaryNameFor(fileName))
-    , m_temp(m_tempName)
 {
     // Opening a FIFO or a device in the scratch file's place would block or write into it.
     if (const std::optional<QString> why = SafeFileWriter::refusal(m_tempName))
         throw SylkError(kCreateError.arg(m_tempName, *why));
-    // Unbuffered: cells collect in m_pending, which is written in large pieces, so that a
-    // failing write is seen by the cell write that flushed it.
-    if (!m_temp.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw SylkError(kCreateError.arg(m_tempName, m_temp.errorString()));
+    // Unbuffered, so that a failing write shows here and not at the close.
+    QFile scratch(m_tempName);
+    if (!scratch.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw SylkError(kCreateError.arg(m_tempName, scratch.errorString()));
 
     setFont(1, 10, 0);
 
     const QByteArray header = SylkFormat::header();
-    if (m_temp.write(header) != header.size()) {
-        const QString cause = m_temp.errorString();
-        m_temp.close();
-        m_temp.remove();
+    if (scratch.write(header) != header.size()) {
+        const QString cause = scratch.errorString();
+        scratch.close();
+        scratch.remove();
         throw SylkError(kHeaderError.arg(m_tempName, cause));
+    }
+    scratch.close();
+
+    // Nothing changes the font list or the column widths once the writer exists, so
+    // the head of the target goes first and the cells follow in write order.
+    m_pending.reserve(kFlushSize + 4096);
+    append(m_pending, header);
+    for (const QByteArray &font : std::as_const(m_fonts)) {
+        append(m_pending, font);
+        m_pending += "\r\n";
+    }
+    append(m_pending, SylkFormat::fixedLines());
+    for (std::size_t c = 0; c < m_widths.size(); ++c) {
+        if (m_widths[c] == 0)
+            continue;
+        const QByteArray column = QByteArray::number(static_cast<int>(c) + 1);
+        append(m_pending, "F;W" + column + ' ' + column + ' ' + QByteArray::number(m_widths[c]) + "\r\n");
     }
 }
 
@@ -143,44 +173,47 @@ void SylkWriter::setFont(int choice, int size, int style)
         m_styleText += 'T';
     if (m_borders & Bottom)
         m_styleText += 'B';
+
+    for (const int format : {SylkFormat::kFormatGeneral, SylkFormat::kFormatDateTime}) {
+        std::string &line = format == SylkFormat::kFormatGeneral ? m_generalFormatLine : m_dateTimeFormatLine;
+        line = "F;P";
+        appendNumber(line, format);
+        line += ';';
+        append(line, m_alignmentText);
+        line += 'S';
+        append(line, m_styleText);
+        line += 'M';
+        appendNumber(line, m_fontNumber);
+        line += ";Y";
+    }
 }
 
-void SylkWriter::appendFormatLine(int format, int row, int column)
+char *SylkWriter::beginCell(int format, int row, int column, std::size_t valueRoom)
 {
-    m_pending += "F;P";
-    appendNumber(m_pending, format);
-    m_pending += ';';
-    m_pending.append(m_alignmentText.constData(), std::size_t(m_alignmentText.size()));
-    m_pending += 'S';
-    m_pending.append(m_styleText.constData(), std::size_t(m_styleText.size()));
-    m_pending += 'M';
-    appendNumber(m_pending, m_fontNumber);
-    m_pending += ";Y";
-    appendNumber(m_pending, row);
-    m_pending += ";X";
-    appendNumber(m_pending, column);
-    m_pending += " \r\n";
+    // Both lines are written in place into room made for their longest form.
+    const std::string &formatLine = format == SylkFormat::kFormatDateTime ? m_dateTimeFormatLine : m_generalFormatLine;
+    const std::size_t start = m_pending.size();
+    m_pending.resize(start + formatLine.size() + kCellRoom + valueRoom);
+    char *p = std::copy(formatLine.begin(), formatLine.end(), m_pending.data() + start);
+    const char *const position = p;
+    p = std::to_chars(p, p + kIntegerRoom, row).ptr;
+    *p++ = ';';
+    *p++ = 'X';
+    p = std::to_chars(p, p + kIntegerRoom, column).ptr;
+    const char *const positionEnd = p;
+    p = std::copy(kCellLine.begin(), kCellLine.end(), p);
+    p = std::copy(position, positionEnd, p);
+    *p++ = ';';
+    *p++ = 'K';
+    return p;
 }
 
-void SylkWriter::writeCell(int row, int column, int format, std::string_view value, bool text)
+void SylkWriter::endCell(char *valueEnd, const QString &error, int row, int column)
 {
-    const QString &error = text ? kTextError : kNumberError;
-    if (value.empty())
-        throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("not a finite number")));
-    if (m_finished || !m_temp.isOpen())
-        throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("the file is closed")));
-    // Cells are appended in place: an export writes hundreds of thousands of them.
-    if (m_pending.capacity() < std::size_t(kFlushSize) + 256)
-        m_pending.reserve(std::size_t(kFlushSize) + 256);
-    appendFormatLine(format, row, column);
-    m_pending += "C;Y";
-    appendNumber(m_pending, row);
-    m_pending += ";X";
-    appendNumber(m_pending, column);
-    m_pending += ";K";
-    m_pending.append(value);
-    m_pending += "\r\n";
-    if (m_pending.size() < std::size_t(kFlushSize))
+    *valueEnd++ = '\r';
+    *valueEnd++ = '\n';
+    m_pending.resize(std::size_t(valueEnd - m_pending.data()));
+    if (m_pending.size() < kFlushSize)
         return;
     if (const std::optional<QString> cause = flushPending())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(*cause));
@@ -188,41 +221,53 @@ void SylkWriter::writeCell(int row, int column, int format, std::string_view val
 
 std::optional<QString> SylkWriter::flushPending()
 {
-    if (m_pending.empty())
-        return std::nullopt;
-    if (!m_temp.isOpen())
-        return QStringLiteral("the file is closed");
-    const auto size = qint64(m_pending.size());
-    const bool written = m_temp.write(m_pending.data(), size) == size;
+    std::optional<QString> failure;
+    if (!m_target) {
+        m_target = std::make_unique<SafeFileWriter>(m_fileName);
+        if (!m_target->open())
+            failure = m_target->errorString();
+    }
+    if (!failure && !m_target->write(QByteArrayView(m_pending.data(), qsizetype(m_pending.size()))))
+        failure = m_target->errorString();
+    // Dropped whatever happened: after a failure the target's temporary file takes
+    // no further write, so no later piece can leave a gap in it.
     m_pending.clear();
-    if (!written)
-        return m_temp.errorString();
-    return std::nullopt;
+    return failure;
 }
 
 void SylkWriter::writeText(int row, int column, const QString &text)
 {
     if (row <= 0 || column <= 0)
         throw SylkError(kPositionError);
-    m_scratch.clear();
-    SylkFormat::appendQuotedText(m_scratch, text);
-    writeCell(row, column, SylkFormat::kFormatGeneral, m_scratch, true);
+    if (m_finished)
+        throw SylkError(kTextError.arg(m_tempName).arg(row).arg(column).arg(QStringLiteral("the file is closed")));
+    char *value = beginCell(SylkFormat::kFormatGeneral, row, column, SylkFormat::quotedTextRoom(text.size()));
+    endCell(SylkFormat::writeQuotedText(value, text), kTextError, row, column);
 }
 
 void SylkWriter::writeNumber(int row, int column, double value)
 {
-    if (row <= 0 || column <= 0)
-        throw SylkError(kPositionError);
-    const QByteArray number = SylkFormat::numberText(value);
-    writeCell(row, column, SylkFormat::kFormatGeneral, std::string_view(number.constData(), std::size_t(number.size())), false);
+    writeNumberCell(SylkFormat::kFormatGeneral, row, column, value);
 }
 
 void SylkWriter::writeDateTime(int row, int column, double value)
 {
+    writeNumberCell(SylkFormat::kFormatDateTime, row, column, value);
+}
+
+void SylkWriter::writeNumberCell(int format, int row, int column, double value)
+{
     if (row <= 0 || column <= 0)
         throw SylkError(kPositionError);
-    const QByteArray number = SylkFormat::numberText(value);
-    writeCell(row, column, SylkFormat::kFormatDateTime, std::string_view(number.constData(), std::size_t(number.size())), false);
+    const auto fail = [&](const QString &cause) {
+        return SylkError(kNumberError.arg(m_tempName).arg(row).arg(column).arg(cause));
+    };
+    if (!std::isfinite(value))
+        throw fail(QStringLiteral("not a finite number"));
+    if (m_finished)
+        throw fail(QStringLiteral("the file is closed"));
+    char *text = beginCell(format, row, column, SylkFormat::kNumberRoom);
+    endCell(SylkFormat::writeNumberText(text, value), kNumberError, row, column);
 }
 
 void SylkWriter::finish()
@@ -230,47 +275,12 @@ void SylkWriter::finish()
     if (m_finished)
         return;
     m_finished = true;
+    m_pending += "E\r\n";
     std::optional<QString> failure = flushPending();
-    m_temp.close();
-    if (!failure)
-        failure = assembleTarget();
-    m_temp.remove();
+    if (!failure && !m_target->commit())
+        failure = m_target->errorString();
+    m_target.reset(); // a target that was not committed takes its temporary file with it
+    QFile::remove(m_tempName);
     if (failure)
         throw SylkError(kCloseError.arg(m_fileName, *failure));
-}
-
-std::optional<QString> SylkWriter::assembleTarget()
-{
-    QFile source(m_tempName);
-    if (!source.open(QIODevice::ReadOnly))
-        return source.errorString();
-    // The target replaces an old one only once it is complete.
-    SafeFileWriter target(m_fileName);
-    if (!target.open())
-        return target.errorString();
-
-    QByteArray head = source.read(static_cast<qint64>(SylkFormat::kHeaderSize));
-    if (head.size() != static_cast<qsizetype>(SylkFormat::kHeaderSize))
-        return QStringLiteral("the temporary file lost its header");
-    for (const QByteArray &font : std::as_const(m_fonts))
-        head += font + "\r\n";
-    head += SylkFormat::fixedLines();
-    for (std::size_t c = 0; c < m_widths.size(); ++c) {
-        if (m_widths[c] == 0)
-            continue;
-        const QByteArray column = QByteArray::number(static_cast<int>(c) + 1);
-        head += "F;W" + column + ' ' + column + ' ' + QByteArray::number(m_widths[c]) + "\r\n";
-    }
-    if (!target.write(head))
-        return target.errorString();
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(kCopyChunk);
-        if (chunk.isEmpty())
-            return source.errorString();
-        if (!target.write(chunk))
-            return target.errorString();
-    }
-    if (!target.write("E\r\n") || !target.commit())
-        return target.errorString();
-    return std::nullopt;
 }

@@ -1,27 +1,30 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QList>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 class QDateTime;
+class SafeFileWriter;
 
-// Writes a SYLK spreadsheet file. Cells are collected in a temporary file beside
-// the target (its extension replaced by ".$$$"); finish() assembles the target
-// and removes the temporary file. Every failure throws SylkError with a Czech text.
+// Writes a SYLK spreadsheet file. The cell records stream, in large pieces, into
+// the target's safe temporary file, which finish() completes and renames over the
+// target. A scratch file beside the target (its extension replaced by ".$$$")
+// holds the header from creation to finish: creating it shows at once whether the
+// folder takes new files, before any cell is written. Every failure throws
+// SylkError with a Czech text.
 //
 // The destructor finishes a writer that was not finished, but swallows the error:
 // callers that must know whether the file was written call finish() themselves.
 class SylkWriter final
 {
 public:
-    // Creates the temporary file and writes the header; the target is not touched.
+    // Creates the scratch file and writes the header; the target is not touched.
     explicit SylkWriter(const QString &fileName);
     ~SylkWriter();
 
@@ -34,8 +37,8 @@ public:
     // value: days since 30 December 1899, the time of day as the fraction.
     void writeDateTime(int row, int column, double value);
 
-    // Writes the target file; the temporary file is deleted whether it succeeds or not.
-    // Does nothing when already finished.
+    // Completes the target file; the scratch file is deleted whether it succeeds or
+    // not, and a failure leaves the old target as it was. Does nothing when already finished.
     void finish();
 
     QString fileName() const { return m_fileName; }
@@ -47,19 +50,22 @@ public:
 
 private:
     void setFont(int choice, int size, int style);
-    void appendFormatLine(int format, int row, int column);
-    void writeCell(int row, int column, int format, std::string_view value, bool text);
-    // The reason when the target could not be written.
-    std::optional<QString> assembleTarget();
-    // Writes the collected cell records; the reason when that failed.
+    void writeNumberCell(int format, int row, int column, double value);
+    // Appends both record lines of a cell up to its value, with room for valueRoom
+    // bytes of value after them; returns where the value goes.
+    char *beginCell(int format, int row, int column, std::size_t valueRoom);
+    // Ends the cell's record at the end of its value and writes the collected
+    // records once they fill a piece.
+    void endCell(char *valueEnd, const QString &error, int row, int column);
+    // Writes the collected records into the target's temporary file (created on the
+    // first call); the reason when that failed.
     std::optional<QString> flushPending();
 
     QString m_fileName;
     QString m_tempName;
-    QFile m_temp;
+    std::unique_ptr<SafeFileWriter> m_target;
     bool m_finished = false;
-    std::string m_pending; // cell records not yet in the temporary file
-    std::string m_scratch; // the value of the cell being written
+    std::string m_pending; // records not yet in the target's temporary file
 
     QList<QByteArray> m_fonts;
     std::array<int, 256> m_widths{};
@@ -73,4 +79,7 @@ private:
     int m_fontNumber = 0;
     QByteArray m_alignmentText;
     QByteArray m_styleText;
+    // The format line of a text or number cell and of a date-time cell up to its row.
+    std::string m_generalFormatLine;
+    std::string m_dateTimeFormatLine;
 };

@@ -316,22 +316,46 @@ void TestSylk::cannotWriteTarget()
 void TestSylk::failedSaveKeepsOldTarget_data()
 {
     QTest::addColumn<SafeFileWriter::Fault>("fault");
-    QTest::newRow("create") << SafeFileWriter::Fault::Open;
-    QTest::newRow("write") << SafeFileWriter::Fault::Write;
-    QTest::newRow("sync") << SafeFileWriter::Fault::Sync;
-    QTest::newRow("rename") << SafeFileWriter::Fault::Rename;
+    QTest::addColumn<int>("rows");
+    // One cell fails at finish(); thousands go out in pieces while they are written.
+    const std::pair<const char *, SafeFileWriter::Fault> faults[] = {{"create", SafeFileWriter::Fault::Open},
+                                                                      {"write", SafeFileWriter::Fault::Write},
+                                                                      {"sync", SafeFileWriter::Fault::Sync},
+                                                                      {"rename", SafeFileWriter::Fault::Rename}};
+    for (const auto &[name, fault] : faults) {
+        QTest::addRow("%s, one cell", name) << fault << 1;
+        QTest::addRow("%s, many pieces", name) << fault << 5000;
+    }
 }
 
-// A target that cannot be completed raises the close error and keeps the old file.
+// A target that cannot be completed raises the close error and keeps the old file;
+// a piece that fails on the way stops the export, and nothing written after it
+// can complete the file.
 void TestSylk::failedSaveKeepsOldTarget()
 {
     QFETCH(SafeFileWriter::Fault, fault);
+    QFETCH(int, rows);
     const QString target = path(QStringLiteral("old.xls"));
     writeFile(target, "old export");
     SylkWriter writer(target);
-    writer.writeText(1, 1, QStringLiteral("new"));
     SafeFileWriter::setInjectedFault(fault);
     auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
+    int failedRow = 0;
+    for (int row = 1; row <= rows && failedRow == 0; ++row) {
+        try {
+            writer.writeText(row, 1, QStringLiteral("new"));
+        } catch (const SylkError &e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Chyba zápisu  textové hodnoty")), qPrintable(e.message()));
+            failedRow = row;
+        }
+    }
+    const bool failsOnTheWay = rows > 1 && (fault == SafeFileWriter::Fault::Open || fault == SafeFileWriter::Fault::Write);
+    QCOMPARE(failedRow != 0, failsOnTheWay);
+    if (failsOnTheWay) {
+        // Even once the cause is gone, the file would lack the failed piece.
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
+        writer.writeText(failedRow + 1, 1, QStringLiteral("after the failure"));
+    }
     const QString prefix = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n").arg(target);
     try {
         writer.finish();
