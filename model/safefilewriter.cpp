@@ -108,7 +108,10 @@ bool SafeFileWriter::open()
     if (::stat(target.constData(), &old) == 0) {
         if (!S_ISREG(old.st_mode))
             return fail(notRegular(m_path));
-        if (readOnly(target, old))
+        // A writer that makes read-only files (a backup) replaces one of its
+        // own kind: two backups within a second share a name.
+        const bool makesReadOnly = m_permissions && (*m_permissions & 0222) == 0;
+        if (readOnly(target, old) && !makesReadOnly)
             return fail(readOnlyText(m_path));
         mode = old.st_mode & 07777;
     } else {

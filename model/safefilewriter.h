@@ -20,7 +20,8 @@ public:
     enum class Fault { None, Open, Write, Sync, Rename };
 
     // permissions: the mode of the new file; by default that of the file it
-    // replaces, or 0666 less the umask for a new file.
+    // replaces, or 0666 less the umask for a new file. A writer given a mode
+    // without write bits may replace a read-only file; others refuse it.
     explicit SafeFileWriter(const QString &path, std::optional<unsigned> permissions = std::nullopt);
     ~SafeFileWriter();
     SafeFileWriter(const SafeFileWriter &) = delete;

@@ -383,6 +383,14 @@ private Q_SLOTS:
         struct stat st {};
         QCOMPARE(::stat(file.toLocal8Bit().constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, 0444u);
+
+        // Two downloads in one second name the same backup: the newer replaces it.
+        fill(memory.receiverType, list, 3);
+        QVERIFY(DataFile::writeBackup(file, memory, list).ok);
+        QCOMPARE(DataFile::read(file, rxDef(), false, ReceiverType()).records.at(1).user1, list.at(1).user1);
+        QVERIFY(!(QFile::permissions(file) & QFileDevice::WriteOwner));
+        // A user's read-only file is still never replaced by an ordinary save.
+        QVERIFY(!DataFile::write(file, memory, list).ok);
     }
 
     void importNeverOverwrites()
