@@ -1,39 +1,17 @@
 #include "online/gui/eventlistgrid.h"
 
 #include "online/gui/eventlistmodel.h"
-#include "views/gui/griddelegate.h"
 #include "views/gui/gridheader.h"
+#include "views/gui/gridlook.h"
 
 #include <QItemSelectionModel>
-
-namespace {
-
-constexpr int kRowHeight = 20;
-constexpr int kDefaultWidth = 64;
-
-} // namespace
 
 EventListGrid::EventListGrid(EventListModel *model, QWidget *parent)
     : QTableView(parent)
     , m_model(model)
     , m_header(new GridHeader(this))
 {
-    setHorizontalHeader(m_header);
-    setModel(model);
-    setItemDelegate(new GridDelegate(this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
-    setCornerButtonEnabled(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    verticalHeader()->setMinimumSectionSize(kRowHeight);
-    m_header->setSectionResizeMode(QHeaderView::Interactive);
-    m_header->setDefaultSectionSize(kDefaultWidth);
-    m_header->setStretchLastSection(false);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    GridLook::apply(*this, m_header, model);
 
     connect(m_header, &QHeaderView::sectionClicked, this, &EventListGrid::headerClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -75,5 +53,5 @@ QList<int> EventListGrid::columnWidths() const
 void EventListGrid::setColumnWidths(const QList<int> &widths)
 {
     for (int c = 0; c < m_model->columnCount() && c < widths.size(); ++c)
-        setColumnWidth(c, widths.at(c) > 0 ? widths.at(c) : kDefaultWidth);
+        setColumnWidth(c, widths.at(c) > 0 ? widths.at(c) : GridLook::kDefaultColumnWidth);
 }

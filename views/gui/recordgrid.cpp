@@ -1,42 +1,21 @@
 #include "views/gui/recordgrid.h"
 
-#include "views/gui/griddelegate.h"
 #include "views/gui/gridheader.h"
+#include "views/gui/gridlook.h"
 #include "views/recordtablemodel.h"
 
 #include <QSignalBlocker>
-
-namespace {
-
-constexpr int kRowHeight = 20;
-
-} // namespace
 
 RecordGrid::RecordGrid(RecordTableModel *model, bool movableColumns, QWidget *parent)
     : QTableView(parent)
     , m_model(model)
     , m_header(new GridHeader(this))
 {
-    setHorizontalHeader(m_header);
-    setModel(model);
-    setItemDelegate(new GridDelegate(this));
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setWordWrap(false);
+    GridLook::apply(*this, m_header, model);
     setTextElideMode(Qt::ElideRight);
     setShowGrid(true);
     setTabKeyNavigation(false);
-    setCornerButtonEnabled(false);
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
-    verticalHeader()->setMinimumSectionSize(kRowHeight);
-    m_header->setSectionResizeMode(QHeaderView::Interactive);
-    m_header->setDefaultSectionSize(64);
-    m_header->setStretchLastSection(false);
     m_header->setSectionsMovable(movableColumns);
-    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     connect(m_header, &QHeaderView::sectionClicked, this, [this](int logical) {
         Q_EMIT headerClicked(m_header->visualIndex(logical));
