@@ -3,8 +3,10 @@
 #include "model/safefilewriter.h"
 
 #include "model/cp1250.h"
+#include "model/regularfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace TextFile {
 
@@ -30,13 +32,16 @@ QStringList splitLines(const QString &text)
 ReadResult read(const QString &path)
 {
     ReadResult result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = ReadError::CannotOpen;
+    QFile file;
+    if (const std::optional<QString> refused = RegularFile::openForReading(file, path)) {
+        result.error = QFileInfo::exists(path) && !QFileInfo(path).isFile() ? ReadError::NotRegularFile
+                                                                              : ReadError::CannotOpen;
+        result.reason = *refused;
         return result;
     }
     if (file.size() > kMaxFileSize) {
         result.error = ReadError::TooLarge;
+        result.reason = QStringLiteral("%1 is too large").arg(path);
         return result;
     }
     // Read in pieces: a limit passed to read() would allocate the whole limit first, and
@@ -49,6 +54,7 @@ ReadResult read(const QString &path)
         bytes.append(chunk, got);
     if (bytes.size() > kMaxFileSize) {
         result.error = ReadError::TooLarge;
+        result.reason = QStringLiteral("%1 is too large").arg(path);
         return result;
     }
     result.lines = splitLines(Cp1250::decode(bytes));

@@ -12,14 +12,16 @@ namespace TextFile {
 // Files larger than this are refused as not ours; the largest data file is far smaller.
 constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 
-enum class ReadError { CannotOpen, TooLarge };
+enum class ReadError { CannotOpen, NotRegularFile, TooLarge };
 
 struct ReadResult {
     QStringList lines;
     std::optional<ReadError> error;
+    QString reason; // the system's words for an error, naming the file
     bool ok() const { return !error.has_value(); }
 };
 
+// Never waits on what is not a regular file (a FIFO, a device): that is refused.
 // Splits at LF and drops the CR before it; a final line end does not start another line.
 ReadResult read(const QString &path);
 QStringList splitLines(const QString &text);
