@@ -50,13 +50,31 @@ bool LoggerClient::send(const QByteArray &frame)
     return m_connection.send(frame);
 }
 
-void LoggerClient::close()
+bool LoggerClient::close()
 {
+    const bool sent = waitUntilSent();
     m_connection.disconnectFromDevice();
     if (m_connection.isSocketClosed())
-        return;
+        return sent;
     QEventLoop loop;
     QObject::connect(&m_connection, &LoggerConnection::socketClosed, &loop, &QEventLoop::quit);
     QTimer::singleShot(m_replyTimeoutMs, &loop, &QEventLoop::quit);
     loop.exec();
+    return sent;
+}
+
+bool LoggerClient::waitUntilSent()
+{
+    if (m_connection.isConnected() && m_connection.bytesToWrite() > 0) {
+        QEventLoop loop;
+        QObject::connect(&m_connection, &LoggerConnection::bytesWritten, &loop, [&] {
+            if (m_connection.bytesToWrite() == 0)
+                loop.quit();
+        });
+        QObject::connect(&m_connection, &LoggerConnection::disconnected, &loop, &QEventLoop::quit);
+        QTimer::singleShot(m_replyTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    // Bytes still queued when the connection ended, or when the deadline passed, never left.
+    return m_connection.isConnected() && m_connection.bytesToWrite() == 0;
 }

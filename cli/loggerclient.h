@@ -19,12 +19,15 @@ public:
     bool run(LoggerRequest &request, QString &error);
     // Queues a frame that has no reply.
     bool send(const QByteArray &frame);
-    // Closes the connection once the queued frames went out.
-    void close();
+    // Closes the connection once the queued frames went out; false when some
+    // never did (the connection ended or the deadline passed first).
+    bool close();
     LoggerConnection &connection() { return m_connection; }
     int replyTimeout() const { return m_replyTimeoutMs; }
 
 private:
+    bool waitUntilSent();
+
     QString m_host;
     quint16 m_port;
     int m_replyTimeoutMs;

@@ -17,6 +17,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -73,8 +74,14 @@ int discover(QStringList &args, const Options &options)
     return CliExit::Success;
 }
 
+struct Memory {
+    QStringList lines;
+    QList<EventRecord> records; // the records the lines were formed from
+    int count = 0;
+};
+
 // Reads the whole event memory; an incomplete download is a failure, never a result.
-bool download(LoggerClient &client, bool eraseFirst, QStringList &lines, int &count)
+bool download(LoggerClient &client, bool eraseFirst, Memory &memory)
 {
     EventDownload request(client.connection());
     request.setEraseFirst(eraseFirst);
@@ -85,8 +92,9 @@ bool download(LoggerClient &client, bool eraseFirst, QStringList &lines, int &co
         Cli::printError(error);
         return false;
     }
-    lines = request.lines();
-    count = request.recordCount();
+    memory.lines = request.lines();
+    memory.records = request.records();
+    memory.count = request.recordCount();
     return true;
 }
 
@@ -121,16 +129,15 @@ int exportEvents(QStringList &args, LoggerClient &client, const CliContext &cont
     QString error;
     if (!client.open(error))
         return linkFailure(error);
-    QStringList lines;
-    int count = 0;
-    if (!download(client, false, lines, count))
+    Memory memory;
+    if (!download(client, false, memory))
         return CliExit::LinkFailure;
     client.close();
-    if (const std::optional<QString> failed = EventExport::writeFile(out, lines, records)) {
+    if (const std::optional<QString> failed = EventExport::writeFile(out, memory.lines, records, memory.records)) {
         Cli::printError(*failed);
         return CliExit::FileError;
     }
-    Cli::printJson(QJsonObject{{QStringLiteral("file"), out}, {QStringLiteral("events"), count}});
+    Cli::printJson(QJsonObject{{QStringLiteral("file"), out}, {QStringLiteral("events"), memory.count}});
     return CliExit::Success;
 }
 
@@ -152,6 +159,25 @@ int setClock(QStringList &args, LoggerClient &client)
     return state(client);
 }
 
+// The logger's texts follow the language of the run. The English catalogue is
+// looked for in the data folder (--dir), then where the program's own data and
+// the program itself are; a run that cannot have it says so.
+void installTexts(const CliContext &context)
+{
+    if (context.languageCode == QStringLiteral("CZ"))
+        return;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    QStringList dirs;
+    for (const QString &dir : {context.paths.dataDir(), AppPaths::forProgram(programDir).dataDir(), programDir}) {
+        const QString clean = QDir::cleanPath(dir);
+        if (!dir.isEmpty() && !dirs.contains(clean))
+            dirs << clean;
+    }
+    if (!LoggerTranslation::install(dirs, true))
+        Cli::printError(QStringLiteral("%1 is in none of %2: the logger's messages stay in Czech")
+                            .arg(LoggerTranslation::catalogueName(), dirs.join(QStringLiteral(", "))));
+}
+
 } // namespace
 
 bool handles(const QString &name)
@@ -161,7 +187,7 @@ bool handles(const QString &name)
 
 int run(const QString &, const QStringList &arguments, const CliContext &context)
 {
-    LoggerTranslation::install(context.paths.dataDir(), context.languageCode != QStringLiteral("CZ"));
+    installTexts(context);
     QStringList args = arguments;
     if (args.isEmpty())
         return Cli::usage(kSynopsis);
@@ -188,15 +214,15 @@ int run(const QString &, const QStringList &arguments, const CliContext &context
             return linkFailure(error);
         if (sub == QStringLiteral("state"))
             return state(client);
-        QStringList lines;
-        int count = 0;
-        if (!download(client, sub == QStringLiteral("erase"), lines, count))
+        Memory memory;
+        if (!download(client, sub == QStringLiteral("erase"), memory))
             return CliExit::LinkFailure;
         client.close();
         if (sub == QStringLiteral("erase")) {
-            Cli::printJson(QJsonObject{{QStringLiteral("count"), count}});
+            Cli::printJson(QJsonObject{{QStringLiteral("count"), memory.count}});
         } else {
-            const QByteArray text = lines.isEmpty() ? QByteArray() : lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+            const QByteArray text =
+                memory.lines.isEmpty() ? QByteArray() : memory.lines.join(QLatin1Char('\n')).toUtf8() + '\n';
             std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
             std::fflush(stdout);
         }

@@ -2,6 +2,7 @@
 
 #include "cli/loggerargs.h"
 #include "cli/loggerclient.h"
+#include "cli/loggerpageread.h"
 #include "link/loggerframes.h"
 #include "loggertool/configreadrequest.h"
 #include "loggertool/firmwareupload.h"
@@ -9,7 +10,6 @@
 #include "loggertool/loggerdevice.h"
 #include "loggertool/loggertexts.h"
 
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -19,6 +19,29 @@ namespace LoggerWriteCommands {
 using LoggerArgs::linkFailure;
 using LoggerArgs::number;
 using LoggerArgs::value;
+
+namespace {
+
+// The device answers no write: the page is read back and compared (its first
+// checked bytes, as far as the device keeps them) before the apply frame goes
+// out, and the apply must have left before the connection closed. Returns 0 on
+// success, otherwise the exit code after the message.
+int writeAndApply(LoggerClient &client, quint16 page, const QByteArray &data, int checked)
+{
+    if (!client.send(LoggerFrames::writePage(page, data)))
+        return linkFailure(loggerFailureText(LoggerFailure::ConnectionFailed));
+    LoggerPageRead readBack(client.connection(), page);
+    QString error;
+    if (!client.run(readBack, error))
+        return linkFailure(error);
+    if (readBack.data().left(checked) != data.left(checked))
+        return linkFailure(LoggerTexts::writeNotConfirmed());
+    if (!client.send(LoggerFrames::apply()) || !client.close())
+        return linkFailure(LoggerTexts::notAllSent());
+    return CliExit::Success;
+}
+
+} // namespace
 
 int config(QStringList &args, LoggerClient &client, const QString &synopsis)
 {
@@ -46,9 +69,8 @@ int config(QStringList &args, LoggerClient &client, const QString &synopsis)
     }
     if (filter >= 0)
         config.txFilter = quint16(filter);
-    client.send(LoggerFrames::writePage(LoggerFrames::kConfigPage, config.toBytes()));
-    client.send(LoggerFrames::apply());
-    client.close();
+    if (const int failed = writeAndApply(client, LoggerFrames::kConfigPage, config.toBytes(), ConfigRecord::kReadSize))
+        return failed;
     Cli::printJson(QJsonObject{{QStringLiteral("ip"), ConfigRecord::addressText(config.ip)},
                                {QStringLiteral("mask"), ConfigRecord::addressText(config.mask)},
                                {QStringLiteral("gateway"), ConfigRecord::addressText(config.gateway)},
@@ -67,9 +89,8 @@ int mac(QStringList &args, LoggerClient &client, const QString &synopsis)
     if (!client.open(error))
         return linkFailure(error);
     const QByteArray bytes = LoggerDevice::parseMac(mac);
-    client.send(LoggerFrames::writePage(LoggerFrames::kMacPage, bytes));
-    client.send(LoggerFrames::apply());
-    client.close();
+    if (const int failed = writeAndApply(client, LoggerFrames::kMacPage, bytes, int(bytes.size())))
+        return failed;
     Cli::printJson(QJsonObject{{QStringLiteral("mac"), LoggerDevice::macText(bytes)}});
     return CliExit::Success;
 }
@@ -79,17 +100,14 @@ int firmware(QStringList &args, LoggerClient &client, const QString &synopsis)
     QString path;
     if (!value(args, QStringLiteral("--hex"), path) || path.isEmpty() || !args.isEmpty())
         return Cli::usage(synopsis);
-    QFile file(path);
-    // A firmware file is far smaller; anything larger is not one.
-    if (!file.open(QIODevice::ReadOnly) || file.size() > 16 * 1024 * 1024) {
-        Cli::printError(LoggerTexts::cannotOpenFile() + QStringLiteral(" - ") + path);
-        return CliExit::FileError;
-    }
-    const IntelHexReader::Result hex = IntelHexReader::read(file.readAll());
+    const IntelHexReader::Result hex = IntelHexReader::readFile(path);
     if (!hex.image) {
         Cli::printError(hex.message());
         return CliExit::FileError;
     }
+    // Said before anything is sent: the device's own area of the file stays out.
+    if (hex.leftOutBytes > 0)
+        Cli::printError(hex.leftOutMessage());
     QString error;
     if (!client.open(error))
         return linkFailure(error);
@@ -97,9 +115,13 @@ int firmware(QStringList &args, LoggerClient &client, const QString &synopsis)
     QObject::connect(&upload, &FirmwareUpload::progress, [](const QString &text, int, int) { Cli::printError(text); });
     if (!client.run(upload, error))
         return linkFailure(error);
-    client.close();
+    // The final frame tells the device to start the new firmware: it must have left.
+    if (!client.close())
+        return linkFailure(LoggerTexts::notAllSent());
     Cli::printError(LoggerTexts::firmwareCompleted());
-    Cli::printJson(QJsonObject{{QStringLiteral("blocks"), upload.lastBlock() + 1}, {QStringLiteral("verified"), true}});
+    Cli::printJson(QJsonObject{{QStringLiteral("blocks"), upload.lastBlock() + 1},
+                               {QStringLiteral("verified"), true},
+                               {QStringLiteral("leftOutBytes"), hex.leftOutBytes}});
     return CliExit::Success;
 }
 

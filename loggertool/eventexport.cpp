@@ -29,7 +29,7 @@ void writeTitles(SylkWriter &writer)
         writer.writeText(1, 8 + n, LoggerTexts::columnComment(n));
 }
 
-void writeLine(SylkWriter &writer, int row, const QString &line, const RecordList &records)
+void writeLine(SylkWriter &writer, int row, const QString &line, const RecordList &records, bool realTime)
 {
     bool ok = false;
     const int position = EventLine::columns(line, 1, 5).trimmed().toInt(&ok);
@@ -40,7 +40,7 @@ void writeLine(SylkWriter &writer, int row, const QString &line, const RecordLis
 
     const QString when = EventLine::columns(line, 7, 19);
     const QDateTime time = QDateTime::fromString(when, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    if (time.isValid())
+    if (realTime && time.isValid())
         writer.writeDateTime(row, 2, SylkWriter::dateTimeValue(time));
     else
         writer.writeText(row, 2, when);
@@ -78,18 +78,21 @@ UserFields match(const RecordList &records, const QString &line)
     return fields;
 }
 
-void write(SylkWriter &writer, const QStringList &lines, const RecordList &records)
+void write(SylkWriter &writer, const QStringList &lines, const RecordList &records, const QList<EventRecord> &events)
 {
     writeTitles(writer);
-    for (qsizetype r = 0; r < lines.size(); ++r)
-        writeLine(writer, int(r) + 2, lines.at(r), records);
+    for (qsizetype r = 0; r < lines.size(); ++r) {
+        const bool realTime = r >= events.size() || EventLine::hasRealTime(events.at(r));
+        writeLine(writer, int(r) + 2, lines.at(r), records, realTime);
+    }
 }
 
-std::optional<QString> writeFile(const QString &path, const QStringList &lines, const RecordList &records)
+std::optional<QString> writeFile(const QString &path, const QStringList &lines, const RecordList &records,
+                                 const QList<EventRecord> &events)
 {
     try {
         SylkWriter writer(path);
-        write(writer, lines, records);
+        write(writer, lines, records, events);
         writer.finish();
     } catch (const SylkError &error) {
         return error.message();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "link/eventrecord.h"
 #include "model/userrecord.h"
+
+#include <QList>
 
 #include <QString>
 #include <QStringList>
@@ -25,10 +28,16 @@ struct UserFields {
 // is the first non-zero one among the matches, each comment the first non-empty one.
 UserFields match(const RecordList &records, const QString &line);
 
-// Row 1 holds the titles, row r + 1 the line r. Throws SylkError.
-void write(SylkWriter &writer, const QStringList &lines, const RecordList &records);
+// Row 1 holds the titles, row r + 1 the line r. A line's time becomes a
+// date-time cell when it reads as one, else a text cell. events are the records
+// the lines were formed from, line for line: an event whose stored time is no
+// time of day (a field cut to two characters in its line) keeps its time as
+// text even when the line's text reads as a valid time. Throws SylkError.
+void write(SylkWriter &writer, const QStringList &lines, const RecordList &records,
+           const QList<EventRecord> &events = {});
 
 // Writes the spreadsheet file; the reason when it could not be written.
-std::optional<QString> writeFile(const QString &path, const QStringList &lines, const RecordList &records);
+std::optional<QString> writeFile(const QString &path, const QStringList &lines, const RecordList &records,
+                                 const QList<EventRecord> &events = {});
 
 } // namespace EventExport

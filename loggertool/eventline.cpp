@@ -1,5 +1,7 @@
 #include "loggertool/eventline.h"
 
+#include <QTime>
+
 namespace EventLine {
 
 namespace {
@@ -40,6 +42,11 @@ QString format(int number, const EventRecord &r)
         line += hex2(b) + QLatin1Char(':');
     line += QStringLiteral("  ") + hex2(r.battery);
     return line;
+}
+
+bool hasRealTime(const EventRecord &r)
+{
+    return QTime::isValid(r.hours, r.minutes, r.seconds);
 }
 
 QString columns(const QString &line, int first, int length)

@@ -25,6 +25,11 @@ struct Date {
 // days in every year divisible by 4, as the device counts).
 Date repairedDate(int day, int month, int year);
 
+// Whether the record's time fields form a real time of day. The line shows each
+// field in two characters, so a field of 100 or more is cut there and may read
+// as a valid but wrong time: such a line's time is no time to calculate with.
+bool hasRealTime(const EventRecord &record);
+
 // Column cuts of a line, 1-based first column and length, blank-padded when the line is short.
 QString columns(const QString &line, int first, int length);
 

@@ -1,12 +1,17 @@
 #include "loggertool/intelhexreader.h"
 
 #include "loggertool/loggertexts.h"
+#include "model/regularfile.h"
 
+#include <QFile>
 #include <QList>
 
 namespace IntelHexReader {
 
 namespace {
+
+// A firmware file is far smaller; anything larger is not one.
+constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
 
 int hexDigit(char c)
 {
@@ -44,12 +49,12 @@ Result failure(Problem problem, int line)
     return r;
 }
 
-QByteArrayView trimmed(QByteArrayView line)
+// Only the end of a line may carry blanks (and the CR of a CR LF end); a
+// character before the ":" makes the line no record.
+QByteArrayView withoutTrailingBlanks(QByteArrayView line)
 {
     while (!line.isEmpty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
         line.chop(1);
-    while (!line.isEmpty() && (line.front() == ' ' || line.front() == '\t'))
-        line = line.sliced(1);
     return line;
 }
 
@@ -60,40 +65,59 @@ QString Result::message() const
     switch (problem) {
     case Problem::None:
         return {};
+    case Problem::CannotOpen:
+        return LoggerTexts::cannotOpenFile() + QStringLiteral(" - ") + detail;
+    case Problem::NotRecord:
+        return LoggerTexts::hexNotRecord(line);
     case Problem::BadRecord:
         return LoggerTexts::hexBadRecord(line);
     case Problem::BadChecksum:
         return LoggerTexts::hexBadChecksum(line);
-    case Problem::OutsideDevice:
-        return LoggerTexts::hexOutsideDevice(line);
     case Problem::Overlap:
         return LoggerTexts::hexOverlap(line);
     case Problem::UnsupportedType:
         return LoggerTexts::hexUnsupportedType(line);
+    case Problem::AfterEnd:
+        return LoggerTexts::hexAfterEnd(line);
     case Problem::NoEndRecord:
         return LoggerTexts::hexNoEndRecord();
     case Problem::NoData:
-        return LoggerTexts::noFirmwareData();
+        // A file whose data all lie in the device's own area says why nothing is left.
+        return leftOutBytes > 0 ? LoggerTexts::noFirmwareData() + QLatin1Char('\n') + leftOutMessage()
+                                : LoggerTexts::noFirmwareData();
     }
     return {};
+}
+
+QString Result::leftOutMessage() const
+{
+    if (leftOutBytes <= 0)
+        return {};
+    return LoggerTexts::firmwareLeftOut(leftOutBytes, QString::number(leftOutFrom, 16).toUpper());
 }
 
 Result read(QByteArrayView content)
 {
     FirmwareImage image;
     quint32 base = 0;
-    bool ended = false;
+    int endLine = 0;
+    int leftOut = 0;
+    quint64 leftOutFrom = 0;
     int lineNumber = 0;
     qsizetype at = 0;
-    while (at < content.size() && !ended) {
+    while (at < content.size()) {
         qsizetype end = content.indexOf('\n', at);
         if (end < 0)
             end = content.size();
-        const QByteArrayView line = trimmed(content.sliced(at, end - at));
+        const QByteArrayView line = withoutTrailingBlanks(content.sliced(at, end - at));
         at = end + 1;
         ++lineNumber;
-        if (line.isEmpty() || line.front() != ':')
+        if (line.isEmpty())
             continue;
+        if (endLine > 0)
+            return failure(Problem::AfterEnd, lineNumber);
+        if (line.front() != ':')
+            return failure(Problem::NotRecord, lineNumber);
         const std::optional<QList<quint8>> bytes = recordBytes(line.sliced(1));
         if (!bytes || bytes->size() < 5 || bytes->size() != bytes->at(0) + 5)
             return failure(Problem::BadRecord, lineNumber);
@@ -109,14 +133,17 @@ Result read(QByteArrayView content)
         case 0x00:
             for (int i = 0; i < count; ++i) {
                 const quint64 address = quint64(base) + offset + quint64(i);
-                if (address >= quint64(FirmwareImage::kSize))
-                    return failure(Problem::OutsideDevice, lineNumber);
+                if (address >= quint64(FirmwareImage::kSize)) {
+                    leftOutFrom = leftOut == 0 ? address : qMin(leftOutFrom, address);
+                    ++leftOut;
+                    continue;
+                }
                 if (!image.setByte(int(address), data.at(i)))
                     return failure(Problem::Overlap, lineNumber);
             }
             break;
         case 0x01:
-            ended = true;
+            endLine = lineNumber;
             break;
         case 0x02:
         case 0x04:
@@ -134,13 +161,33 @@ Result read(QByteArrayView content)
             return failure(Problem::UnsupportedType, lineNumber);
         }
     }
-    if (!ended)
-        return failure(Problem::NoEndRecord, lineNumber);
-    if (image.isEmpty())
-        return failure(Problem::NoData, 0);
     Result r;
-    r.image = std::move(image);
+    r.leftOutBytes = leftOut;
+    r.leftOutFrom = leftOutFrom;
+    if (endLine == 0) {
+        r.problem = Problem::NoEndRecord;
+        r.line = lineNumber;
+    } else if (image.isEmpty()) {
+        r.problem = Problem::NoData;
+    } else {
+        r.image = std::move(image);
+    }
     return r;
+}
+
+Result readFile(const QString &path)
+{
+    QFile file;
+    std::optional<QString> refused = RegularFile::openForReading(file, path);
+    if (!refused && file.size() > kMaxFileSize)
+        refused = path;
+    if (refused) {
+        Result r;
+        r.problem = Problem::CannotOpen;
+        r.detail = *refused;
+        return r;
+    }
+    return read(file.readAll());
 }
 
 } // namespace IntelHexReader

@@ -22,6 +22,10 @@ public:
     static QString uartBusy() { return tr("UART busy"); }
     static QString connecting() { return tr("Připojování"); }
     static QString connected() { return tr("Připojeno"); }
+    // A page written and read back differs.
+    static QString writeNotConfirmed() { return tr("Zařízení zápis nepotvrdilo: zpětně přečtená data se liší."); }
+    // The connection closed before every queued frame went out.
+    static QString notAllSent() { return tr("Data se nepodařilo odeslat do zařízení celá."); }
 
     // Memory.
     static QString memoryEmpty() { return tr("Paměť je prázdná!"); }
@@ -54,10 +58,19 @@ public:
     static QString noFirmwareData() { return tr("Soubor neobsahuje správná data !"); }
     static QString hexBadRecord(int line) { return tr("Chybný záznam na řádku %1.").arg(line); }
     static QString hexBadChecksum(int line) { return tr("Chybný kontrolní součet na řádku %1.").arg(line); }
-    static QString hexOutsideDevice(int line) { return tr("Adresa mimo paměť zařízení na řádku %1.").arg(line); }
     static QString hexOverlap(int line) { return tr("Data se překrývají s předchozími na řádku %1.").arg(line); }
     static QString hexUnsupportedType(int line) { return tr("Nepodporovaný typ záznamu na řádku %1.").arg(line); }
     static QString hexNoEndRecord() { return tr("Soubor nekončí záznamem konce dat."); }
+    static QString hexNotRecord(int line) { return tr("Řádek %1 není záznam HEX souboru.").arg(line); }
+    static QString hexAfterEnd(int line) { return tr("Řádek %1 následuje za záznamem konce dat.").arg(line); }
+    // from: the address in hexadecimal digits.
+    static QString firmwareLeftOut(int bytes, const QString &from)
+    {
+        return tr("Vynecháno %1 bajtů od adresy %2h: patří do vlastní oblasti zařízení (zavaděč, konfigurace).")
+            .arg(bytes)
+            .arg(from);
+    }
+    static QString firmwareUploadRest() { return tr("Nahrát zbytek souboru?"); }
     static QString writingBlock(int block) { return tr("wr block ") + QString::number(block); }
     static QString verifyingBlock(int block) { return tr("vverify block ") + QString::number(block); }
     static QString verifyFailed() { return tr("Pří verifikaci nastala chyba."); }

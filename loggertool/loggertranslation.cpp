@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <memory>
+
 namespace LoggerTranslation {
 
 QString catalogueName()
@@ -24,6 +26,11 @@ bool wantsEnglish(const QString &option, const QString &setting, const QString &
 
 bool install(const QString &dir, bool english)
 {
+    return install(QStringList{dir}, english).has_value() || !english;
+}
+
+std::optional<QString> install(const QStringList &dirs, bool english)
+{
     static QTranslator *installed = nullptr;
     if (installed) {
         QCoreApplication::removeTranslator(installed);
@@ -31,15 +38,16 @@ bool install(const QString &dir, bool english)
         installed = nullptr;
     }
     if (!english)
-        return true;
-    auto *translator = new QTranslator;
-    if (!translator->load(catalogueName(), dir)) {
-        delete translator;
-        return false;
+        return std::nullopt;
+    for (const QString &dir : dirs) {
+        auto translator = std::make_unique<QTranslator>();
+        if (dir.isEmpty() || !translator->load(catalogueName(), dir))
+            continue;
+        installed = translator.release();
+        QCoreApplication::installTranslator(installed);
+        return dir;
     }
-    QCoreApplication::installTranslator(translator);
-    installed = translator;
-    return true;
+    return std::nullopt;
 }
 
 } // namespace LoggerTranslation

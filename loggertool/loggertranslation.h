@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 // The logger tool's texts are Czech as written; the English translation ships
 // beside the programs as a compiled catalogue and replaces them when chosen.
@@ -12,6 +15,10 @@ bool wantsEnglish(const QString &option, const QString &setting, const QString &
 
 // Installs the English catalogue from dir on the application; false when it is missing.
 bool install(const QString &dir, bool english);
+// Installs the English catalogue from the first of dirs that holds it and
+// returns that folder; nullopt when none does (or Czech was chosen), and the
+// texts stay Czech.
+std::optional<QString> install(const QStringList &dirs, bool english);
 
 QString catalogueName();
 

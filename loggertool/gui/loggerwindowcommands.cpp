@@ -18,9 +18,6 @@
 
 namespace {
 
-// A firmware file is far smaller; anything larger is not one.
-constexpr qint64 kMaxHexFileSize = 16 * 1024 * 1024;
-
 QString chooseFile(QWidget *parent, const QString &filter, const QString &start, bool save)
 {
     QFileDialog dialog(parent, QString(), start, filter);
@@ -108,16 +105,19 @@ void LoggerWindow::uploadFirmware()
     const QString path = chooseFile(this, tr("Hex Files (*.hex)"), QString(), false);
     if (path.isEmpty())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxHexFileSize) {
-        showMessage(LoggerTexts::cannotOpenFile(), LoggerSession::MessageKind::Error);
-        return;
-    }
     // The whole file is checked before the first block goes out.
-    const IntelHexReader::Result hex = IntelHexReader::read(file.readAll());
+    const IntelHexReader::Result hex = IntelHexReader::readFile(path);
     if (!hex.image) {
         showMessage(hex.message(), LoggerSession::MessageKind::Error);
         return;
     }
+    // A file straight from a build carries the device's own area too: it is left
+    // out, and the user hears how much before anything is sent.
+    if (hex.leftOutBytes > 0
+        && QMessageBox::question(this, LoggerTexts::title(),
+                                 hex.leftOutMessage() + QLatin1Char('\n') + LoggerTexts::firmwareUploadRest(),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+               != QMessageBox::Yes)
+        return;
     m_session.uploadFirmware(*hex.image);
 }

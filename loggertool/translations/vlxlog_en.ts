@@ -145,6 +145,14 @@
         <translation>Connected</translation>
     </message>
     <message>
+        <source>Zařízení zápis nepotvrdilo: zpětně přečtená data se liší.</source>
+        <translation>The device did not confirm the write: the data read back differ.</translation>
+    </message>
+    <message>
+        <source>Data se nepodařilo odeslat do zařízení celá.</source>
+        <translation>Not all the data could be sent to the device.</translation>
+    </message>
+    <message>
         <source>Paměť je prázdná!</source>
         <translation>The memory is empty!</translation>
     </message>
@@ -225,10 +233,6 @@
         <translation>Bad checksum on line %1.</translation>
     </message>
     <message>
-        <source>Adresa mimo paměť zařízení na řádku %1.</source>
-        <translation>Address outside the device memory on line %1.</translation>
-    </message>
-    <message>
         <source>Data se překrývají s předchozími na řádku %1.</source>
         <translation>Data overlap earlier data on line %1.</translation>
     </message>
@@ -239,6 +243,22 @@
     <message>
         <source>Soubor nekončí záznamem konce dat.</source>
         <translation>The file does not end with an end-of-file record.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 není záznam HEX souboru.</source>
+        <translation>Line %1 is not a HEX record.</translation>
+    </message>
+    <message>
+        <source>Řádek %1 následuje za záznamem konce dat.</source>
+        <translation>Line %1 follows the end-of-file record.</translation>
+    </message>
+    <message>
+        <source>Vynecháno %1 bajtů od adresy %2h: patří do vlastní oblasti zařízení (zavaděč, konfigurace).</source>
+        <translation>%1 bytes from address %2h left out: they belong to the device&apos;s own area (loader, configuration).</translation>
+    </message>
+    <message>
+        <source>Nahrát zbytek souboru?</source>
+        <translation>Upload the rest of the file?</translation>
     </message>
     <message>
         <source>wr block </source>

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 using LoggerTest::hexRecord;
@@ -28,16 +31,17 @@ struct Run {
     QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
 };
 
-Run cli(const QStringList &args, const QString &language = QStringLiteral("CZ"))
+// Runs tavrel-cli logger with args; dir is the data folder (--dir), program
+// the executable (the built one unless given).
+Run cli(const QStringList &args, const QString &language = QStringLiteral("CZ"), const QString &dir = TestPaths::dataDir(),
+        const QString &program = QString())
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     p.setProcessEnvironment(env);
-    p.start(QDir(TestPaths::dataDir()).filePath(QStringLiteral("tavrel-cli")),
-            QStringList{QStringLiteral("--dir"), TestPaths::dataDir(), QStringLiteral("--lang"), language,
-                        QStringLiteral("logger")}
-                + args);
+    p.start(program.isEmpty() ? QDir(TestPaths::dataDir()).filePath(QStringLiteral("tavrel-cli")) : program,
+            QStringList{QStringLiteral("--dir"), dir, QStringLiteral("--lang"), language, QStringLiteral("logger")} + args);
     Run r;
     if (!p.waitForFinished(60000)) {
         p.kill();
@@ -63,6 +67,7 @@ struct Device {
     SimLoggerStation station;
 };
 
+// size bytes of a running pattern from address 0, then the end record.
 QByteArray hexFile(int size)
 {
     QByteArray file;
@@ -207,6 +212,10 @@ private Q_SLOTS:
         QCOMPARE(config.exitCode, 0);
         QCOMPARE(config.json().value(QStringLiteral("ip")).toString(), QStringLiteral("127.0.0.75"));
         QTRY_COMPARE(d.station.memory().applyCount(), 1);
+        // The page is read back before the device is told to apply it.
+        QCOMPARE(d.station.memory().frames().mid(1),
+                 (QList<QByteArray>{d.station.memory().frames(LoggerFrames::WritePage).value(0), LoggerFrames::readPage(0),
+                                    LoggerFrames::apply()}));
         QCOMPARE(d.station.memory().frames(LoggerFrames::WritePage),
                  QList<QByteArray>{QByteArray::fromHex("1F00030000000000" "4B00007F" "0000FFFF" "0000007F" "0302010A" "0100"
                                                        "0000000000")});
@@ -216,6 +225,36 @@ private Q_SLOTS:
         QCOMPARE(mac.json().value(QStringLiteral("mac")).toString(), QStringLiteral("0A:1B:2C:3D:4E:5F"));
         QTRY_COMPARE(d.station.memory().applyCount(), 2);
         QCOMPARE(d.station.memory().frames(LoggerFrames::WritePage).value(1), QByteArray::fromHex("0E00030000000100" "0A1B2C3D4E5F"));
+    }
+
+    // A write is done only when the page read back holds it; a device that
+    // never confirms it, or a connection gone before, is a failure (exit 2)
+    // and nothing is printed as written.
+    void unconfirmedWrites_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        const QStringList mac{QStringLiteral("mac"), QStringLiteral("--mac"), QStringLiteral("0a:1B:2c:3D:4e:5F")};
+        const QStringList config{QStringLiteral("config"), QStringLiteral("--filter"), QStringLiteral("1")};
+        QTest::newRow("mac, silent device") << mac << QStringLiteral("silent") << QStringLiteral("Zařízení neodpovídá.");
+        QTest::newRow("config, device gone after the read") << config << QStringLiteral("drop")
+                                                            << QStringLiteral("Spojení se nezdařilo.");
+    }
+
+    void unconfirmedWrites()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, fault);
+        Device d("127.0.0.114");
+        if (fault == QStringLiteral("silent"))
+            d.station.setSilent(true);
+        else
+            d.station.setDropAfterReplies(1);
+        const Run r = cli(args + d.host());
+        QCOMPARE(r.exitCode, 2);
+        QTEST(QString::fromUtf8(r.err).trimmed(), "message");
+        QVERIFY(r.out.isEmpty());
     }
 
     void firmware_data()
@@ -252,6 +291,34 @@ private Q_SLOTS:
         QCOMPARE(device.mid(size), QByteArray(blocks * 256 - size, char(0xFF)));
     }
 
+    // A file straight from a build carries the device's own area (loader,
+    // configuration words) above 1C000h: those bytes are left out, the user is
+    // told before anything is sent, and the rest is uploaded.
+    void firmwareLeavesOutTheDeviceArea()
+    {
+        Device d("127.0.0.115");
+        QTemporaryDir dir;
+        QByteArray file = hexFile(0x300);
+        file.chop(hexRecord(1, 0, {}).size());
+        file += hexRecord(4, 0, QByteArray::fromHex("0001")) + hexRecord(0, 0xC000, QByteArray(32, 0x11))
+            + hexRecord(4, 0, QByteArray::fromHex("0030")) + hexRecord(0, 0, QByteArray(16, 0x22)) + hexRecord(1, 0, {});
+        const Run r = cli(QStringList{QStringLiteral("firmware"), QStringLiteral("--hex"), writeFile(dir, QStringLiteral("fw.hex"), file)}
+                          + d.host());
+        QCOMPARE(r.exitCode, 0);
+        // Said first, before the first block went out.
+        QVERIFY2(r.err.startsWith(QStringLiteral("Vynecháno 48 bajtů od adresy 1C000h: patří do vlastní oblasti zařízení "
+                                                 "(zavaděč, konfigurace).\nwr block 0\n")
+                                      .toUtf8()),
+                 r.err.constData());
+        QCOMPARE(r.json().value(QStringLiteral("leftOutBytes")).toInt(), 48);
+        QCOMPARE(r.json().value(QStringLiteral("blocks")).toInt(), 4);
+        QTRY_VERIFY(d.station.memory().firmwareEnded());
+        QCOMPARE(d.station.memory().firmwareWrites(), 4);
+        const QByteArray device = d.station.memory().firmware(4);
+        for (int i = 24; i < 0x300; ++i)
+            QCOMPARE(quint8(device.at(i)), quint8(i * 13 + 1));
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -268,9 +335,19 @@ private Q_SLOTS:
         badSum.replace(":20002000", ":20002001");
         QTest::newRow("HEX checksum") << QStringList{QStringLiteral("firmware")} << badSum << 4
                                       << QStringLiteral("Chybný kontrolní součet na řádku 3.");
-        QTest::newRow("HEX outside") << QStringList{QStringLiteral("firmware")}
-                                     << QByteArray(hexRecord(4, 0, QByteArray::fromHex("0002")) + hexRecord(0, 0, "\x01") + hexRecord(1, 0, {}))
-                                     << 4 << QStringLiteral("Adresa mimo paměť zařízení na řádku 2.");
+        QTest::newRow("HEX with data only in the device's area")
+            << QStringList{QStringLiteral("firmware")}
+            << QByteArray(hexRecord(4, 0, QByteArray::fromHex("0002")) + hexRecord(0, 0, "\x01") + hexRecord(1, 0, {})) << 4
+            << QStringLiteral("Soubor neobsahuje správná data !\n"
+                              "Vynecháno 1 bajtů od adresy 20000h: patří do vlastní oblasti zařízení (zavaděč, konfigurace).");
+        QTest::newRow("HEX with a byte-order mark") << QStringList{QStringLiteral("firmware")} << "\xEF\xBB\xBF" + hexFile(0x40) << 4
+                                                    << QStringLiteral("Řádek 1 není záznam HEX souboru.");
+        QTest::newRow("HEX with a stray character") << QStringList{QStringLiteral("firmware")}
+                                                    << QByteArray(hexFile(0x40)).replace("\n:20002000", "\n#:20002000") << 4
+                                                    << QStringLiteral("Řádek 3 není záznam HEX souboru.");
+        QTest::newRow("HEX with a record after the end") << QStringList{QStringLiteral("firmware")}
+                                                         << hexFile(0x40) + hexRecord(0, 0x40, "\x01") << 4
+                                                         << QStringLiteral("Řádek 5 následuje za záznamem konce dat.");
         QTest::newRow("HEX without data") << QStringList{QStringLiteral("firmware")} << hexRecord(1, 0, {}) << 4
                                           << QStringLiteral("Soubor neobsahuje správná data !");
     }
@@ -293,6 +370,102 @@ private Q_SLOTS:
         // Nothing reached the device.
         QCOMPARE(d.station.connectionCount(), 0);
         QVERIFY(r.out.isEmpty());
+    }
+
+    // A FIFO named as the HEX file is refused at once instead of waiting for a writer.
+    void firmwareFromFifo()
+    {
+        Device d("127.0.0.116");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fw.hex"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        const Run r = cli(QStringList{QStringLiteral("firmware"), QStringLiteral("--hex"), path} + d.host());
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(QString::fromUtf8(r.err).trimmed(), QStringLiteral("Soubor nelze otevřít! - %1 is not a regular file").arg(path));
+        QCOMPARE(d.station.connectionCount(), 0);
+    }
+
+    // A time field of 100 or more is cut to two characters in the line, which
+    // may read as a valid time: the export keeps such a time as text.
+    void exportCutTimes_data()
+    {
+        QTest::addColumn<QByteArray>("clock"); // seconds, minutes, hours, day, month, year - 2000
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<bool>("dateTime");
+        QTest::newRow("real time") << QByteArray::fromHex("050403020114") << QStringLiteral("02.01.2020 03:04:05") << true;
+        QTest::newRow("hours 123") << QByteArray::fromHex("0504" "7B" "020114") << QStringLiteral("02.01.2020 12:04:05") << false;
+        QTest::newRow("minutes 100") << QByteArray::fromHex("05" "64" "03020114") << QStringLiteral("02.01.2020 03:10:05") << false;
+        QTest::newRow("seconds 255") << QByteArray::fromHex("FF" "0403020114") << QStringLiteral("02.01.2020 03:04:25") << false;
+        QTest::newRow("hours 24") << QByteArray::fromHex("0504" "18" "020114") << QStringLiteral("02.01.2020 24:04:05") << false;
+    }
+
+    void exportCutTimes()
+    {
+        QFETCH(QByteArray, clock);
+        QFETCH(QString, listed);
+        Device d("127.0.0.117");
+        d.station.memory().setEvents({clock + QByteArray::fromHex("00" "1000000F" "00000000" "00")});
+        const Run download = cli(QStringList{QStringLiteral("download")} + d.host());
+        QCOMPARE(download.exitCode, 0);
+        QCOMPARE(QString::fromUtf8(download.out).mid(6, 19), listed);
+
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("events.xls"));
+        const Run r = cli(QStringList{QStringLiteral("export"), QStringLiteral("-o"), out} + d.host());
+        QCOMPARE(r.exitCode, 0);
+        QFile xls(out);
+        QVERIFY(xls.open(QIODevice::ReadOnly));
+        const QByteArray content = xls.readAll();
+        // The time cell of the event: a date-time (format 27) or a text cell.
+        const qsizetype at = content.indexOf(";Y2;X2 ");
+        QVERIFY(at > 0);
+        const QByteArray cell = content.mid(content.lastIndexOf('\n', at) + 1, 60);
+        QFETCH(bool, dateTime);
+        if (dateTime)
+            QVERIFY2(cell.startsWith("F;P27;FG0R;SM5;Y2;X2 \r\nC;Y2;X2;K4.38"), cell.constData());
+        else
+            QVERIFY2(cell.startsWith("F;P0;FG0R;SM5;Y2;X2 \r\nC;Y2;X2;K\"" + listed.toLatin1() + "\""), cell.constData());
+    }
+
+    // English asked for: the catalogue is looked for in the data folder and
+    // beside the program; a run that finds none says so and stays Czech.
+    void englishCatalogue_data()
+    {
+        QTest::addColumn<bool>("besideProgram");
+        QTest::newRow("beside the program only") << true;
+        QTest::newRow("nowhere") << false;
+    }
+
+    void englishCatalogue()
+    {
+        QFETCH(bool, besideProgram);
+        // Data files without the catalogue, as --dir names them.
+        QTemporaryDir data;
+        for (const char *name : {"Rx.def", "Tx.def", "US.lng", "CZ.lng", "RxFncUS.def", "RxFncCZ.def"})
+            QFile::copy(QDir(TestPaths::dataDir()).filePath(QLatin1String(name)), data.filePath(QLatin1String(name)));
+        QString program;
+        QTemporaryDir programDir(QDir(TestPaths::dataDir()).filePath(QStringLiteral("cli-XXXXXX")));
+        if (!besideProgram) {
+            // The same program in a folder of its own (linked: the build folder is on the same disk).
+            program = programDir.filePath(QStringLiteral("tavrel-cli"));
+            const QByteArray from = QFile::encodeName(QDir(TestPaths::dataDir()).filePath(QStringLiteral("tavrel-cli")));
+            QVERIFY(::link(from.constData(), QFile::encodeName(program).constData()) == 0
+                    || QFile::copy(QString::fromLocal8Bit(from), program));
+        }
+        Device d("127.0.0.118");
+        QStringList host = d.host();
+        host[3] = QString::number(d.station.tcpPort() == 65535 ? 1 : d.station.tcpPort() + 1);
+        const Run r = cli(QStringList{QStringLiteral("state")} + host, QStringLiteral("US"), data.path(), program);
+        QCOMPARE(r.exitCode, 2);
+        const QStringList err = QString::fromUtf8(r.err).trimmed().split(QLatin1Char('\n'));
+        if (besideProgram) {
+            QCOMPARE(err, QStringList{QStringLiteral("Connection failed.")});
+        } else {
+            QCOMPARE(err.size(), 2);
+            QVERIFY2(err.first().startsWith(QStringLiteral("vlxlog_en.qm is in none of ") + QDir::cleanPath(data.path())),
+                     qPrintable(err.first()));
+            QCOMPARE(err.last(), QStringLiteral("Spojení se nezdařilo."));
+        }
     }
 
     void linkFailures_data()

@@ -4,7 +4,12 @@
 #include "loggertool/intelhexreader.h"
 #include "support/loggertestrig.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,8 +49,9 @@ private Q_SLOTS:
         QTest::newRow("start records carry nothing")
             << record(3, 0, QByteArray::fromHex("00000100")) + data(0, "\x11") + data(1, "\x22") + record(5, 0, QByteArray::fromHex("00000101")) + eof()
             << 1 << 0x22 << 1 << 1;
-        QTest::newRow("other lines skipped") << "; built by hand\r\n\r\n" + data(0x40, "\x33") + eof() << 0x40 << 0x33 << 0x40 << 1;
-        QTest::newRow("nothing read after the end") << data(0x40, "\x33") + eof() + "garbage\n:zz\n" << 0x40 << 0x33 << 0x40 << 1;
+        QTest::newRow("blank lines and trailing blanks")
+            << "\r\n" + QByteArray(data(0x40, "\x33")).replace("\r\n", " \t\r\n") + "\r\n" + eof() + "\r\n  \r\n"
+            << 0x40 << 0x33 << 0x40 << 1;
         QTest::newRow("LF only, records out of order") << QByteArray(data(0x80, "\x02") + data(0x00, "\x01") + eof()).replace("\r\n", "\n")
                                                        << 0x80 << 2 << 0x80 << 1;
         QTest::newRow("last byte of the area") << segment(0x1000) + data(0x1BFFF - 0x10000, "\xEE") + eof()
@@ -78,11 +84,16 @@ private Q_SLOTS:
         QTest::newRow("length byte too large") << QByteArray(":0200000001FD\r\n") + eof() << int(Problem::BadRecord) << 1;
         QTest::newRow("record too short") << QByteArray(":0000\r\n") + eof() << int(Problem::BadRecord) << 1;
         QTest::newRow("segment record of 3 bytes") << record(2, 0, "\x10\x00\x00") + eof() << int(Problem::BadRecord) << 1;
-        QTest::newRow("data crossing the end of the area")
-            << segment(0x1000) + data(0xBFFE, "\x01\x02\x03") + eof() << int(Problem::OutsideDevice) << 2;
-        QTest::newRow("data above the area") << linear(2) + data(0, "\x01") + eof() << int(Problem::OutsideDevice) << 2;
-        QTest::newRow("linear 0800 0000 (flash base elsewhere)")
-            << linear(0x0800) + data(0, "\x01") + eof() << int(Problem::OutsideDevice) << 2;
+        QTest::newRow("byte-order mark before the first record")
+            << "\xEF\xBB\xBF" + data(0, "\x01") + eof() << int(Problem::NotRecord) << 1;
+        QTest::newRow("stray character before a record") << data(0, "\x01") + "x" + data(1, "\x02") + eof()
+                                                         << int(Problem::NotRecord) << 2;
+        QTest::newRow("blank before the colon") << data(0, "\x01") + " " + data(1, "\x02") + eof() << int(Problem::NotRecord) << 2;
+        QTest::newRow("comment line") << "; built by hand\r\n" + data(0x40, "\x33") + eof() << int(Problem::NotRecord) << 1;
+        QTest::newRow("record after the end") << data(0, "\x01") + eof() + "\r\n" + data(1, "\x02") << int(Problem::AfterEnd) << 4;
+        QTest::newRow("second end record") << data(0, "\x01") + eof() + eof() << int(Problem::AfterEnd) << 3;
+        QTest::newRow("garbage after the end") << data(0x40, "\x33") + eof() + "garbage\n:zz\n" << int(Problem::AfterEnd) << 3;
+        QTest::newRow("only data in the device's area") << linear(2) + data(0, "\x01") + eof() << int(Problem::NoData) << 0;
         QTest::newRow("same bytes twice") << data(0, "\x01\x02") + data(0x20, "\x03") + data(1, "\x09") + eof()
                                           << int(Problem::Overlap) << 3;
         QTest::newRow("overlap through a segment")
@@ -110,6 +121,81 @@ private Q_SLOTS:
     void noDataMessage()
     {
         QCOMPARE(IntelHexReader::read(eof()).message(), QStringLiteral("Soubor neobsahuje správná data !"));
+    }
+
+    // Data at or above 1C000h belong to the device's own area: left out of the
+    // image, counted, and the lowest such address kept for the user.
+    void leavesOutTheDeviceArea_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("leftOut");
+        QTest::addColumn<qulonglong>("from");
+        QTest::addColumn<int>("highest");
+
+        QTest::newRow("nothing above the area") << data(0, "\x01") + eof() << 0 << 0ull << 0;
+        QTest::newRow("record crossing the end of the area")
+            << segment(0x1000) + data(0xBFFE, "\x01\x02\x03") + eof() << 1 << 0x1C000ull << 0x1BFFF;
+        QTest::newRow("loader after the firmware")
+            << data(0, "\x01") + linear(1) + data(0xC000, QByteArray(16, 0x22)) + data(0xE000, "\x01\x02\x03\x04") + eof()
+            << 20 << 0x1C000ull << 0;
+        QTest::newRow("configuration words far above")
+            << data(0, "\x01") + linear(0x30) + data(0, QByteArray(14, 0x33)) + eof() << 14 << 0x300000ull << 0;
+        QTest::newRow("lowest address given last")
+            << data(0x10, "\x01") + linear(2) + data(0x10, "\x01\x02") + linear(1) + data(0xC100, "\x05") + eof()
+            << 3 << 0x1C100ull << 0x10;
+        QTest::newRow("at the top of the address space")
+            << data(0, "\x01") + linear(0xFFFF) + data(0xFFFF, "\x01\x02") + eof() << 2 << 0xFFFFFFFFull << 0;
+    }
+
+    void leavesOutTheDeviceArea()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, leftOut);
+        QFETCH(qulonglong, from);
+        const IntelHexReader::Result r = IntelHexReader::read(file);
+        QVERIFY2(r.image.has_value(), qPrintable(r.message()));
+        QTEST(r.image->highestAddress(), "highest");
+        QCOMPARE(r.leftOutBytes, leftOut);
+        QCOMPARE(qulonglong(r.leftOutFrom), leftOut > 0 ? from : 0ull);
+        if (leftOut == 0) {
+            QVERIFY(r.leftOutMessage().isEmpty());
+            return;
+        }
+        const QString expected = QStringLiteral("Vynecháno %1 bajtů od adresy %2h:").arg(leftOut).arg(QString::number(from, 16).toUpper());
+        QVERIFY2(r.leftOutMessage().startsWith(expected), qPrintable(r.leftOutMessage()));
+    }
+
+    // A FIFO or a folder in place of the file is refused at once, naming it.
+    void readFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("regular file") << QStringLiteral("file");
+        QTest::newRow("FIFO") << QStringLiteral("fifo");
+        QTest::newRow("folder") << QStringLiteral("folder");
+        QTest::newRow("missing") << QStringLiteral("missing");
+    }
+
+    void readFile()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("fw.hex"));
+        if (kind == QStringLiteral("file")) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(data(0, "\x01") + eof());
+        } else if (kind == QStringLiteral("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QStringLiteral("folder")) {
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fw.hex")));
+        }
+        const IntelHexReader::Result r = IntelHexReader::readFile(path);
+        if (kind == QStringLiteral("file")) {
+            QVERIFY2(r.image.has_value(), qPrintable(r.message()));
+            return;
+        }
+        QCOMPARE(r.problem, Problem::CannotOpen);
+        QVERIFY2(r.message().startsWith(QStringLiteral("Soubor nelze otevřít! - ") + path), qPrintable(r.message()));
     }
 
     void blocks()

@@ -1,6 +1,7 @@
 // Reads arbitrary bytes as a firmware HEX file. Nothing may crash, and what the
 // reader accepts must keep its promises: an end record was seen, every block
-// is whole and the image never grows past the firmware area.
+// is whole, the image never grows past the firmware area and only bytes
+// beyond it are left out.
 #include "loggertool/firmwareimage.h"
 #include "loggertool/intelhexreader.h"
 
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const IntelHexReader::Result r = IntelHexReader::read(content);
     require(r.image.has_value() == (r.problem == IntelHexReader::Problem::None));
     require(r.line >= 0);
+    require(r.leftOutBytes >= 0 && (r.leftOutBytes == 0 || r.leftOutFrom >= quint64(FirmwareImage::kSize)));
     if (!r.image) {
         require(!r.message().isEmpty());
         return 0;
