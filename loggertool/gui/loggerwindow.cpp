@@ -92,8 +92,7 @@ void LoggerWindow::buildLayout()
         m_settings->ipEdit->setText(ip);
         m_settings->clearDeviceFields();
     });
-    connect(m_settings->setConfigButton, &QPushButton::clicked, this,
-            [this] { m_session.writeConfig(m_settings->editedConfig()); });
+    connect(m_settings->setConfigButton, &QPushButton::clicked, this, &LoggerWindow::writeConfig);
     connect(m_settings->setTimeButton, &QPushButton::clicked, this,
             [this] { m_session.setClock(QDateTime::currentDateTime()); });
     connect(m_settings->setMacButton, &QPushButton::clicked, this, &LoggerWindow::writeMac);

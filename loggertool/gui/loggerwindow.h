@@ -12,6 +12,7 @@ class LoggerMemoryBox;
 class LoggerSearchBox;
 class LoggerSettingsBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The logger tool's window "VLX Logger": a thin view over LoggerSession. It
@@ -46,14 +47,17 @@ private:
     void wireSession();
     void showConnectionState();
     void showMessage(const QString &text, LoggerSession::MessageKind kind);
-    // The commands of the memory group and the firmware upload (loggerwindowcommands.cpp).
+    // The commands of the memory group, the settings writes and the firmware upload
+    // (loggerwindowcommands.cpp).
     void chooseDataFile();
     void downloadEvents();
     void eraseEvents();
     void exportEvents();
     void finishExport(bool complete);
     void uploadFirmware();
+    void writeConfig();
     void writeMac();
+    void refuseField(QLineEdit *edit, const QString &text);
     void showEvents();
 
     AppPaths m_paths;

@@ -300,4 +300,15 @@
         <translation>Hex Files (*.hex)</translation>
     </message>
 </context>
+<context>
+    <name>LoggerGuiTexts</name>
+    <message>
+        <source>Neplatná adresa v poli „%1“: zadejte čtyři čísla 0–255 oddělená tečkami.</source>
+        <translation>Invalid address in the field “%1”: enter four numbers 0–255 separated by dots.</translation>
+    </message>
+    <message>
+        <source>Neplatná MAC adresa v poli „%1“: zadejte šest dvojic šestnáctkových číslic oddělených dvojtečkou, např. 00:50:C2:A1:B2:C3.</source>
+        <translation>Invalid MAC address in the field “%1”: enter six pairs of hexadecimal digits separated by colons, e.g. 00:50:C2:A1:B2:C3.</translation>
+    </message>
+</context>
 </TS>
