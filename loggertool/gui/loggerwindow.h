@@ -42,11 +42,16 @@ public:
     void search();
     void toggleConnection();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildLayout();
     void wireSession();
     void showConnectionState();
     void showMessage(const QString &text, LoggerSession::MessageKind kind);
+    // True when nothing runs that leaving would cut short, or the user agrees to cut it.
+    bool confirmLeavingTransfer();
     // The commands of the memory group, the settings writes and the firmware upload
     // (loggerwindowcommands.cpp).
     void chooseDataFile();
@@ -71,5 +76,7 @@ private:
     RecordList m_records;
     bool m_exportPending = false;
     bool m_autoConnect = false;
+    bool m_asking = false;  // the question before leaving a transfer is open
+    bool m_leaving = false; // the window closes: the session's last words are not shown
     std::function<void(const QString &)> m_openFile;
 };
