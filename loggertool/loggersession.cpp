@@ -3,9 +3,11 @@
 #include "loggertool/configreadrequest.h"
 #include "loggertool/eventdownload.h"
 #include "loggertool/firmwareupload.h"
+#include "loggertool/loggerguitexts.h"
 #include "loggertool/loggertexts.h"
 #include "loggertool/staterequest.h"
 
+#include <QElapsedTimer>
 #include <QLocale>
 
 #include <utility>
@@ -73,9 +75,20 @@ void LoggerSession::connectTo(const QString &address)
 void LoggerSession::disconnectFromDevice()
 {
     m_afterConnect = nullptr;
+    m_deferred.clear();
     if (m_busy) {
-        m_busy->abandon();
+        const Activity was = m_activity;
+        LoggerRequest *request = m_busy;
+        request->abandon();
+        if (was == Activity::Download)
+            m_lines = static_cast<EventDownload *>(request)->lines();
         finishRun();
+        if (was == Activity::Download) {
+            Q_EMIT downloadFinished(false);
+        } else if (was == Activity::Firmware) {
+            Q_EMIT firmwareFinished(false);
+            Q_EMIT message(LoggerGuiTexts::firmwareIncomplete(), MessageKind::Error);
+        }
     }
     m_connection.disconnectFromDevice();
 }
@@ -94,22 +107,25 @@ void LoggerSession::onDisconnected(LoggerFailure failure)
     Q_EMIT statusText(0, QString());
     Q_EMIT connectionStateChanged();
     m_afterConnect = nullptr;
+    m_deferred.clear();
     // A running exchange reports the end itself, with what it was doing.
     if (!waiting && failure != LoggerFailure::None)
         Q_EMIT message(loggerFailureText(failure), MessageKind::Error);
 }
 
-void LoggerSession::run(LoggerRequest *request, std::function<void()> done)
+void LoggerSession::run(LoggerRequest *request, Activity activity, std::function<void()> done)
 {
     m_refresh.stop();
     request->setReplyTimeout(m_options.replyTimeoutMs);
     m_busy = request;
+    m_activity = activity;
     m_busyDone = std::move(done);
     connect(request, &LoggerRequest::finished, this, [this] {
         std::function<void()> done = std::move(m_busyDone);
         finishRun();
         if (done)
             done();
+        runDeferred();
     });
     Q_EMIT busyChanged(true);
     request->start();
@@ -121,10 +137,26 @@ void LoggerSession::finishRun()
         return;
     m_busy->deleteLater();
     m_busy = nullptr;
+    m_activity = Activity::None;
     m_busyDone = nullptr;
     if (m_connection.isConnected())
         m_refresh.start();
     Q_EMIT busyChanged(false);
+}
+
+bool LoggerSession::deferred(std::function<void()> command)
+{
+    if (m_activity != Activity::Refresh && m_activity != Activity::Configuration)
+        return false;
+    m_deferred.append(std::move(command));
+    return true;
+}
+
+void LoggerSession::runDeferred()
+{
+    // One at a time: a command that starts an exchange keeps the rest for its end.
+    while (!m_busy && !m_deferred.isEmpty())
+        m_deferred.takeFirst()();
 }
 
 void LoggerSession::failAndDisconnect(const QString &text)
@@ -137,7 +169,7 @@ void LoggerSession::failAndDisconnect(const QString &text)
 void LoggerSession::readConfig()
 {
     auto *request = new ConfigReadRequest(m_connection, this);
-    run(request, [this, request] {
+    run(request, Activity::Configuration, [this, request] {
         if (request->failure() != LoggerFailure::None) {
             failAndDisconnect(request->failureText());
             return;
@@ -150,6 +182,8 @@ void LoggerSession::readConfig()
 
 void LoggerSession::requestConfig()
 {
+    if (deferred([this] { requestConfig(); }))
+        return;
     if (!m_busy && m_connection.isConnected())
         readConfig();
 }
@@ -159,7 +193,7 @@ void LoggerSession::refreshState()
     if (m_busy || !m_connection.isConnected())
         return;
     auto *request = new StateRequest(m_connection, this);
-    run(request, [this, request] {
+    run(request, Activity::Refresh, [this, request] {
         if (request->failure() != LoggerFailure::None) {
             failAndDisconnect(request->failureText());
             return;
@@ -173,6 +207,8 @@ void LoggerSession::refreshState()
 
 void LoggerSession::download(bool eraseFirst, const QString &address)
 {
+    if (deferred([this, eraseFirst, address] { download(eraseFirst, address); }))
+        return;
     if (m_busy)
         return;
     if (m_connection.isConnected()) {
@@ -196,7 +232,7 @@ void LoggerSession::startDownload(bool eraseFirst)
             Q_EMIT downloadStarted(lastPage);
     });
     connect(request, &EventDownload::pageRead, this, &LoggerSession::downloadProgress);
-    run(request, [this, request] {
+    run(request, Activity::Download, [this, request] {
         m_lines = request->lines();
         m_downloadComplete = request->isComplete();
         Q_EMIT downloadFinished(m_downloadComplete);
@@ -213,6 +249,8 @@ void LoggerSession::startDownload(bool eraseFirst)
 
 void LoggerSession::uploadFirmware(const FirmwareImage &image)
 {
+    if (deferred([this, image] { uploadFirmware(image); }))
+        return;
     if (m_busy || !m_connection.isConnected())
         return;
     auto *request = new FirmwareUpload(m_connection, image, this);
@@ -220,13 +258,14 @@ void LoggerSession::uploadFirmware(const FirmwareImage &image)
         Q_EMIT statusText(0, text);
         Q_EMIT firmwareProgress(text, step, steps);
     });
-    run(request, [this, request] {
+    run(request, Activity::Firmware, [this, request] {
         const bool ok = request->failure() == LoggerFailure::None;
         if (ok) {
             // The device starts its new firmware; the caller says so and ends.
             m_connection.disconnectFromDevice();
         } else if (!m_connection.isConnected() || request->failure() == LoggerFailure::Timeout) {
-            failAndDisconnect(request->failureText());
+            // Without its final frame the device is left with part of a firmware.
+            failAndDisconnect(request->failureText() + QLatin1Char('\n') + LoggerGuiTexts::firmwareIncomplete());
         } else {
             Q_EMIT statusText(0, LoggerTexts::connected());
             Q_EMIT message(request->failureText(), request->failure() == LoggerFailure::VerifyNoReply
@@ -248,19 +287,35 @@ void LoggerSession::writeAndRestart(const QByteArray &frame)
 
 void LoggerSession::writeConfig(const ConfigRecord &config)
 {
-    writeAndRestart(LoggerFrames::writePage(LoggerFrames::kConfigPage, config.toBytes()));
+    if (!deferred([this, config] { writeConfig(config); }))
+        writeAndRestart(LoggerFrames::writePage(LoggerFrames::kConfigPage, config.toBytes()));
 }
 
 void LoggerSession::writeMac(const QByteArray &mac)
 {
-    writeAndRestart(LoggerFrames::writePage(LoggerFrames::kMacPage, mac.left(6)));
+    if (!deferred([this, mac] { writeMac(mac); }))
+        writeAndRestart(LoggerFrames::writePage(LoggerFrames::kMacPage, mac.left(6)));
 }
 
 void LoggerSession::setClock(const QDateTime &when)
 {
+    // Kept for a moment, the clock still goes out as it is when sent.
+    QElapsedTimer kept;
+    kept.start();
+    if (deferred([this, when, kept] { setClock(when.addMSecs(kept.elapsed())); }))
+        return;
     m_connection.send(LoggerFrames::setClock(when.time().second(), when.time().minute(), when.time().hour(),
                                              when.date().day(), when.date().month(), when.date().year()));
 }
 
-void LoggerSession::enableRx() { m_connection.send(LoggerFrames::enableRx()); }
-void LoggerSession::disableRx() { m_connection.send(LoggerFrames::disableRx()); }
+void LoggerSession::enableRx()
+{
+    if (!deferred([this] { enableRx(); }))
+        m_connection.send(LoggerFrames::enableRx());
+}
+
+void LoggerSession::disableRx()
+{
+    if (!deferred([this] { disableRx(); }))
+        m_connection.send(LoggerFrames::disableRx());
+}

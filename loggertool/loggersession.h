@@ -23,7 +23,8 @@ class LoggerRequest;
 // refresh, the writes, the event memory download and the firmware upload.
 // One exchange that waits for replies runs at a time; every wait has a deadline,
 // and a connection that ends during a wait is reported and leaves the session
-// disconnected and usable.
+// disconnected and usable. A command given during a short exchange (the state
+// refresh, the configuration read) runs right after it instead of being lost.
 class LoggerSession final : public QObject
 {
     Q_OBJECT
@@ -39,6 +40,8 @@ public:
         int researchDelayMs = 5000; // after a configuration or MAC write the device restarts
     };
     enum class MessageKind { Error, Information };
+    // The exchange that waits for replies now.
+    enum class Activity { None, Refresh, Configuration, Download, Firmware };
     static constexpr int kMaxDevices = 254;
 
     explicit LoggerSession(QObject *parent = nullptr);
@@ -52,10 +55,15 @@ public:
     const QList<LoggerDevice> &devices() const { return m_devices; }
 
     void connectTo(const QString &address);
+    // A running download or upload ends unfinished; of an upload the user is told
+    // that the device's firmware is incomplete.
     void disconnectFromDevice();
     LoggerConnection::State connectionState() const { return m_connection.state(); }
     bool isConnected() const { return m_connection.isConnected(); }
     bool isBusy() const { return m_busy != nullptr; }
+    Activity activity() const { return m_activity; }
+    // A download or firmware upload runs: ending the connection now loses its work.
+    bool isTransferring() const { return m_activity == Activity::Download || m_activity == Activity::Firmware; }
     LoggerConnection &connection() { return m_connection; }
 
     // Writes without a reply; the configuration and MAC writes end the connection
@@ -95,8 +103,11 @@ Q_SIGNALS:
 private:
     void onConnected();
     void onDisconnected(LoggerFailure failure);
-    void run(LoggerRequest *request, std::function<void()> done);
+    void run(LoggerRequest *request, Activity activity, std::function<void()> done);
     void finishRun();
+    // Keeps a command given during a short exchange for its end; true when kept.
+    bool deferred(std::function<void()> command);
+    void runDeferred();
     void readConfig();
     void startDownload(bool eraseFirst);
     void writeAndRestart(const QByteArray &frame);
@@ -109,7 +120,9 @@ private:
     QTimer m_refresh;
     QTimer m_research;
     LoggerRequest *m_busy = nullptr;
+    Activity m_activity = Activity::None;
     std::function<void()> m_busyDone;
+    QList<std::function<void()>> m_deferred;
     std::function<void()> m_afterConnect;
     QStringList m_lines;
     bool m_downloadComplete = false;

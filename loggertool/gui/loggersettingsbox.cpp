@@ -1,8 +1,11 @@
 #include "loggertool/gui/loggersettingsbox.h"
 
+#include "loggertool/deviceinput.h"
+
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -40,20 +43,20 @@ LoggerSettingsBox::LoggerSettingsBox(QWidget *parent)
     setMacButton = button(this, "SetMACButton", tr("Nastav MAC"));
     firmwareButton = button(this, "FWButton", tr("Upload fw"));
 
-    auto *form = new QFormLayout;
-    form->addRow(tr("IP adresa:"), ipEdit);
-    form->addRow(tr("Maska:"), maskEdit);
-    form->addRow(tr("Brána:"), gateEdit);
-    form->addRow(tr("NTP server (IP):"), ntpEdit);
-    form->addRow(tr("MAC adresa:"), macEdit);
-    form->addRow(txFilterBox);
+    m_form = new QFormLayout;
+    m_form->addRow(tr("IP adresa:"), ipEdit);
+    m_form->addRow(tr("Maska:"), maskEdit);
+    m_form->addRow(tr("Brána:"), gateEdit);
+    m_form->addRow(tr("NTP server (IP):"), ntpEdit);
+    m_form->addRow(tr("MAC adresa:"), macEdit);
+    m_form->addRow(txFilterBox);
     auto *buttons = new QGridLayout;
     buttons->addWidget(setConfigButton, 0, 0);
     buttons->addWidget(setTimeButton, 0, 1);
     buttons->addWidget(setMacButton, 1, 0);
     buttons->addWidget(firmwareButton, 1, 1);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(form);
+    layout->addLayout(m_form);
     layout->addLayout(buttons);
     layout->addStretch();
 }
@@ -67,15 +70,31 @@ void LoggerSettingsBox::showConfig(const ConfigRecord &config)
     txFilterBox->setChecked(config.txFilter != 0);
 }
 
-ConfigRecord LoggerSettingsBox::editedConfig() const
+std::optional<ConfigRecord> LoggerSettingsBox::editedConfig(QLineEdit **badField) const
 {
     ConfigRecord config;
-    config.ip = ConfigRecord::parseAddress(ipEdit->text());
-    config.mask = ConfigRecord::parseAddress(maskEdit->text());
-    config.gateway = ConfigRecord::parseAddress(gateEdit->text());
-    config.ntp = ConfigRecord::parseAddress(ntpEdit->text());
+    const std::pair<QLineEdit *, quint32 *> fields[] = {
+        {ipEdit, &config.ip}, {maskEdit, &config.mask}, {gateEdit, &config.gateway}, {ntpEdit, &config.ntp}};
+    for (const auto &[edit, value] : fields) {
+        const std::optional<quint32> address = DeviceInput::address(edit->text());
+        if (!address) {
+            if (badField)
+                *badField = edit;
+            return std::nullopt;
+        }
+        *value = *address;
+    }
     config.txFilter = txFilterBox->isChecked() ? 1 : 0;
     return config;
+}
+
+QString LoggerSettingsBox::fieldName(QLineEdit *edit) const
+{
+    const auto *label = qobject_cast<QLabel *>(m_form->labelForField(edit));
+    QString name = label ? label->text() : edit->objectName();
+    if (name.endsWith(QLatin1Char(':')))
+        name.chop(1);
+    return name;
 }
 
 void LoggerSettingsBox::clearDeviceFields()

@@ -4,7 +4,10 @@
 
 #include <QGroupBox>
 
+#include <optional>
+
 class QCheckBox;
+class QFormLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -30,9 +33,15 @@ public:
     QPushButton *firmwareButton = nullptr;
 
     void showConfig(const ConfigRecord &config);
-    // The configuration as edited: every address parsed as the device takes it.
-    ConfigRecord editedConfig() const;
+    // The configuration as edited; nullopt when an address edit holds no address
+    // (four numbers 0-255), the first such edit then in badField.
+    std::optional<ConfigRecord> editedConfig(QLineEdit **badField = nullptr) const;
+    // The edit's name as its label shows it, without the colon.
+    QString fieldName(QLineEdit *edit) const;
     // Everything but the IP address.
     void clearDeviceFields();
     void setDeviceButtonsEnabled(bool enabled);
+
+private:
+    QFormLayout *m_form = nullptr;
 };

@@ -3,9 +3,11 @@
 #include "loggertool/gui/loggermemorybox.h"
 #include "loggertool/gui/loggersearchbox.h"
 #include "loggertool/gui/loggersettingsbox.h"
+#include "loggertool/loggerguitexts.h"
 #include "loggertool/loggersettings.h"
 #include "loggertool/loggertexts.h"
 
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -92,8 +94,7 @@ void LoggerWindow::buildLayout()
         m_settings->ipEdit->setText(ip);
         m_settings->clearDeviceFields();
     });
-    connect(m_settings->setConfigButton, &QPushButton::clicked, this,
-            [this] { m_session.writeConfig(m_settings->editedConfig()); });
+    connect(m_settings->setConfigButton, &QPushButton::clicked, this, &LoggerWindow::writeConfig);
     connect(m_settings->setTimeButton, &QPushButton::clicked, this,
             [this] { m_session.setClock(QDateTime::currentDateTime()); });
     connect(m_settings->setMacButton, &QPushButton::clicked, this, &LoggerWindow::writeMac);
@@ -160,13 +161,16 @@ void LoggerWindow::showConnectionState()
 {
     const LoggerConnection::State state = m_session.connectionState();
     const bool connected = state == LoggerConnection::State::Connected;
-    const bool idle = connected && !m_session.isBusy();
+    // The state refresh does not count: a click during it runs right after it.
+    const LoggerSession::Activity activity = m_session.activity();
+    const bool free = activity == LoggerSession::Activity::None || activity == LoggerSession::Activity::Refresh;
+    const bool idle = connected && free;
     m_search->connectButton->setText(connected ? tr("Odpojit") : tr("Připojit"));
     m_search->connectButton->setEnabled(state != LoggerConnection::State::Connecting);
     m_search->loggerGrid->setEnabled(state == LoggerConnection::State::Disconnected);
     m_settings->setDeviceButtonsEnabled(idle);
     m_memory->setMemoryButtonsEnabled(idle);
-    m_memory->exportButton->setEnabled(!m_session.isBusy());
+    m_memory->exportButton->setEnabled(free);
     for (QPushButton *b : std::as_const(m_hiddenButtons))
         b->setEnabled(idle);
     if (state == LoggerConnection::State::Disconnected) {
@@ -183,7 +187,8 @@ void LoggerWindow::search()
 void LoggerWindow::toggleConnection()
 {
     if (m_session.connectionState() != LoggerConnection::State::Disconnected) {
-        m_session.disconnectFromDevice();
+        if (confirmLeavingTransfer())
+            m_session.disconnectFromDevice();
         return;
     }
     const QString mac = m_search->selectedMac();
@@ -197,8 +202,37 @@ QString LoggerWindow::panelText(int panel) const
     return panel >= 0 && panel < 4 ? m_panels[panel]->text() : QString();
 }
 
+bool LoggerWindow::confirmLeavingTransfer()
+{
+    if (!m_session.isTransferring())
+        return true;
+    if (m_asking)
+        return false;
+    const QString question = m_session.activity() == LoggerSession::Activity::Firmware ? LoggerGuiTexts::firmwareRunning()
+                                                                                      : LoggerGuiTexts::downloadRunning();
+    m_asking = true;
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, LoggerTexts::title(), question, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    m_asking = false;
+    return answer == QMessageBox::Yes;
+}
+
+void LoggerWindow::closeEvent(QCloseEvent *event)
+{
+    if (!confirmLeavingTransfer()) {
+        event->ignore();
+        return;
+    }
+    // The user chose to leave: what the end of the connection reports is not news to them.
+    m_leaving = true;
+    m_session.disconnectFromDevice();
+    QMainWindow::closeEvent(event);
+}
+
 void LoggerWindow::showMessage(const QString &text, LoggerSession::MessageKind kind)
 {
+    if (m_leaving)
+        return;
     QMessageBox box(kind == LoggerSession::MessageKind::Error ? QMessageBox::Critical : QMessageBox::Information,
                     LoggerTexts::title(), text, QMessageBox::Ok, this);
     box.exec();

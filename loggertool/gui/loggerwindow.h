@@ -12,6 +12,7 @@ class LoggerMemoryBox;
 class LoggerSearchBox;
 class LoggerSettingsBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 // The logger tool's window "VLX Logger": a thin view over LoggerSession. It
@@ -41,19 +42,27 @@ public:
     void search();
     void toggleConnection();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildLayout();
     void wireSession();
     void showConnectionState();
     void showMessage(const QString &text, LoggerSession::MessageKind kind);
-    // The commands of the memory group and the firmware upload (loggerwindowcommands.cpp).
+    // True when nothing runs that leaving would cut short, or the user agrees to cut it.
+    bool confirmLeavingTransfer();
+    // The commands of the memory group, the settings writes and the firmware upload
+    // (loggerwindowcommands.cpp).
     void chooseDataFile();
     void downloadEvents();
     void eraseEvents();
     void exportEvents();
     void finishExport(bool complete);
     void uploadFirmware();
+    void writeConfig();
     void writeMac();
+    void refuseField(QLineEdit *edit, const QString &text);
     void showEvents();
 
     AppPaths m_paths;
@@ -67,5 +76,7 @@ private:
     RecordList m_records;
     bool m_exportPending = false;
     bool m_autoConnect = false;
+    bool m_asking = false;  // the question before leaving a transfer is open
+    bool m_leaving = false; // the window closes: the session's last words are not shown
     std::function<void(const QString &)> m_openFile;
 };

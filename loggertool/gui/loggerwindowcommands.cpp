@@ -1,11 +1,12 @@
-// The memory group's commands and the firmware upload of LoggerWindow.
+// The memory group's commands, the settings writes and the firmware upload of LoggerWindow.
 #include "loggertool/gui/loggerwindow.h"
 
 #include "loggertool/eventexport.h"
 #include "loggertool/gui/loggermemorybox.h"
 #include "loggertool/gui/loggersettingsbox.h"
+#include "loggertool/deviceinput.h"
 #include "loggertool/intelhexreader.h"
-#include "loggertool/loggerdevice.h"
+#include "loggertool/loggerguitexts.h"
 #include "loggertool/loggertexts.h"
 #include "loggertool/namefile.h"
 #include "loggertool/pathshortener.h"
@@ -95,9 +96,34 @@ void LoggerWindow::finishExport(bool complete)
     m_openFile(path);
 }
 
+void LoggerWindow::writeConfig()
+{
+    // A made-up 0.0.0.0 would leave the device unreachable.
+    QLineEdit *bad = nullptr;
+    const std::optional<ConfigRecord> config = m_settings->editedConfig(&bad);
+    if (!config) {
+        refuseField(bad, LoggerGuiTexts::badAddress(m_settings->fieldName(bad)));
+        return;
+    }
+    m_session.writeConfig(*config);
+}
+
+void LoggerWindow::refuseField(QLineEdit *edit, const QString &text)
+{
+    edit->setFocus();
+    edit->selectAll();
+    showMessage(text, LoggerSession::MessageKind::Error);
+}
+
 void LoggerWindow::writeMac()
 {
-    m_session.writeMac(LoggerDevice::parseMac(m_settings->macEdit->text()));
+    // Whatever is not six pairs of digits would reach the device as FF bytes.
+    const std::optional<QByteArray> mac = DeviceInput::mac(m_settings->macEdit->text());
+    if (!mac) {
+        refuseField(m_settings->macEdit, LoggerGuiTexts::badMac(m_settings->fieldName(m_settings->macEdit)));
+        return;
+    }
+    m_session.writeMac(*mac);
 }
 
 void LoggerWindow::uploadFirmware()

@@ -320,4 +320,27 @@
         <translation>Hex Files (*.hex)</translation>
     </message>
 </context>
+<context>
+    <name>LoggerGuiTexts</name>
+    <message>
+        <source>Neplatná adresa v poli „%1“: zadejte čtyři čísla 0–255 oddělená tečkami.</source>
+        <translation>Invalid address in the field “%1”: enter four numbers 0–255 separated by dots.</translation>
+    </message>
+    <message>
+        <source>Neplatná MAC adresa v poli „%1“: zadejte šest dvojic šestnáctkových číslic oddělených dvojtečkou, např. 00:50:C2:A1:B2:C3.</source>
+        <translation>Invalid MAC address in the field “%1”: enter six pairs of hexadecimal digits separated by colons, e.g. 00:50:C2:A1:B2:C3.</translation>
+    </message>
+    <message>
+        <source>Stahování záznamů ještě neskončilo. Opravdu je přerušit?</source>
+        <translation>The download of the records has not finished yet. Do you really want to stop it?</translation>
+    </message>
+    <message>
+        <source>Nahrávání firmwaru ještě neskončilo. Po přerušení zůstane firmware v zařízení neúplný a bude nutné jej nahrát znovu. Opravdu je přerušit?</source>
+        <translation>The firmware upload has not finished yet. If it stops now, the firmware in the device stays incomplete and has to be uploaded again. Do you really want to stop it?</translation>
+    </message>
+    <message>
+        <source>Nahrávání firmwaru nebylo dokončeno: firmware v zařízení je neúplný, nahrajte jej znovu.</source>
+        <translation>The firmware upload was not completed: the firmware in the device is incomplete, upload it again.</translation>
+    </message>
+</context>
 </TS>

@@ -362,7 +362,11 @@ private Q_SLOTS:
         QTest::addColumn<bool>("staysConnected");
         QTest::newRow("block 3 differs") << QStringLiteral("corrupt") << QStringLiteral("Pří verifikaci nastala chyba. 3") << true;
         QTest::newRow("no read-back") << QStringLiteral("silent") << QStringLiteral("Pří verifikaci nastala chyba.") << true;
-        QTest::newRow("drop mid-verify") << QStringLiteral("drop") << QStringLiteral("Spojení se nezdařilo.") << false;
+        // Cut off before its final frame, the device holds part of a firmware.
+        QTest::newRow("drop mid-verify") << QStringLiteral("drop")
+                                         << QStringLiteral("Spojení se nezdařilo.\nNahrávání firmwaru nebylo dokončeno: "
+                                                           "firmware v zařízení je neúplný, nahrajte jej znovu.")
+                                         << false;
     }
 
     void firmwareFailures()

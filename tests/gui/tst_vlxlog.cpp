@@ -15,6 +15,7 @@
 #include "support/loggertestrig.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -207,6 +208,49 @@ private Q_SLOTS:
         box->setMacButton->click();
         QTRY_COMPARE(rig.station.memory().applyCount(), 2);
         QCOMPARE(rig.station.memory().mac(), QByteArray::fromHex("0A1B2C3D4E5F"));
+    }
+
+    // A field that is no address or no MAC address is named, and the device gets nothing.
+    void badFieldsAreRefused_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        const QString mac = QStringLiteral("Neplatná MAC adresa v poli „MAC adresa“: zadejte šest dvojic šestnáctkových "
+                                           "číslic oddělených dvojtečkou, např. 00:50:C2:A1:B2:C3.");
+        const auto address = [](const char *name) {
+            return QStringLiteral("Neplatná adresa v poli „%1“: zadejte čtyři čísla 0–255 oddělená tečkami.")
+                .arg(QString::fromUtf8(name));
+        };
+        QTest::newRow("empty MAC") << QStringLiteral("MACEdit") << QString() << mac;
+        QTest::newRow("five MAC pairs") << QStringLiteral("MACEdit") << QStringLiteral("0A:1B:2C:3D:4E") << mac;
+        QTest::newRow("MAC digit G") << QStringLiteral("MACEdit") << QStringLiteral("0A:1B:2C:3D:4E:5G") << mac;
+        QTest::newRow("MAC of single digits") << QStringLiteral("MACEdit") << QStringLiteral("A:B:C:D:E:F") << mac;
+        QTest::newRow("empty IP") << QStringLiteral("IPEdit") << QString() << address("IP adresa");
+        QTest::newRow("IP with a sign") << QStringLiteral("IPEdit") << QStringLiteral("+10.1.2.3") << address("IP adresa");
+        QTest::newRow("three mask numbers") << QStringLiteral("MaskEdit") << QStringLiteral("255.255.0") << address("Maska");
+        QTest::newRow("gateway abc") << QStringLiteral("GateEdit") << QStringLiteral("abc") << address("Brána");
+        QTest::newRow("NTP above 255") << QStringLiteral("NTPEdit") << QStringLiteral("10.1.2.256")
+                                       << address("NTP server (IP)");
+    }
+
+    void badFieldsAreRefused()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        Rig rig("127.0.0.89");
+        QVERIFY(rig.connect());
+        LoggerSettingsBox *box = rig.window.settingsBox();
+        box->macEdit->setText(QStringLiteral("00:50:C2:A1:B2:C3"));
+        box->findChild<QLineEdit *>(field)->setText(text);
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        (field == QStringLiteral("MACEdit") ? box->setMacButton : box->setConfigButton)->click();
+        WAIT_SCRIPT(script);
+        QTEST(script.texts().value(0), "message");
+        QVERIFY(rig.station.memory().frames(LoggerFrames::WritePage).isEmpty());
+        QCOMPARE(rig.station.memory().applyCount(), 0);
+        QVERIFY(rig.window.session().isConnected());
     }
 
     void firmware_data()
