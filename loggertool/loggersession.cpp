@@ -80,8 +80,10 @@ void LoggerSession::disconnectFromDevice()
         const Activity was = m_activity;
         LoggerRequest *request = m_busy;
         request->abandon();
-        if (was == Activity::Download)
+        if (was == Activity::Download) {
             m_lines = static_cast<EventDownload *>(request)->lines();
+            m_events = static_cast<EventDownload *>(request)->records();
+        }
         finishRun();
         if (was == Activity::Download) {
             Q_EMIT downloadFinished(false);
@@ -224,6 +226,7 @@ void LoggerSession::download(bool eraseFirst, const QString &address)
 void LoggerSession::startDownload(bool eraseFirst)
 {
     m_lines.clear();
+    m_events.clear();
     m_downloadComplete = false;
     auto *request = new EventDownload(m_connection, this);
     request->setEraseFirst(eraseFirst);
@@ -234,6 +237,7 @@ void LoggerSession::startDownload(bool eraseFirst)
     connect(request, &EventDownload::pageRead, this, &LoggerSession::downloadProgress);
     run(request, Activity::Download, [this, request] {
         m_lines = request->lines();
+        m_events = request->records();
         m_downloadComplete = request->isComplete();
         Q_EMIT downloadFinished(m_downloadComplete);
         if (!m_downloadComplete) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/configrecord.h"
+#include "link/eventrecord.h"
 #include "link/loggerframes.h"
 #include "loggertool/firmwareimage.h"
 #include "loggertool/loggerconnection.h"
@@ -81,6 +82,8 @@ public:
     // starts once the connection and its configuration read succeeded.
     void download(bool eraseFirst = false, const QString &address = QString());
     const QStringList &eventLines() const { return m_lines; }
+    // The records the event lines were formed from, line for line.
+    const QList<EventRecord> &eventRecords() const { return m_events; }
     bool downloadComplete() const { return m_downloadComplete; }
 
     void uploadFirmware(const FirmwareImage &image);
@@ -125,5 +128,6 @@ private:
     QList<std::function<void()>> m_deferred;
     std::function<void()> m_afterConnect;
     QStringList m_lines;
+    QList<EventRecord> m_events;
     bool m_downloadComplete = false;
 };

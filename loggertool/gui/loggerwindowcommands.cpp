@@ -89,7 +89,7 @@ void LoggerWindow::finishExport(bool complete)
     const QString path = chooseFile(this, tr("Excel Files (*.xls)"), QFileInfo(m_dataFile).absolutePath(), true);
     if (path.isEmpty())
         return;
-    if (const std::optional<QString> failed = EventExport::writeFile(path, m_session.eventLines(), m_records)) {
+    if (const std::optional<QString> failed = EventExport::writeFile(path, m_session.eventLines(), m_records, m_session.eventRecords())) {
         showMessage(*failed, LoggerSession::MessageKind::Error);
         return;
     }

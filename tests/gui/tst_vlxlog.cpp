@@ -123,6 +123,26 @@ private Q_SLOTS:
         QVERIFY(rig.folder.readFile(QStringLiteral("events.xls")).contains("C;Y41;X1;K4"));
     }
 
+
+    // A stored hour of 123 reads "12" in the line; the export keeps that time as text.
+    void exportKeepsCutTimeAsText()
+    {
+        Rig rig("127.0.0.89");
+        rig.station.memory().setEvents({QByteArray::fromHex("0504" "7B" "020114" "00" "1000000F" "00000000" "00"),
+                                        QByteArray::fromHex("050403020114" "00" "1000000F" "00000000" "00")});
+        QVERIFY(rig.connect());
+        rig.window.memoryBox()->downloadButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.window.memoryBox()->listBox->count(), 2, 5000);
+        const QString out = rig.folder.path(QStringLiteral("events.xls"));
+        ModalScript script;
+        script.chooseFile(out);
+        rig.window.memoryBox()->exportButton->click();
+        WAIT_SCRIPT(script);
+        QTRY_COMPARE(rig.opened, QStringList{out});
+        const QByteArray content = rig.folder.readFile(QStringLiteral("events.xls"));
+        QVERIFY2(content.contains("C;Y2;X2;K\"02.01.2020 12:04:05\""), content.constData());
+        QVERIFY2(content.contains("F;P27;FG0R;SM5;Y3;X2 \r\nC;Y3;X2;K4"), content.constData());
+    }
     void eraseAsksFirst_data()
     {
         QTest::addColumn<bool>("yes");
