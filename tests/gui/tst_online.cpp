@@ -1,8 +1,8 @@
 // Online mode in the main window against a simulated receiver in the test
 // process: events on the last-Tx panel, in the history and the battery list,
 // the current row of the views, the pauses after failed reads with Cancel,
-// "no answer", the direct control page with the records it sends, and the
-// battery page's jump to a transmitter's record.
+// "no answer", the direct control page with the records it sends and the poll
+// that waits for it, and the battery page's jump to a transmitter's record.
 #include "sessionrig.h"
 
 #include "online/batterylist.h"
@@ -266,6 +266,41 @@ private Q_SLOTS:
         o.rig.actions().onlineAction->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!o.rig.context().state.onlineActive, 5000);
         QVERIFY(!tabs->isTabVisible(StatusRefresh::DirectControlPage));
+    }
+
+    // An announcement just before Refresh or Send: the relay work goes first,
+    // the event is still read and shown.
+    void relayWorkKeepsTheDuePoll_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("send") << true;
+    }
+    void relayWorkKeepsTheDuePoll()
+    {
+        QFETCH(bool, send);
+        OnlineRig o;
+        QVERIFY(o.start());
+        OnlineMode &mode = o.online().mode();
+        // Long enough to press a button between the announcement and the poll.
+        mode.setPollDelay(1500);
+        o.rig.window->pageControl()->setCurrentIndex(StatusRefresh::DirectControlPage);
+        DirectControlPage *page = o.online().directPage();
+        page->choice(3, DirectControlPage::On)->click();
+        QSignalSpy polled(&mode, &OnlineMode::eventPolled);
+        QSignalSpy relayWork(&mode, &OnlineMode::operationFinished);
+        o.rig.receiver.injectEvent(radio("C41A2B3", 1, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(mode.isPollPending(), 5000);
+        (send ? page->sendButton() : page->refreshButton())->click();
+        QVERIFY(polled.wait(5000));
+        QVERIFY(!relayWork.isEmpty());
+        QCOMPARE(o.panel().lastTxEdit()->text(), QStringLiteral("C41A2B3"));
+        QCOMPARE(o.online().history().entries().size(), 1);
+        QCOMPARE(bool(o.rig.receiver.relays() & 0x04), send);
+        // Listening goes on after both.
+        mode.setPollDelay(20);
+        QVERIFY(o.announce(radio("C22C4D5", 8, 4)));
+        QCOMPARE(o.panel().lastTxEdit()->text(), QStringLiteral("C22C4D5"));
     }
 
     // A double-click on a battery row shows the record of exactly that
