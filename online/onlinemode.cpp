@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -31,7 +32,7 @@ OnlineMode::OnlineMode(ReceiverSession &rx, QObject *parent)
 {
     m_pollTimer.setSingleShot(true);
     m_pollTimer.setTimerType(Qt::PreciseTimer);
-    m_pollTimer.setInterval(kPollDelayMs);
+    m_pollTimer.setInterval(m_pollDelayMs);
     m_pauseTimer.setInterval(kPauseStepMs);
     connect(&m_pollTimer, &QTimer::timeout, this, &OnlineMode::poll);
     connect(&m_pauseTimer, &QTimer::timeout, this, &OnlineMode::pauseTick);
@@ -54,6 +55,12 @@ OnlineMode::~OnlineMode()
         m_rx.link().close();
     if (m_cancelSet)
         m_rx.link().cancel = false;
+}
+
+void OnlineMode::setPollDelay(int ms)
+{
+    m_pollDelayMs = qMax(0, ms);
+    m_pollTimer.setInterval(m_pollDelayMs);
 }
 
 void OnlineMode::setPause(int steps, int stepMs)
@@ -129,9 +136,33 @@ void OnlineMode::start()
 
 void OnlineMode::announced()
 {
+    if (!m_active)
+        return;
     // The listener stops itself after an announcement; a poll is due in 500 ms.
-    if (m_active && m_task == Task::None)
-        m_pollTimer.start();
+    if (m_task == Task::None) {
+        m_pollTimer.start(m_pollDelayMs);
+    } else if (m_task == Task::Refresh || m_task == Task::Send) {
+        // Heard just before the relay work stopped the listener.
+        m_pollDue = true;
+        m_pollDeadline = QDeadlineTimer(m_pollDelayMs);
+    }
+}
+
+void OnlineMode::holdPoll()
+{
+    // The relay work needs the link now; the poll follows it, at its time or at once.
+    if (!m_pollTimer.isActive())
+        return;
+    m_pollDeadline = QDeadlineTimer(m_pollTimer.remainingTime());
+    m_pollTimer.stop();
+    m_pollDue = true;
+}
+
+void OnlineMode::resumeUnlessPollDue()
+{
+    // A due poll stops the listener again at once; the receiver keeps what it sends meanwhile.
+    if (!m_pollDue)
+        resumeListening();
 }
 
 void OnlineMode::pollNow()
@@ -159,7 +190,7 @@ void OnlineMode::refreshRelays()
     }
     if (!m_active || m_task != Task::None)
         return;
-    m_pollTimer.stop();
+    holdPoll();
     beginReads(Task::Refresh);
 }
 
@@ -226,7 +257,8 @@ void OnlineMode::afterFailure()
         readAttempt();
         return;
     }
-    Q_EMIT receiverSilent(UserMessage::fromEntry(kNoAnswer));
+    // Told once online mode is seen to have ended, so that nothing waits for the box.
+    m_silent = true;
     finishLeave();
 }
 
@@ -250,7 +282,7 @@ void OnlineMode::readSucceeded(const QString &hex)
     } else if (const std::optional<int> states = RelayControl::statesFromEventBlock(hex)) {
         Q_EMIT relayStatesChanged(quint8(*states));
     }
-    resumeListening();
+    resumeUnlessPollDue();
     if (task == Task::Start) {
         m_active = true;
         setCommandsEnabled(true);
@@ -269,7 +301,7 @@ void OnlineMode::sendRelays(const RelayControl::Order &order)
         return;
     m_task = Task::Send;
     setCommandsEnabled(false);
-    m_pollTimer.stop();
+    holdPoll();
     stopWorker();
     const QStringList records = order.records();
     auto openFailed = std::make_shared<bool>(false);
@@ -294,7 +326,7 @@ void OnlineMode::sendRelays(const RelayControl::Order &order)
                 return;
             }
             setCommandsEnabled(true);
-            resumeListening();
+            resumeUnlessPollDue();
             Q_EMIT relaysSent(*dropped);
             done();
         });
@@ -337,18 +369,23 @@ void OnlineMode::finishLeave()
         disconnect(c);
     m_workerConnections.clear();
     m_active = false;
+    const bool silent = std::exchange(m_silent, false);
     m_jobs->run([this] { m_rx.link().close(); },
-                [this, wasActive, wasStarting] {
+                [this, wasActive, wasStarting, silent] {
                     if (m_cancelSet) {
                         m_cancelSet = false;
                         m_rx.link().cancel = false;
                     }
                     setCommandsEnabled(true);
-                    reportMessages();
+                    // The end first, the reasons after: a message box must not
+                    // hold back what the end sets off (the link alarm of monitoring).
                     if (wasActive)
                         Q_EMIT activeChanged(false);
                     else if (wasStarting)
                         Q_EMIT startFailed();
+                    if (silent)
+                        Q_EMIT receiverSilent(UserMessage::fromEntry(kNoAnswer));
+                    reportMessages();
                     done();
                 });
 }
@@ -358,10 +395,15 @@ void OnlineMode::done()
     m_task = Task::None;
     reportMessages();
     Q_EMIT operationFinished();
-    // What the user asked for meanwhile; a leave drops it.
+    // What the user asked for meanwhile; a leave drops it. An announcement
+    // heard before relay work is polled first: it may be an alarm.
     if (!m_active) {
         m_pendingSend.reset();
         m_pendingRefresh = false;
+        m_pollDue = false;
+    } else if (m_pollDue) {
+        m_pollDue = false;
+        m_pollTimer.start(int(qMax<qint64>(0, m_pollDeadline.remainingTime())));
     } else if (m_pendingSend) {
         const RelayControl::Order order = *m_pendingSend;
         m_pendingSend.reset();

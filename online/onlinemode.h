@@ -4,6 +4,7 @@
 #include "online/transmitterevent.h"
 #include "protocol/relaycontrol.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -44,11 +45,12 @@ public:
     // A start, poll, relay refresh, relay send or leave is in progress.
     bool isBusy() const { return m_task != Task::None; }
     bool isPausing() const { return m_pauseTimer.isActive(); }
-    // A poll is due (an announcement came less than the poll delay ago).
-    bool isPollPending() const { return m_pollTimer.isActive(); }
+    // A poll is due: an announcement came less than the poll delay ago, or
+    // before relay work that the poll now waits for.
+    bool isPollPending() const { return m_pollTimer.isActive() || m_pollDue; }
 
     // Test hooks: the delay before the poll and the length of the pause.
-    void setPollDelay(int ms) { m_pollTimer.setInterval(ms); }
+    void setPollDelay(int ms);
     void setPause(int steps, int stepMs);
 
     // Opens the link if it is closed, checks the receiver password, reads the
@@ -81,7 +83,7 @@ Q_SIGNALS:
     void pauseStarted(int entry);
     void pauseProgress(int step);
     void pauseEnded();
-    // All reads failed: language entry 125; online mode is left.
+    // All reads failed: language entry 125; sent after online mode has ended.
     void receiverSilent(const UserMessage &message);
     // The link or the session queued messages for the user.
     void messagesPending();
@@ -97,6 +99,8 @@ private:
     void connectWorker();
     void stopWorker();
     void resumeListening();
+    void holdPoll();
+    void resumeUnlessPollDue();
     void announced();
     void poll();
     void beginReads(Task task);
@@ -113,6 +117,10 @@ private:
     ReceiverSession &m_rx;
     std::unique_ptr<LinkJobs> m_jobs;
     QTimer m_pollTimer;
+    int m_pollDelayMs = kPollDelayMs;
+    // An announcement whose poll waits for relay work, and when it is due.
+    bool m_pollDue = false;
+    QDeadlineTimer m_pollDeadline;
     QTimer m_pauseTimer;
     QList<QMetaObject::Connection> m_workerConnections;
     Task m_task = Task::None;
@@ -120,6 +128,7 @@ private:
     bool m_leaveRequested = false;
     bool m_commandsDisabled = false;
     bool m_cancelSet = false;
+    bool m_silent = false;
     int m_failures = 0;
     std::optional<RelayControl::Order> m_pendingSend;
     bool m_pendingRefresh = false;

@@ -96,18 +96,32 @@ void BatteryPage::headerClicked(int column)
 
 void BatteryPage::clear()
 {
-    if (m_boxes[kClearSelected]->isChecked()) {
-        // The block from the first to the last selected row goes.
-        const QList<int> rows = m_grid->selectedRows();
-        if (!rows.isEmpty())
-            m_battery.removeRange(rows.first(), rows.last());
-    }
+    if (m_boxes[kClearSelected]->isChecked())
+        removeSelected();
     if (m_boxes[kClearChanged]->isChecked())
         m_battery.removeChanged();
     if (m_boxes[kClearAll]->isChecked())
         m_battery.clearAll();
     for (QCheckBox *box : m_boxes)
         box->setChecked(false);
+}
+
+void BatteryPage::removeSelected()
+{
+    // Exactly the selected rows go, also when unselected rows lie between
+    // them: each run of adjacent rows at once, from the bottom up so that the
+    // rows still to go keep their indexes. A failed store ends it; its message
+    // has been shown.
+    const QList<int> rows = m_grid->selectedRows();
+    qsizetype end = rows.size();
+    while (end > 0) {
+        qsizetype begin = end - 1;
+        while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1)
+            --begin;
+        if (!m_battery.removeRange(rows.at(begin), rows.at(end - 1)))
+            return;
+        end = begin;
+    }
 }
 
 void BatteryPage::restoreCurrent()

@@ -42,6 +42,7 @@ Q_SIGNALS:
 
 private:
     void headerClicked(int column);
+    void removeSelected();
     void restoreCurrent();
 
     BatteryList &m_battery;

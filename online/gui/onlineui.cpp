@@ -96,7 +96,7 @@ OnlineUi::OnlineUi(MainContext &context, MainWindow &window, QWidget *historyHos
         m_window.recordCommands().addReceived(m_panel->state().lastTx, m_panel->state().button);
     });
     connect(m_batteryPage, &BatteryPage::findRequested, this, [this](const QString &key) {
-        if (!m_window.findCommands().findSerial(key))
+        if (!m_window.findCommands().findRecord(key))
             m_window.showTab(StatusRefresh::BatteryPage);
     });
     connect(m_batteryPage, &BatteryPage::sortChanged, this, [this](int column, bool ascending) {

@@ -12,6 +12,13 @@
 
 #include <QAbstractItemView>
 
+namespace {
+
+// The entry of the column list that searches the serial number column.
+constexpr int kSerialChoice = 2;
+
+} // namespace
+
 FindCommands::FindCommands(MainContext &context, RecordViews &views, FindDialog &findForm, MainWindow &window)
     : m_context(context)
     , m_views(views)
@@ -82,6 +89,11 @@ void FindCommands::findNext()
 
 bool FindCommands::search()
 {
+    return searchWhere({});
+}
+
+bool FindCommands::searchWhere(const std::function<bool(const QString &cell)> &accept)
+{
     const int tab = m_window.activeTab();
     QAbstractItemView *view = gridOf(tab);
     const QList<int> map = columnMap(tab);
@@ -92,21 +104,25 @@ bool FindCommands::search()
     // A user column that the layout hides cannot hold the text.
     const bool searchable = state.columnChoice == 0 || column >= 0;
     FindSearch::Position &position = state.positions[tab];
-    const std::optional<int> row =
-        searchable ? FindSearch::search(*view->model(), state.text, column, position) : std::nullopt;
+    const QAbstractItemModel &model = *view->model();
+    std::optional<int> row;
+    while (searchable && (row = FindSearch::search(model, state.text, column, position))) {
+        if (!accept || accept(model.index(*row - 1, position.column).data().toString()))
+            break;
+    }
     if (!row) {
         state.resetPositions();
         Messages::information(&m_window, m_context.text(146));
         return false;
     }
     const QModelIndex current = view->currentIndex();
-    const QModelIndex target = view->model()->index(*row - 1, current.isValid() ? current.column() : 0);
+    const QModelIndex target = model.index(*row - 1, current.isValid() ? current.column() : 0);
     view->selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     view->scrollTo(target);
     return true;
 }
 
-bool FindCommands::findSerial(const QString &serial)
+bool FindCommands::findRecord(const QString &recordKey)
 {
     if (m_context.state.document.fileOpen)
         m_window.showTab(StatusRefresh::UserPage);
@@ -115,11 +131,12 @@ bool FindCommands::findSerial(const QString &serial)
     else
         return false;
     FindSearch::State &state = m_findForm.state();
-    state.text = serial.mid(2, 5);
-    state.columnChoice = 2;
+    state.text = recordKey;
+    state.columnChoice = kSerialChoice;
     state.positions[FindSearch::MemoryGrid] = {};
     state.positions[FindSearch::FileGrid] = {};
-    return search();
+    // The key must be the serial's own: the same characters elsewhere in another serial are not its record.
+    return searchWhere([&recordKey](const QString &serial) { return QStringView(serial).mid(2) == recordKey; });
 }
 
 void FindCommands::resetFileViewPosition()

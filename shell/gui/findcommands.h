@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QAbstractItemView;
 class RecordViews;
@@ -27,13 +28,16 @@ public:
     // Searches the active tab's grid with the current search state; true on a hit.
     bool search();
     // Shows the file view (or the memory view while logged in without a file)
-    // and finds the record of a serial number from its first row; false when
-    // no record view is available or nothing was found.
-    bool findSerial(const QString &serial);
+    // and finds, from its first row, the record whose serial number carries
+    // recordKey as its characters 3-7; false when no record view is available
+    // or no such record was found.
+    bool findRecord(const QString &recordKey);
     // A new sort order starts the file view's search at its first row again.
     void resetFileViewPosition();
 
 private:
+    // search() that passes over hits whose cell accept refuses.
+    bool searchWhere(const std::function<bool(const QString &cell)> &accept);
     // Searched column of each entry of the column list, -1 for all columns.
     QList<int> columnMap(int tab) const;
     QStringList columnList(int tab) const;

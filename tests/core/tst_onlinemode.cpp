@@ -1,9 +1,11 @@
 // Online mode against a simulated receiver: start and leave, the poll after
 // an announcement, the pauses after failed reads with Cancel and the final
-// "no answer", a receiver that goes away, and a failed password check.
+// "no answer", a receiver that goes away, a failed password check, and an
+// announcement that meets relay work.
 #include "link/receiverlink.h"
 #include "online/onlinemode.h"
 #include "protocol/receiversession.h"
+#include "protocol/transferworker.h"
 #include "sim/simpresets.h"
 #include "support/testpaths.h"
 #include "tst_linkrig.h"
@@ -145,6 +147,39 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() >= OnlineMode::kPollDelayMs);
         // One read of the event block per announcement, nothing else.
         QCOMPARE(o.rig.receiver.stats().reads, 1);
+    }
+
+    // The listener has handed over an announcement that online mode has not
+    // taken yet when relay work begins: the event is read once the work is done.
+    void announcementMeetsRelayWork_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("send") << true;
+    }
+    void announcementMeetsRelayWork()
+    {
+        QFETCH(bool, send);
+        Online o(Transport::Tcp);
+        QVERIFY(o.login());
+        QVERIFY(o.start());
+        QSignalSpy finished(&o.mode, &OnlineMode::operationFinished);
+        QTRY_VERIFY(!o.rx.worker->isIdle());
+        o.rig.receiver.injectEvent(o.event(QStringLiteral("C41A2B3")));
+        // The listener stops itself after the announcement; its word to online mode is still queued.
+        QVERIFY(o.rx.worker->waitIdle(QDeadlineTimer(5000)));
+        QVERIFY(!o.mode.isPollPending());
+        if (send) {
+            RelayControl::Order order;
+            order.onMask = 0x01;
+            o.mode.sendRelays(order);
+        } else {
+            o.mode.refreshRelays();
+        }
+        QVERIFY(o.polled.wait(5000));
+        QVERIFY(!finished.isEmpty());
+        QCOMPARE(o.lastPolled().serial, QStringLiteral("C41A2B3"));
+        QCOMPARE(o.polled.size(), 1);
     }
 
     void readsFailSevenTimes()

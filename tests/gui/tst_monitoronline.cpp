@@ -1,6 +1,7 @@
 // Monitoring mode in the main window against a simulated receiver in the test
 // process: the sample monitoring raised and cleared by radio events, blinking,
-// "Deactive", a lost receiver and leaving monitoring.
+// "Deactive", a lost receiver (its alarm ahead of any message box) and leaving
+// monitoring.
 #include "sessionrig.h"
 
 #include "monitor/gui/messagespanel.h"
@@ -13,8 +14,12 @@
 #include "online/history.h"
 #include "online/onlinemode.h"
 #include "shell/statusrefresh.h"
+#include "sim/simpty.h"
 
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -40,13 +45,18 @@ struct MonitorRig {
         SessionRigOptions o;
         return o;
     }
-    bool start()
+    // serialDevice: the receiver on this serial device instead of TCP.
+    bool start(const QString &serialDevice = {})
     {
         const QString mon = rig.folder.path(QStringLiteral("Sample.mon"));
         QFile::copy(QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.mon")), mon);
         QFile::setPermissions(mon, QFile::permissions(mon) | QFileDevice::WriteOwner);
-        QByteArray ini = rig.folder.readFile(QStringLiteral("Tavrel.ini"));
-        rig.folder.writeFile(QStringLiteral("Tavrel.ini"), ini + "LastMonitorFile=" + mon.toUtf8() + "\r\n");
+        QByteArray ini = rig.folder.readFile(QStringLiteral("Tavrel.ini")) + "LastMonitorFile=" + mon.toUtf8() + "\r\n";
+        if (!serialDevice.isEmpty()) {
+            ini.replace("ConnectionType=1", "ConnectionType=0\r\nComNumber=7\r\nComSpeed=9600");
+            ini += "[SerialPorts]\r\nCOM7=" + serialDevice.toLocal8Bit() + "\r\n";
+        }
+        rig.folder.writeFile(QStringLiteral("Tavrel.ini"), ini);
         rig.start({rig.sampleCopy()});
         if (monitoring().monitor().count() != 4)
             return false;
@@ -171,6 +181,63 @@ private Q_SLOTS:
         QVERIFY(!m.mode().windowOf(alarm));
         QVERIFY(!m.mode().isRunning());
         QVERIFY(m.rig.window->pageControl()->isVisible());
+    }
+
+    // The moment the receiver is known to be lost, the alarm is up and online
+    // mode is off; the message box that tells why comes after and holds nothing.
+    void alarmComesBeforeTheBox_data()
+    {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<int>("boxEntry");
+        QTest::newRow("receiver silent") << false << 125;
+        QTest::newRow("serial port gone") << true << 120;
+    }
+    void alarmComesBeforeTheBox()
+    {
+        QFETCH(bool, serial);
+        QFETCH(int, boxEntry);
+        MonitorRig m;
+        std::unique_ptr<SimPty> pty = serial ? std::make_unique<SimPty>(m.rig.receiver) : nullptr;
+        QVERIFY(m.start(pty ? pty->slavePath() : QString()));
+        QCOMPARE(m.rig.context().link.connectionType, serial ? 0u : 1u);
+        const int alarm = m.mode().reception().linkAlarmIndex();
+
+        // What the window shows when each message box comes up; each is answered.
+        struct AtBox {
+            QString text;
+            bool alarmShown = false;
+            bool online = false;
+            QDateTime at;
+        };
+        QList<AtBox> boxes;
+        QPointer<QMessageBox> last;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, &watch, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || box == last)
+                return;
+            last = box;
+            boxes.append({box->text(), m.mode().windowOf(alarm) != nullptr, m.rig.context().state.onlineActive,
+                          QDateTime::currentDateTime()});
+            QMetaObject::invokeMethod(box, [box] { box->button(QMessageBox::Ok)->click(); }, Qt::QueuedConnection);
+        });
+        watch.start(5);
+
+        if (pty) {
+            pty->vanish();
+        } else {
+            m.rig.receiver.setFault(SimFault::CorruptEcho, -1);
+            m.rig.receiver.injectEvent(radio("C41A2B3", 1));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.isEmpty(), 30000);
+        const AtBox first = boxes.first();
+        QVERIFY(first.text.startsWith(m.rig.context().text(boxEntry)));
+        QVERIFY(first.alarmShown);
+        QVERIFY(!first.online);
+        QVERIFY(m.mode().reception().state(alarm).activatedAt <= first.at);
+        QVERIFY(m.mode().isRunning());
+        m.panel()->exitButton()->click();
+        QVERIFY(!m.mode().isRunning());
     }
 
     void closingTheProgramIsNoLostReceiver()

@@ -1,7 +1,8 @@
 // Online mode in the main window against a simulated receiver in the test
 // process: events on the last-Tx panel, in the history and the battery list,
 // the current row of the views, the pauses after failed reads with Cancel,
-// "no answer", and the direct control page with the records it sends.
+// "no answer", the direct control page with the records it sends and the poll
+// that waits for it, and the battery page's jump to a transmitter's record.
 #include "sessionrig.h"
 
 #include "online/batterylist.h"
@@ -265,6 +266,79 @@ private Q_SLOTS:
         o.rig.actions().onlineAction->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!o.rig.context().state.onlineActive, 5000);
         QVERIFY(!tabs->isTabVisible(StatusRefresh::DirectControlPage));
+    }
+
+    // An announcement just before Refresh or Send: the relay work goes first,
+    // the event is still read and shown.
+    void relayWorkKeepsTheDuePoll_data()
+    {
+        QTest::addColumn<bool>("send");
+        QTest::newRow("refresh") << false;
+        QTest::newRow("send") << true;
+    }
+    void relayWorkKeepsTheDuePoll()
+    {
+        QFETCH(bool, send);
+        OnlineRig o;
+        QVERIFY(o.start());
+        OnlineMode &mode = o.online().mode();
+        // Long enough to press a button between the announcement and the poll.
+        mode.setPollDelay(1500);
+        o.rig.window->pageControl()->setCurrentIndex(StatusRefresh::DirectControlPage);
+        DirectControlPage *page = o.online().directPage();
+        page->choice(3, DirectControlPage::On)->click();
+        QSignalSpy polled(&mode, &OnlineMode::eventPolled);
+        QSignalSpy relayWork(&mode, &OnlineMode::operationFinished);
+        o.rig.receiver.injectEvent(radio("C41A2B3", 1, 0));
+        QTRY_VERIFY_WITH_TIMEOUT(mode.isPollPending(), 5000);
+        (send ? page->sendButton() : page->refreshButton())->click();
+        QVERIFY(polled.wait(5000));
+        QVERIFY(!relayWork.isEmpty());
+        QCOMPARE(o.panel().lastTxEdit()->text(), QStringLiteral("C41A2B3"));
+        QCOMPARE(o.online().history().entries().size(), 1);
+        QCOMPARE(bool(o.rig.receiver.relays() & 0x04), send);
+        // Listening goes on after both.
+        mode.setPollDelay(20);
+        QVERIFY(o.announce(radio("C22C4D5", 8, 4)));
+        QCOMPARE(o.panel().lastTxEdit()->text(), QStringLiteral("C22C4D5"));
+    }
+
+    // A double-click on a battery row shows the record of exactly that
+    // transmitter in the file view, or tells that the file has none.
+    void batteryRowFindsItsRecord_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("inFile");
+        QTest::newRow("in the file") << QStringLiteral("C34B6E0") << true;
+        // Another serial holds the same characters, but not as its key.
+        QTest::newRow("key ends like another") << QStringLiteral("C5E02B3") << false;
+        QTest::newRow("key starts another serial") << QStringLiteral("C9C41A2") << false;
+    }
+    void batteryRowFindsItsRecord()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, inFile);
+        SessionRig rig;
+        rig.folder.writeFile(QStringLiteral("LowBatt.dat"), serial.toLatin1() + "#0#01.01.2024 10:00:00#0#####\r\n");
+        MainWindow &window = rig.start({rig.sampleCopy()});
+        window.showTab(StatusRefresh::BatteryPage);
+        EventListGrid *grid = window.online().batteryPage()->grid();
+        const QModelIndex entry = grid->model()->index(0, 0);
+        QCOMPARE(entry.data().toString(), serial);
+        BoxCollector boxes;
+        const QPoint at = grid->visualRect(entry).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        if (inFile) {
+            QCOMPARE(window.activeTab(), int(StatusRefresh::UserPage));
+            const int position = window.views().fileGrid->currentPosition();
+            QVERIFY(position > 0);
+            QCOMPARE(rig.context().records.at(position).serialNumber(), serial);
+            QVERIFY(boxes.texts.isEmpty());
+        } else {
+            QCOMPARE(boxes.texts, QStringList{rig.context().text(146)});
+            QCOMPARE(window.activeTab(), int(StatusRefresh::BatteryPage));
+        }
     }
 
     // The demo's receiver fills the panel, the history and the battery list

@@ -1,6 +1,6 @@
 // The history and battery pages on their own: the sort by header clicks with
 // its mark, the current entry kept through a sort, the page opened newest
-// first, the exclusive clear boxes and the removal of a selected block.
+// first, the exclusive clear boxes and the removal of exactly the selected rows.
 #include "guihelpers.h"
 
 #include "online/batterylist.h"
@@ -41,6 +41,15 @@ void clickHeader(EventListGrid *grid, int column)
     QHeaderView *header = grid->horizontalHeader();
     const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Six entries C000001 to C000006; the odd ones were reported good again.
+QByteArray sixEntries()
+{
+    QByteArray file;
+    for (int i = 1; i <= 6; ++i)
+        file += QStringLiteral("C00000%1#%2#01.01.2024#0#####\r\n").arg(i).arg(i % 2).toLatin1();
+    return file;
 }
 
 QStringList column(const EventListModel *model, int c)
@@ -108,10 +117,7 @@ private Q_SLOTS:
 
     void batteryClearing()
     {
-        QByteArray file;
-        for (int i = 1; i <= 6; ++i)
-            file += QStringLiteral("C00000%1#%2#01.01.2024#0#####\r\n").arg(i).arg(i % 2).toLatin1();
-        m_folder.writeFile(QStringLiteral("LowBatt.dat"), file);
+        m_folder.writeFile(QStringLiteral("LowBatt.dat"), sixEntries());
         BatteryList battery(m_folder.path(QStringLiteral("LowBatt.dat")));
         BatteryPage page(battery, m_texts);
         page.setUserColumns({true, true, true, true, true}, m_labels);
@@ -163,6 +169,46 @@ private Q_SLOTS:
         page.clearButton()->click();
         QCOMPARE(page.model()->rowCount(), 0);
         QCOMPARE(m_folder.readFile(QStringLiteral("LowBatt.dat")), QByteArray());
+    }
+
+    // Rows picked with the mouse, Ctrl held from the second on; "Clear Selected"
+    // removes those rows and no other, in the grid and in the file.
+    void clearSelectedRows_data()
+    {
+        QTest::addColumn<QList<int>>("picked");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("one row") << QList<int>{3} << names({"C000001", "C000002", "C000003", "C000005", "C000006"});
+        QTest::newRow("a block") << QList<int>{1, 2, 3} << names({"C000001", "C000005", "C000006"});
+        QTest::newRow("gaps between") << QList<int>{0, 2, 3, 5} << names({"C000002", "C000005"});
+        QTest::newRow("picked bottom up") << QList<int>{4, 1} << names({"C000001", "C000003", "C000004", "C000006"});
+    }
+    void clearSelectedRows()
+    {
+        QFETCH(QList<int>, picked);
+        QFETCH(QStringList, left);
+        const QString path = m_folder.path(QStringLiteral("LowBatt.dat"));
+        m_folder.writeFile(QStringLiteral("LowBatt.dat"), sixEntries());
+        BatteryList battery(path);
+        BatteryPage page(battery, m_texts);
+        page.setUserColumns({false, false, false, false, false}, m_labels);
+        page.resize(600, 400);
+        page.show();
+        battery.load();
+        for (qsizetype i = 0; i < picked.size(); ++i) {
+            const QRect cell = page.grid()->visualRect(page.model()->index(picked.at(i), 0));
+            QTest::mouseClick(page.grid()->viewport(), Qt::LeftButton, i == 0 ? Qt::NoModifier : Qt::ControlModifier,
+                              cell.center());
+        }
+        QCOMPARE(page.grid()->selectedRows().size(), picked.size());
+        page.clearBox(0)->click();
+        page.clearButton()->click();
+        QCOMPARE(column(page.model(), 0), left);
+        BatteryList stored(path);
+        stored.load();
+        QStringList storedSerials;
+        for (const BatteryEntry &e : stored.entries())
+            storedSerials << e.serial;
+        QCOMPARE(storedSerials, left);
     }
 };
 

@@ -637,7 +637,7 @@ private Q_SLOTS:
     {
         const UserRecord &record = records().at(fileModel()->positionAt(fileModel()->rowCount() - 1));
         m_window->showTab(StatusRefresh::BatteryPage);
-        QVERIFY(m_window->findCommands().findSerial(record.serialNumber()));
+        QVERIFY(m_window->findCommands().findRecord(record.code));
         QCOMPARE(m_window->activeTab(), int(StatusRefresh::UserPage));
         QVERIFY(userGrid()->currentPosition() > 0);
         QCOMPARE(records().at(userGrid()->currentPosition()).code, record.code);
