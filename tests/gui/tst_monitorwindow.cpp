@@ -1,8 +1,11 @@
 // The monitoring in the main window: its page and file commands, the status
 // mark, the close question, the settings and monitoring mode over the pages.
-#include "guihelpers.h"
 #include "monitorfakehost.h"
+#include "sessionrig.h"
 
+#include "monitor/activemessagemodel.h"
+#include "monitor/gui/adddialog.h"
+#include "monitor/gui/eventgroup.h"
 #include "monitor/gui/messagespanel.h"
 #include "monitor/gui/messagewindow.h"
 #include "monitor/gui/monitorfilecommands.h"
@@ -11,14 +14,21 @@
 #include "monitor/gui/monitorui.h"
 #include "monitor/monitor.h"
 #include "monitor/monitorfile.h"
+#include "monitor/soundworker.h"
+#include "online/gui/lasttxpanel.h"
+#include "online/gui/onlineevents.h"
+#include "online/gui/onlineui.h"
 #include "views/gui/recordgrid.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainmonitorhost.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/radiogroup.h"
 #include "shell/gui/recordviews.h"
 #include "shell/statusrefresh.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -216,6 +226,49 @@ private Q_SLOTS:
         window->showTab(StatusRefresh::HistoryPage);
         QVERIFY(!page->isPicking());
         window->monitoring().monitor().setSaved(true);
+        window->close();
+    }
+
+    // "Yes" to saving before another monitoring is opened: when that save
+    // does not happen, nothing is opened and the monitoring stays as it was.
+    void openKeepsUnsavedMonitoring_data()
+    {
+        QTest::addColumn<bool>("withFile");
+
+        QTest::newRow("the save fails") << true;
+        QTest::newRow("the file name is not given") << false;
+    }
+
+    void openKeepsUnsavedMonitoring()
+    {
+        QFETCH(bool, withFile);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        auto window = start(folder);
+        Monitor &monitor = window->monitoring().monitor();
+        // A folder that does not exist: the file cannot be written.
+        const QString target = withFile ? folder.path(QStringLiteral("gone/Office.mon")) : QString();
+        monitor.setFileName(target);
+        MonitorMessage m;
+        m.text = QStringLiteral("Not saved yet");
+        monitor.addMessage(m);
+        QVERIFY(monitor.needsSaving());
+
+        ModalScript script;
+        script.answer(QMessageBox::Yes);
+        if (withFile)
+            script.answer(QMessageBox::Ok);
+        else
+            script.chooseFile(QString());
+        // Should the open dialog come after all, it would replace the monitoring with the sample.
+        script.chooseFile(folder.path(QStringLiteral("Sample.mon")));
+        window->actions().openMonitoringAction->trigger();
+        QCOMPARE(script.texts().value(0), window->context().text(97));
+        QCOMPARE(monitor.count(), 1);
+        QCOMPARE(monitor.message(0).text, QStringLiteral("Not saved yet"));
+        QCOMPARE(monitor.fileName(), target);
+        QVERIFY(monitor.needsSaving());
+        monitor.setSaved(true);
         window->close();
     }
 };
