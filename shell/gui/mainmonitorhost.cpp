@@ -157,12 +157,14 @@ QRect MainMonitorHost::workArea() const
 
 bool MainMonitorHost::pickPageHasRows(int page) const
 {
+    // Whether a view shows rows, not whether its tab is showing: the
+    // monitoring page is the one showing while the pop-up asks.
     RecordViews &views = m_window.views();
     switch (page) {
     case StatusRefresh::MemoryPage:
-        return views.memoryGrid->isVisibleTo(&m_window) && !views.memoryEmpty();
+        return !views.memoryEmpty();
     case StatusRefresh::UserPage:
-        return views.fileGrid->isVisibleTo(&m_window) && !views.fileEmpty();
+        return !views.fileEmpty();
     case StatusRefresh::HistoryPage:
         return m_online.historyHasRows && m_online.historyHasRows();
     default:

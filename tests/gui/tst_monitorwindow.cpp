@@ -271,6 +271,44 @@ private Q_SLOTS:
         monitor.setSaved(true);
         window->close();
     }
+
+    // The add pop-up offers the memory view and the file view when they show
+    // records, although the monitoring page is the one showing.
+    void addPopupOffersFilledViews_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("openFile");
+
+        QTest::newRow("neither") << false << false;
+        QTest::newRow("a data file") << false << true;
+        QTest::newRow("the receiver's memory") << true << false;
+        QTest::newRow("both") << true << true;
+    }
+
+    void addPopupOffersFilledViews()
+    {
+        QFETCH(bool, download);
+        QFETCH(bool, openFile);
+        SessionRig rig;
+        MainWindow &window = rig.start(openFile ? QStringList{rig.sampleCopy()} : QStringList{});
+        if (download) {
+            rig.actions().downloadAction->trigger();
+            QVERIFY(rig.document().downloaded);
+        }
+        Monitor &monitor = window.monitoring().monitor();
+        monitor.addMessage(MonitorMessage{});
+        MonitorPage *page = window.monitoring().page();
+        window.showTab(StatusRefresh::MonitorPage);
+        page->setCurrentMessage(0);
+        page->addEventClicked(EventList::Activating);
+        QMenu *menu = page->addMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("AddPopupMemory"))->isEnabled(), download);
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("AddPopupUser"))->isEnabled(), openFile);
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("AddPopupHistory"))->isEnabled());
+        menu->hide();
+        monitor.setSaved(true);
+    }
 };
 
 QTEST_MAIN(TestMonitorWindow)
