@@ -195,10 +195,28 @@ QList<MonitorEvent> MainMonitorHost::selectedEvents(int page) const
     return events;
 }
 
-void MainMonitorHost::setLastTxAddEnabled(bool enabled)
+void MainMonitorHost::holdLastTxAdd(bool hold)
 {
-    if (m_online.setLastTxAddEnabled)
-        m_online.setLastTxAddEnabled(enabled);
+    if (hold == m_lastTxAddHeld)
+        return;
+    m_lastTxAddHeld = hold;
+    LastTxPanel *panel = m_window.online().panel();
+    if (hold) {
+        m_lastTxAddOffered = panel->state().addEnabled;
+        panel->setAddEnabled(false);
+    } else {
+        panel->setAddEnabled(m_lastTxAddOffered);
+    }
+}
+
+void MainMonitorHost::lastTxShown()
+{
+    if (!m_lastTxAddHeld)
+        return;
+    // What the new event offers waits until the add dialog closes.
+    LastTxPanel *panel = m_window.online().panel();
+    m_lastTxAddOffered = panel->state().addEnabled;
+    panel->setAddEnabled(false);
 }
 
 QString MainMonitorHost::txDefPath() const

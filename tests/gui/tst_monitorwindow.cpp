@@ -272,6 +272,59 @@ private Q_SLOTS:
         window->close();
     }
 
+    // The last-Tx "Add" is off while events are picked for the monitoring and
+    // afterwards is as the last event shown offers it.
+    void pickingHoldsLastTxAdd_data()
+    {
+        QTest::addColumn<QString>("before"); // serial of the event shown first; empty: none yet
+        QTest::addColumn<QString>("during"); // shown while the add dialog is open; empty: none
+        QTest::addColumn<bool>("offered");
+
+        QTest::newRow("no event yet") << QString() << QString() << false;
+        QTest::newRow("an empty event") << QStringLiteral("0000000") << QString() << false;
+        QTest::newRow("a transmitter") << QStringLiteral("C41A2B3") << QString() << true;
+        QTest::newRow("a transmitter while picking") << QStringLiteral("0000000") << QStringLiteral("C41A2B3") << true;
+        QTest::newRow("an empty event while picking") << QStringLiteral("C41A2B3") << QStringLiteral("0000000")
+                                                      << false;
+    }
+
+    void pickingHoldsLastTxAdd()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, during);
+        QFETCH(bool, offered);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        auto window = start(folder);
+        const auto show = [&window](const QString &serial) {
+            TransmitterEvent e;
+            e.serial = serial;
+            e.button = QStringLiteral("1");
+            e.empty = serial == QStringLiteral("0000000");
+            window->online().events().take(e);
+        };
+        QPushButton *add = window->online().panel()->addButton();
+        if (!before.isEmpty())
+            show(before);
+        const bool offeredBefore = add->isEnabled();
+
+        MonitorPage *page = window->monitoring().page();
+        window->showTab(StatusRefresh::MonitorPage);
+        page->addFromPage(StatusRefresh::HistoryPage);
+        QVERIFY(page->isPicking());
+        QVERIFY(!add->isEnabled());
+        if (!during.isEmpty()) {
+            show(during);
+            QVERIFY(!add->isEnabled());
+        } else {
+            QCOMPARE(offeredBefore, offered);
+        }
+        page->addDialog()->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        QVERIFY(!page->isPicking());
+        QCOMPARE(add->isEnabled(), offered);
+        window->close();
+    }
+
     // The add pop-up offers the memory view and the file view when they show
     // records, although the monitoring page is the one showing.
     void addPopupOffersFilledViews_data()
