@@ -229,6 +229,59 @@ private Q_SLOTS:
         window->close();
     }
 
+    void settingsTakeEffectAtOnce()
+    {
+        ProgramFolder folder;
+        const QString mon = folder.path(QStringLiteral("Sample.mon"));
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nSoundCard=0\r\nSoundSpeaker=1\r\n"
+                                                       "LastMonitorFile=" + mon.toUtf8() + "\r\n");
+        auto window = start(folder);
+        bool online = false;
+        fakeOnline(*window, online);
+        MonitoringMode &mode = window->monitoring().mode();
+        window->actions().monitorAction->trigger();
+        QVERIFY(mode.isRunning());
+        mode.receive(QStringLiteral("C41A2B3"), QStringLiteral("1"));
+        MessageWindow *w = mode.windowOf(0);
+        QVERIFY(w);
+
+        // Another font, the sound card instead of the speaker, another user field caption.
+        QString font;
+        ModalScript script;
+        script.then([&font](QWidget *dialog) {
+            auto *fonts = dialog->findChild<QComboBox *>(QStringLiteral("MonitorFontCombo"));
+            fonts->setCurrentIndex(fonts->currentIndex() == 0 ? fonts->count() - 1 : 0);
+            font = fonts->currentText();
+            dialog->findChild<RadioGroup *>(QStringLiteral("SoundRadioGroup"))->setItemIndex(0);
+            dialog->findChild<QLineEdit *>(QStringLiteral("User1Edit"))->setText(QStringLiteral("Flat"));
+            dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        window->actions().settingsAction->trigger();
+        VERIFY_SCRIPT(script);
+        QVERIFY(!font.isEmpty());
+        QVERIFY(font != QStringLiteral("Tahoma"));
+        QCOMPARE(window->context().settings.monitorFont, font);
+
+        // The open message window and the message grid, without a restart.
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("MessageLabel"))->font().family(), font);
+        const QAbstractItemModel *grid = mode.panel()->grid()->model();
+        QCOMPARE(grid->index(0, 2).data(ActiveMessageModel::FontNameRole).toString(), font);
+        const SoundWorker *sounds = window->monitoring().sounds();
+        QVERIFY(sounds->soundCard());
+        QVERIFY(!sounds->speaker());
+        // A message window opened from now on takes the new font too.
+        mode.receive(QStringLiteral("A10F1E2"), QStringLiteral("6"));
+        QVERIFY(mode.windowOf(1));
+        QCOMPARE(mode.windowOf(1)->findChild<QLabel *>(QStringLiteral("MessageLabel"))->font().family(), font);
+        // The event grids of the page take the new caption.
+        mode.panel()->exitButton()->click();
+        QVERIFY(!mode.isRunning());
+        const QAbstractItemModel *events = window->monitoring().page()->group(EventList::Activating)->grid()->model();
+        QCOMPARE(events->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Flat"));
+        window->monitoring().monitor().setSaved(true);
+        window->close();
+    }
+
     // "Yes" to saving before another monitoring is opened: when that save
     // does not happen, nothing is opened and the monitoring stays as it was.
     void openKeepsUnsavedMonitoring_data()
