@@ -49,7 +49,7 @@ public:
     bool pickPageHasRows(int) const override { return false; }
     void showPage(int) override {}
     QList<MonitorEvent> selectedEvents(int) const override { return {}; }
-    void setLastTxAddEnabled(bool) override {}
+    void holdLastTxAdd(bool) override {}
     QString txDefPath() const override { return {}; }
     std::array<QString, 5> userLabels() const override { return {}; }
     std::array<bool, 5> userFieldsShown() const override { return {}; }

@@ -1,10 +1,10 @@
 #include "monitor/messagetablemodel.h"
 
 #include "monitor/monitor.h"
+#include "online/listsort.h"
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <array>
 
 namespace {
@@ -109,34 +109,28 @@ void MessageTableModel::refresh()
     m_order.resize(messages.size());
     for (int i = 0; i < m_order.size(); ++i)
         m_order[i] = i;
-    const auto key = [this, &messages](int i) -> qint64 {
+    // Texts by their code page 1250 character codes, as the history and the
+    // battery list sort theirs; equal keys keep the list order both ways.
+    const auto key = [this, &messages](int i) {
         const MonitorMessage &m = messages.at(i);
         switch (m_sortColumn) {
-        case NumberColumn:
-            return m.number;
+        case TextColumn:
+            return ListSort::textKey(m.text);
         case ColourColumn:
-            return m.colour;
+            return ListSort::numberKey(m.colour);
         case SizeColumn:
-            return m.size;
+            return ListSort::numberKey(m.size);
         case BlinkColumn:
-            return m.blink;
+            return ListSort::numberKey(m.blink);
         case SoundColumn:
-            return m.sound;
+            return ListSort::numberKey(m.sound);
         case WindowColumn:
-            return m.window;
+            return ListSort::numberKey(m.window);
         default:
-            return 0;
+            return ListSort::numberKey(m.number);
         }
     };
-    // Stable, as a bubble sort that swaps only unequal pairs is.
-    std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) {
-        if (m_sortColumn == TextColumn) {
-            const QString &ta = messages.at(a).text;
-            const QString &tb = messages.at(b).text;
-            return m_ascending ? ta < tb : tb < ta;
-        }
-        return m_ascending ? key(a) < key(b) : key(b) < key(a);
-    });
+    ListSort::sort(m_order, key, m_ascending, -1);
     endResetModel();
 }
 

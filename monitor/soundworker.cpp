@@ -52,6 +52,18 @@ void SoundWorker::setOutputs(bool soundCard, bool speaker)
     m_speaker = speaker;
 }
 
+bool SoundWorker::soundCard() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_card;
+}
+
+bool SoundWorker::speaker() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_speaker;
+}
+
 void SoundWorker::setCode(int code, const QString &ownFile)
 {
     {

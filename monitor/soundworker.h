@@ -28,6 +28,8 @@ public:
     SoundWorker &operator=(const SoundWorker &) = delete;
 
     void setOutputs(bool soundCard, bool speaker);
+    bool soundCard() const;
+    bool speaker() const;
     // A new sound replaces the current one from the next cycle on; code 0 ends
     // a repeating sound after its current cycle.
     void setCode(int code, const QString &ownFile = {});

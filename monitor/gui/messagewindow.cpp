@@ -73,6 +73,13 @@ void MessageWindow::setColours(const MessageColours &colours)
     m_label->update();
 }
 
+void MessageWindow::setFontName(const QString &name)
+{
+    QFont font = m_label->font();
+    font.setFamily(name);
+    m_label->setFont(font);
+}
+
 QString MessageWindow::text() const
 {
     return m_label->text();

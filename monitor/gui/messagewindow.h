@@ -21,6 +21,8 @@ public:
     void showMessage(const QString &caption, const QString &text, const MessageLook &look, const QString &picture);
     // The colours of the text; the blink timer calls this.
     void setColours(const MessageColours &colours);
+    // Another font family for the text, at its size.
+    void setFontName(const QString &name);
     MessageColours colours() const { return m_colours; }
     QString text() const;
     // The picture shown is the named file rather than the built-in one.

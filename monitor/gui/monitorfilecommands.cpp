@@ -58,8 +58,13 @@ bool MonitorFileCommands::open()
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
         if (answer != QMessageBox::Yes && answer != QMessageBox::No)
             return false;
-        if (answer == QMessageBox::Yes && m_saveAll)
-            m_saveAll();
+        if (answer == QMessageBox::Yes) {
+            if (m_saveAll)
+                m_saveAll();
+            // A save that failed or was cancelled keeps the monitoring it was to keep.
+            if (m_monitor.needsSaving())
+                return false;
+        }
     }
     const QString path = chooseFile(false);
     if (path.isEmpty())

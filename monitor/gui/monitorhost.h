@@ -43,8 +43,9 @@ public:
     virtual void showPage(int page) = 0;
     // Serial and button of the selected rows of a pick page, top to bottom.
     virtual QList<MonitorEvent> selectedEvents(int page) const = 0;
-    // The "Add" button of the last-Tx panel.
-    virtual void setLastTxAddEnabled(bool enabled) = 0;
+    // While the add dialog is open the last-Tx panel's "Add" stays disabled;
+    // released, it is as the last event shown there offers it.
+    virtual void holdLastTxAdd(bool hold) = 0;
     // Tx.def for the event dialog.
     virtual QString txDefPath() const = 0;
     // Captions and visibility of user ID, user 1 .. user 4 for the event grids and dialog.

@@ -79,6 +79,12 @@ void MonitoringMode::setFontName(const QString &name)
 {
     m_fontName = name;
     m_model->setFontName(name);
+    for (const QPointer<MessageWindow> &w : std::as_const(m_windows)) {
+        if (w)
+            w->setFontName(name);
+    }
+    m_model->refresh();
+    m_panel->refreshRows();
 }
 
 MessageWindow *MonitoringMode::windowOf(int index) const

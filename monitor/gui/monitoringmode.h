@@ -52,6 +52,7 @@ public:
     // The receiver is gone while monitoring runs.
     void linkLost();
 
+    // The font of the message grid's rows and of the message windows, open ones included.
     void setFontName(const QString &name);
     void applyTexts();
 

@@ -75,7 +75,7 @@ MonitorPage::MonitorPage(Monitor &monitor, const QStringList &texts, MonitorHost
     connect(m_fromHistory, &QAction::triggered, this, [this] { addFromPage(2); });
     connect(m_addDialog, &AddDialog::picked, this, [this](int page) { addPicked(page); });
     connect(m_addDialog, &AddDialog::closed, this, [this] {
-        m_host.setLastTxAddEnabled(true);
+        m_host.holdLastTxAdd(false);
         m_host.showPage(kTab);
     });
 

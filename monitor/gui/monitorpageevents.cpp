@@ -62,7 +62,7 @@ void MonitorPage::addBySerial()
 void MonitorPage::addFromPage(int page)
 {
     m_host.showPage(page);
-    m_host.setLastTxAddEnabled(false);
+    m_host.holdLastTxAdd(true);
     m_addDialog->open(page);
 }
 

@@ -41,10 +41,21 @@ MonitorUi::~MonitorUi()
     m_sounds.reset();
 }
 
-void MonitorUi::applySettings(const TavrelSettings &s)
+void MonitorUi::applyOutputs(const TavrelSettings &s)
 {
     m_mode->setFontName(s.monitorFont);
     m_sounds->setOutputs(s.soundCard, s.soundSpeaker);
+}
+
+void MonitorUi::followSettings(const TavrelSettings &s)
+{
+    applyOutputs(s);
+    m_page->refreshMessages();
+}
+
+void MonitorUi::applySettings(const TavrelSettings &s)
+{
+    applyOutputs(s);
     m_page->setSort(s.monitorSortColumn, s.monitorSortAscending);
     GroupHeights h = m_page->heights();
     h.active = s.gridWidths.activatingHeight;

@@ -41,6 +41,9 @@ public:
     // The settings read at start; the monitoring file named by them is loaded
     // (openAtStart: the start-up option that opens a monitoring file).
     void applySettings(const TavrelSettings &settings);
+    // The settings dialog's values take effect at once: the font of the
+    // messages, the sound outputs and the user fields of the event grids.
+    void followSettings(const TavrelSettings &settings);
     void start(const TavrelSettings &settings);
     // What the main save writes back.
     void storeSettings(TavrelSettings &settings) const;
@@ -48,6 +51,7 @@ public:
 
 private:
     void playSample(const QString &path);
+    void applyOutputs(const TavrelSettings &settings);
 
     const QStringList &m_texts;
     std::unique_ptr<Monitor> m_monitor;

@@ -199,7 +199,8 @@ QList<QAction *> MainActions::recordCommands() const
 
 void MainActions::enableLinkCommands()
 {
-    setEnabledIfAvailable(linkCommands(), true);
+    m_linkEnabled = true;
+    applyLinkCommands();
     for (QAction *action : {downloadAction, uploadAction}) {
         if (auto *button = qobject_cast<QToolButton *>(toolBar->widgetForAction(action)))
             button->setDown(false);
@@ -208,7 +209,20 @@ void MainActions::enableLinkCommands()
 
 void MainActions::disableLinkCommands()
 {
-    setEnabledIfAvailable(linkCommands(), false);
+    m_linkEnabled = false;
+    applyLinkCommands();
+}
+
+void MainActions::setMonitoring(bool monitoring)
+{
+    m_monitoring = monitoring;
+    applyLinkCommands();
+}
+
+void MainActions::applyLinkCommands()
+{
+    for (QAction *action : linkCommands())
+        action->setEnabled(m_linkEnabled && isAvailable(action) && (!m_monitoring || action == monitorAction));
 }
 
 void MainActions::enableRecordCommands()

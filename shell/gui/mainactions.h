@@ -27,6 +27,12 @@ public:
 
     void enableLinkCommands();
     void disableLinkCommands();
+    // While monitoring mode runs, of the link commands only Monitor (which
+    // leaves it) follows enableLinkCommands; the others stay off until it
+    // ends and then take the state last asked for.
+    void setMonitoring(bool monitoring);
+    // The receiver commands that the two calls above switch together.
+    QList<QAction *> linkCommands() const;
     void enableRecordCommands();
     void disableRecordCommands();
 
@@ -83,8 +89,10 @@ private:
     QAction *addAction(QMenu *menu, const char *name, const QString &formText, const QKeySequence &shortcut = {});
     void addToolButton(QAction *action, const char *name, const QString &themeIcon, const QString &fallback);
     void setEnabledIfAvailable(const QList<QAction *> &actions, bool enabled);
-    QList<QAction *> linkCommands() const;
+    void applyLinkCommands();
     QList<QAction *> recordCommands() const;
 
     QMainWindow *m_window;
+    bool m_linkEnabled = false;
+    bool m_monitoring = false;
 };

@@ -86,31 +86,30 @@ void MainMonitorHost::setMonitoringLayout(bool monitoring)
     }
     for (QMenu *menu : {a.fileMenu, a.editMenu, a.communicationMenu})
         menu->menuAction()->setEnabled(!monitoring);
-    // A disabled menu leaves the shortcuts of its items live: the items go off
-    // themselves (Monitor stays, it leaves monitoring) and come back as they were.
+    // The link commands stay off for the whole of monitoring mode, however
+    // often a poll enables them; Monitor alone stays, it leaves monitoring.
+    a.setMonitoring(monitoring);
+    // A disabled menu leaves the shortcuts of its items live: the other items
+    // go off themselves and come back as they were.
+    const QList<QAction *> linkCommands = a.linkCommands();
     if (monitoring) {
         m_silencedActions.clear();
         for (QMenu *menu : {a.fileMenu, a.editMenu, a.communicationMenu}) {
             for (QAction *action : menu->actions()) {
-                if (action == a.monitorAction || action->isSeparator() || action->menu() || !action->isEnabled())
+                if (linkCommands.contains(action) || action->isSeparator() || action->menu() || !action->isEnabled())
                     continue;
                 action->setEnabled(false);
                 m_silencedActions.append(action);
             }
         }
+        for (QAction *action : {a.addRecordAction, a.editRecordAction, a.deleteRecordAction, a.newAction, a.openAction,
+                                a.saveAction})
+            action->setEnabled(false);
     } else {
         for (const QPointer<QAction> &action : std::as_const(m_silencedActions))
             if (action)
                 action->setEnabled(true);
         m_silencedActions.clear();
-    }
-    if (monitoring) {
-        for (QAction *action : {a.connectionSetupAction, a.loginAction, a.uploadAction, a.downloadAction, a.onlineAction,
-                                a.addRecordAction, a.editRecordAction, a.deleteRecordAction, a.newAction, a.openAction,
-                                a.saveAction})
-            action->setEnabled(false);
-    } else {
-        m_window.enableLinkCommands();
         for (QAction *action : {a.newAction, a.openAction, a.saveAction})
             action->setEnabled(a.isAvailable(action));
     }
@@ -157,12 +156,14 @@ QRect MainMonitorHost::workArea() const
 
 bool MainMonitorHost::pickPageHasRows(int page) const
 {
+    // Whether a view shows rows, not whether its tab is showing: the
+    // monitoring page is the one showing while the pop-up asks.
     RecordViews &views = m_window.views();
     switch (page) {
     case StatusRefresh::MemoryPage:
-        return views.memoryGrid->isVisibleTo(&m_window) && !views.memoryEmpty();
+        return !views.memoryEmpty();
     case StatusRefresh::UserPage:
-        return views.fileGrid->isVisibleTo(&m_window) && !views.fileEmpty();
+        return !views.fileEmpty();
     case StatusRefresh::HistoryPage:
         return m_online.historyHasRows && m_online.historyHasRows();
     default:
@@ -193,10 +194,28 @@ QList<MonitorEvent> MainMonitorHost::selectedEvents(int page) const
     return events;
 }
 
-void MainMonitorHost::setLastTxAddEnabled(bool enabled)
+void MainMonitorHost::holdLastTxAdd(bool hold)
 {
-    if (m_online.setLastTxAddEnabled)
-        m_online.setLastTxAddEnabled(enabled);
+    if (hold == m_lastTxAddHeld)
+        return;
+    m_lastTxAddHeld = hold;
+    LastTxPanel *panel = m_window.online().panel();
+    if (hold) {
+        m_lastTxAddOffered = panel->state().addEnabled;
+        panel->setAddEnabled(false);
+    } else {
+        panel->setAddEnabled(m_lastTxAddOffered);
+    }
+}
+
+void MainMonitorHost::lastTxShown()
+{
+    if (!m_lastTxAddHeld)
+        return;
+    // What the new event offers waits until the add dialog closes.
+    LastTxPanel *panel = m_window.online().panel();
+    m_lastTxAddOffered = panel->state().addEnabled;
+    panel->setAddEnabled(false);
 }
 
 QString MainMonitorHost::txDefPath() const

@@ -29,7 +29,6 @@ public:
         std::function<bool()> isOnline;
         std::function<void()> start;
         std::function<void()> stop;
-        std::function<void(bool)> setLastTxAddEnabled;
         // The history view's rows: whether it has any, and the selected ones.
         std::function<bool()> historyHasRows;
         std::function<QList<MonitorEvent>()> historySelection;
@@ -48,7 +47,9 @@ public:
     bool pickPageHasRows(int page) const override;
     void showPage(int page) override;
     QList<MonitorEvent> selectedEvents(int page) const override;
-    void setLastTxAddEnabled(bool enabled) override;
+    void holdLastTxAdd(bool hold) override;
+    // The last-Tx panel shows a polled event: while held, its "Add" waits.
+    void lastTxShown();
     QString txDefPath() const override;
     std::array<QString, 5> userLabels() const override;
     std::array<bool, 5> userFieldsShown() const override;
@@ -67,4 +68,6 @@ private:
     Online m_online;
     QPointer<QWidget> m_panel;
     QList<QPointer<QAction>> m_silencedActions;
+    bool m_lastTxAddHeld = false;
+    bool m_lastTxAddOffered = false;
 };

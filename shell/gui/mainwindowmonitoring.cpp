@@ -35,7 +35,6 @@ void MainWindow::setUpMonitoring()
     online.isOnline = [this] { return m_online->isActive(); };
     online.start = [this] { startOnlineAndWait(); };
     online.stop = [this] { m_online->leave(); };
-    online.setLastTxAddEnabled = [this](bool enabled) { m_online->panel()->setAddEnabled(enabled); };
     online.historyHasRows = [this] { return m_online->historyPage()->model()->rowCount() > 0; };
     online.historySelection = [this] {
         // Serial and button as the history shows them (input states as their text).
@@ -82,9 +81,9 @@ void MainWindow::joinMonitoringToOnline()
     MonitoringMode &mode = m_monitorUi->mode();
     m_online->events().setMonitoringReception(
         [&mode](const QString &serial, const QString &button) { mode.receive(serial, button); });
-    OnlineEvents::Views views = m_online->events().views();
-    views.monitorAddDialogShown = [this] { return m_monitorUi->page()->isPicking(); };
-    m_online->events().setViews(views);
+    // While events are picked for the monitoring, the last-Tx "Add" is held
+    // off; each event shown meanwhile decides what it is when released.
+    connect(&m_online->events(), &OnlineEvents::panelRefreshed, m_monitorHost, &MainMonitorHost::lastTxShown);
     connect(&m_online->mode(), &OnlineMode::activeChanged, this, [&mode](bool active) {
         if (!active)
             mode.linkLost();

@@ -1,5 +1,6 @@
 #include "shell/gui/settingscommands.h"
 
+#include "monitor/gui/monitorui.h"
 #include "online/gui/onlineui.h"
 #include "online/history.h"
 #include "shell/appsetupvalues.h"
@@ -102,5 +103,6 @@ void SettingsCommands::apply()
         }
     }
     m_window.refreshViews();
+    m_window.monitoring().followSettings(context.settings);
     Q_EMIT applied();
 }

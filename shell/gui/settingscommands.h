@@ -24,7 +24,8 @@ Q_SIGNALS:
     // The history keeps at most this many records from now on.
     void historyLengthChanged(int length);
     void historyClearRequested();
-    // Everything was applied and the views rebuilt; the monitoring follows its font and grids.
+    // Everything was applied: the views rebuilt, the monitoring on its new font,
+    // sound outputs and user fields.
     void applied();
 
 private:

@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using Kind = MessageAction::Kind;
 
 namespace {
@@ -440,6 +442,45 @@ private Q_SLOTS:
         // Equal keys keep the list order.
         model.setSort(MessageTableModel::WindowColumn, true);
         QCOMPARE(column(0), (L({"3", "4", "1", "2"})));
+    }
+
+    // The texts of the messages grid sort as the history's and the battery list's do.
+    void messagesGridTextOrder_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QStringList>("ascending");
+
+        // Code page 1250: Euro 80, Š 8A, Ž 8E, Ř D8, á E1 (Unicode: á, Ř, Š, Ž, Euro).
+        QTest::newRow("letters of the code page") << L({"á", "Ř", "Z", "€", "Š", "Ž"})
+                                                  << L({"Z", "€", "Š", "Ž", "Ř", "á"});
+        // A character the code page lacks counts as "?" (3F), before the capitals.
+        QTest::newRow("outside the code page") << L({"A", "中", "ä"}) << L({"中", "A", "ä"});
+    }
+
+    void messagesGridTextOrder()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QStringList, ascending);
+        QStringList titles(310);
+        Monitor monitor;
+        for (const QString &text : std::as_const(texts)) {
+            MonitorMessage m;
+            m.text = text;
+            monitor.addMessage(m);
+        }
+        MessageTableModel model(monitor, titles);
+        const auto shown = [&model] {
+            QStringList out;
+            for (int row = 0; row < model.rowCount(); ++row)
+                out << model.data(model.index(row, MessageTableModel::TextColumn)).toString();
+            return out;
+        };
+        model.setSort(MessageTableModel::TextColumn, true);
+        QCOMPARE(shown(), ascending);
+        model.setSort(MessageTableModel::TextColumn, false);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(shown(), descending);
     }
 
     void eventGrid()

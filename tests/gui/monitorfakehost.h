@@ -35,7 +35,7 @@ public:
     std::array<QList<MonitorEvent>, 3> picks;
     std::array<bool, 3> pickRows = {true, true, true};
     QList<int> pagesShown;
-    bool lastTxAdd = true;
+    bool lastTxAddHeld = false;
 
     bool ensureLoggedIn() override
     {
@@ -71,7 +71,7 @@ public:
     bool pickPageHasRows(int page) const override { return pickRows.at(size_t(page)); }
     void showPage(int page) override { pagesShown.append(page); }
     QList<MonitorEvent> selectedEvents(int page) const override { return picks.at(size_t(page)); }
-    void setLastTxAddEnabled(bool enabled) override { lastTxAdd = enabled; }
+    void holdLastTxAdd(bool hold) override { lastTxAddHeld = hold; }
     QString txDefPath() const override { return QDir(TestPaths::dataDir()).filePath(QStringLiteral("Tx.def")); }
     std::array<QString, 5> userLabels() const override
     {

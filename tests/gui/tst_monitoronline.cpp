@@ -13,6 +13,7 @@
 #include "online/gui/onlineui.h"
 #include "online/history.h"
 #include "online/onlinemode.h"
+#include "shell/gui/mainactions.h"
 #include "shell/statusrefresh.h"
 #include "sim/simpty.h"
 
@@ -281,6 +282,37 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m.mode().windowOf(m.mode().reception().linkAlarmIndex()), 5000);
         m.panel()->exitButton()->click();
         QVERIFY(!m.mode().isRunning());
+    }
+
+    void receiverCommandsStayOffWhileMonitoring()
+    {
+        MonitorRig m;
+        QVERIFY(m.start());
+        MainActions &a = m.rig.actions();
+        // Every poll enables the link commands on its way out; of them only
+        // Monitor, which leaves monitoring, comes back meanwhile.
+        QVERIFY(m.announce(radio("C41A2B3", 1)));
+        QTRY_VERIFY(a.monitorAction->isEnabled());
+        for (QAction *action : {a.loginAction, a.uploadAction, a.downloadAction, a.onlineAction,
+                                a.changePasswordAction, a.connectionSetupAction})
+            QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+
+        // Nor do their keys reach them: online mode goes on without an alarm.
+        m.rig.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m.rig.window.get()));
+        for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F10, Qt::Key_F11, Qt::Key_F12})
+            QTest::keyClick(m.rig.window.get(), key);
+        QVERIFY(m.announce(radio("C41A2B3", 1)));
+        QVERIFY(m.mode().isRunning());
+        QVERIFY(m.rig.context().state.onlineActive);
+        QVERIFY(m.rig.document().loggedIn);
+        QVERIFY(!m.mode().windowOf(m.mode().reception().linkAlarmIndex()));
+
+        // Leaving monitoring gives them back.
+        a.monitorAction->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!m.rig.context().state.onlineActive, 5000);
+        for (QAction *action : {a.loginAction, a.uploadAction, a.downloadAction, a.onlineAction})
+            QTRY_VERIFY(action->isEnabled() == a.isAvailable(action));
     }
 };
 

@@ -318,7 +318,7 @@ private Q_SLOTS:
                            {QStringLiteral("C41A2B3"), QStringLiteral("1"), {}}};
         m_page->addFromPage(2);
         QCOMPARE(m_host.pagesShown, QList<int>{2});
-        QVERIFY(!m_host.lastTxAdd);
+        QVERIFY(m_host.lastTxAddHeld);
         AddDialog *add = m_page->addDialog();
         QVERIFY(add->isVisible());
         QCOMPARE(add->windowTitle(), QStringLiteral("Add event"));
@@ -332,7 +332,7 @@ private Q_SLOTS:
         VERIFY_SCRIPT(duplicate);
         QVERIFY(!add->isVisible());
         QVERIFY(!add->underlined());
-        QVERIFY(m_host.lastTxAdd);
+        QVERIFY(!m_host.lastTxAddHeld);
         QCOMPARE(m_host.pagesShown, (QList<int>{2, MonitorPage::kTab}));
         QCOMPARE(eventColumn(EventList::Activating, 1), (QStringList{QStringLiteral("1"), QStringLiteral("A=1,B=0")}));
         // The shown user fields: ID, name and where.

@@ -1,8 +1,11 @@
 // The monitoring in the main window: its page and file commands, the status
 // mark, the close question, the settings and monitoring mode over the pages.
-#include "guihelpers.h"
 #include "monitorfakehost.h"
+#include "sessionrig.h"
 
+#include "monitor/activemessagemodel.h"
+#include "monitor/gui/adddialog.h"
+#include "monitor/gui/eventgroup.h"
 #include "monitor/gui/messagespanel.h"
 #include "monitor/gui/messagewindow.h"
 #include "monitor/gui/monitorfilecommands.h"
@@ -11,14 +14,21 @@
 #include "monitor/gui/monitorui.h"
 #include "monitor/monitor.h"
 #include "monitor/monitorfile.h"
+#include "monitor/soundworker.h"
+#include "online/gui/lasttxpanel.h"
+#include "online/gui/onlineevents.h"
+#include "online/gui/onlineui.h"
 #include "views/gui/recordgrid.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainmonitorhost.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/radiogroup.h"
 #include "shell/gui/recordviews.h"
 #include "shell/statusrefresh.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -217,6 +227,193 @@ private Q_SLOTS:
         QVERIFY(!page->isPicking());
         window->monitoring().monitor().setSaved(true);
         window->close();
+    }
+
+    void settingsTakeEffectAtOnce()
+    {
+        ProgramFolder folder;
+        const QString mon = folder.path(QStringLiteral("Sample.mon"));
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nSoundCard=0\r\nSoundSpeaker=1\r\n"
+                                                       "LastMonitorFile=" + mon.toUtf8() + "\r\n");
+        auto window = start(folder);
+        bool online = false;
+        fakeOnline(*window, online);
+        MonitoringMode &mode = window->monitoring().mode();
+        window->actions().monitorAction->trigger();
+        QVERIFY(mode.isRunning());
+        mode.receive(QStringLiteral("C41A2B3"), QStringLiteral("1"));
+        MessageWindow *w = mode.windowOf(0);
+        QVERIFY(w);
+
+        // Another font, the sound card instead of the speaker, another user field caption.
+        QString font;
+        ModalScript script;
+        script.then([&font](QWidget *dialog) {
+            auto *fonts = dialog->findChild<QComboBox *>(QStringLiteral("MonitorFontCombo"));
+            fonts->setCurrentIndex(fonts->currentIndex() == 0 ? fonts->count() - 1 : 0);
+            font = fonts->currentText();
+            dialog->findChild<RadioGroup *>(QStringLiteral("SoundRadioGroup"))->setItemIndex(0);
+            dialog->findChild<QLineEdit *>(QStringLiteral("User1Edit"))->setText(QStringLiteral("Flat"));
+            dialog->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        window->actions().settingsAction->trigger();
+        VERIFY_SCRIPT(script);
+        QVERIFY(!font.isEmpty());
+        QVERIFY(font != QStringLiteral("Tahoma"));
+        QCOMPARE(window->context().settings.monitorFont, font);
+
+        // The open message window and the message grid, without a restart.
+        QCOMPARE(w->findChild<QLabel *>(QStringLiteral("MessageLabel"))->font().family(), font);
+        const QAbstractItemModel *grid = mode.panel()->grid()->model();
+        QCOMPARE(grid->index(0, 2).data(ActiveMessageModel::FontNameRole).toString(), font);
+        const SoundWorker *sounds = window->monitoring().sounds();
+        QVERIFY(sounds->soundCard());
+        QVERIFY(!sounds->speaker());
+        // A message window opened from now on takes the new font too.
+        mode.receive(QStringLiteral("A10F1E2"), QStringLiteral("6"));
+        QVERIFY(mode.windowOf(1));
+        QCOMPARE(mode.windowOf(1)->findChild<QLabel *>(QStringLiteral("MessageLabel"))->font().family(), font);
+        // The event grids of the page take the new caption.
+        mode.panel()->exitButton()->click();
+        QVERIFY(!mode.isRunning());
+        const QAbstractItemModel *events = window->monitoring().page()->group(EventList::Activating)->grid()->model();
+        QCOMPARE(events->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Flat"));
+        window->monitoring().monitor().setSaved(true);
+        window->close();
+    }
+
+    // "Yes" to saving before another monitoring is opened: when that save
+    // does not happen, nothing is opened and the monitoring stays as it was.
+    void openKeepsUnsavedMonitoring_data()
+    {
+        QTest::addColumn<bool>("withFile");
+
+        QTest::newRow("the save fails") << true;
+        QTest::newRow("the file name is not given") << false;
+    }
+
+    void openKeepsUnsavedMonitoring()
+    {
+        QFETCH(bool, withFile);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        auto window = start(folder);
+        Monitor &monitor = window->monitoring().monitor();
+        // A folder that does not exist: the file cannot be written.
+        const QString target = withFile ? folder.path(QStringLiteral("gone/Office.mon")) : QString();
+        monitor.setFileName(target);
+        MonitorMessage m;
+        m.text = QStringLiteral("Not saved yet");
+        monitor.addMessage(m);
+        QVERIFY(monitor.needsSaving());
+
+        ModalScript script;
+        script.answer(QMessageBox::Yes);
+        if (withFile)
+            script.answer(QMessageBox::Ok);
+        else
+            script.chooseFile(QString());
+        // Should the open dialog come after all, it would replace the monitoring with the sample.
+        script.chooseFile(folder.path(QStringLiteral("Sample.mon")));
+        window->actions().openMonitoringAction->trigger();
+        QCOMPARE(script.texts().value(0), window->context().text(97));
+        QCOMPARE(monitor.count(), 1);
+        QCOMPARE(monitor.message(0).text, QStringLiteral("Not saved yet"));
+        QCOMPARE(monitor.fileName(), target);
+        QVERIFY(monitor.needsSaving());
+        monitor.setSaved(true);
+        window->close();
+    }
+
+    // The last-Tx "Add" is off while events are picked for the monitoring and
+    // afterwards is as the last event shown offers it.
+    void pickingHoldsLastTxAdd_data()
+    {
+        QTest::addColumn<QString>("before"); // serial of the event shown first; empty: none yet
+        QTest::addColumn<QString>("during"); // shown while the add dialog is open; empty: none
+        QTest::addColumn<bool>("offered");
+
+        QTest::newRow("no event yet") << QString() << QString() << false;
+        QTest::newRow("an empty event") << QStringLiteral("0000000") << QString() << false;
+        QTest::newRow("a transmitter") << QStringLiteral("C41A2B3") << QString() << true;
+        QTest::newRow("a transmitter while picking") << QStringLiteral("0000000") << QStringLiteral("C41A2B3") << true;
+        QTest::newRow("an empty event while picking") << QStringLiteral("C41A2B3") << QStringLiteral("0000000")
+                                                      << false;
+    }
+
+    void pickingHoldsLastTxAdd()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, during);
+        QFETCH(bool, offered);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        auto window = start(folder);
+        const auto show = [&window](const QString &serial) {
+            TransmitterEvent e;
+            e.serial = serial;
+            e.button = QStringLiteral("1");
+            e.empty = serial == QStringLiteral("0000000");
+            window->online().events().take(e);
+        };
+        QPushButton *add = window->online().panel()->addButton();
+        if (!before.isEmpty())
+            show(before);
+        const bool offeredBefore = add->isEnabled();
+
+        MonitorPage *page = window->monitoring().page();
+        window->showTab(StatusRefresh::MonitorPage);
+        page->addFromPage(StatusRefresh::HistoryPage);
+        QVERIFY(page->isPicking());
+        QVERIFY(!add->isEnabled());
+        if (!during.isEmpty()) {
+            show(during);
+            QVERIFY(!add->isEnabled());
+        } else {
+            QCOMPARE(offeredBefore, offered);
+        }
+        page->addDialog()->findChild<QPushButton *>(QStringLiteral("CancelButton"))->click();
+        QVERIFY(!page->isPicking());
+        QCOMPARE(add->isEnabled(), offered);
+        window->close();
+    }
+
+    // The add pop-up offers the memory view and the file view when they show
+    // records, although the monitoring page is the one showing.
+    void addPopupOffersFilledViews_data()
+    {
+        QTest::addColumn<bool>("download");
+        QTest::addColumn<bool>("openFile");
+
+        QTest::newRow("neither") << false << false;
+        QTest::newRow("a data file") << false << true;
+        QTest::newRow("the receiver's memory") << true << false;
+        QTest::newRow("both") << true << true;
+    }
+
+    void addPopupOffersFilledViews()
+    {
+        QFETCH(bool, download);
+        QFETCH(bool, openFile);
+        SessionRig rig;
+        MainWindow &window = rig.start(openFile ? QStringList{rig.sampleCopy()} : QStringList{});
+        if (download) {
+            rig.actions().downloadAction->trigger();
+            QVERIFY(rig.document().downloaded);
+        }
+        Monitor &monitor = window.monitoring().monitor();
+        monitor.addMessage(MonitorMessage{});
+        MonitorPage *page = window.monitoring().page();
+        window.showTab(StatusRefresh::MonitorPage);
+        page->setCurrentMessage(0);
+        page->addEventClicked(EventList::Activating);
+        QMenu *menu = page->addMenu();
+        QTRY_VERIFY(menu->isVisible());
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("AddPopupMemory"))->isEnabled(), download);
+        QCOMPARE(menu->findChild<QAction *>(QStringLiteral("AddPopupUser"))->isEnabled(), openFile);
+        QVERIFY(menu->findChild<QAction *>(QStringLiteral("AddPopupHistory"))->isEnabled());
+        menu->hide();
+        monitor.setSaved(true);
     }
 };
 
