@@ -451,11 +451,23 @@ private Q_SLOTS:
         QCOMPARE(battery->columnWidth(2), 133);
     }
 
+    void windowBeyondTheScreenIsBroughtOntoIt_data()
+    {
+        QTest::addColumn<QByteArray>("keys"); // of section Window
+        QTest::newRow("far off and too large") << QByteArray("Width=100000\r\nHeight=100000\r\nTop=-5000\r\nLeft=99999");
+        // Numbers at the ends of int: no sum may overflow while the window is placed.
+        QTest::newRow("left at the largest int") << QByteArray("Width=620\r\nHeight=510\r\nTop=40\r\nLeft=2147483647");
+        QTest::newRow("top at the largest int") << QByteArray("Width=620\r\nHeight=510\r\nTop=2147483647\r\nLeft=50");
+        QTest::newRow("largest size") << QByteArray("Width=2147483647\r\nHeight=2147483647\r\nTop=40\r\nLeft=50");
+        QTest::newRow("smallest place") << QByteArray("Width=620\r\nHeight=510\r\nTop=-2147483648\r\nLeft=-2147483648");
+        QTest::newRow("everything largest")
+            << QByteArray("Width=2147483647\r\nHeight=2147483647\r\nTop=2147483647\r\nLeft=2147483647");
+    }
     void windowBeyondTheScreenIsBroughtOntoIt()
     {
+        QFETCH(QByteArray, keys);
         ProgramFolder folder;
-        folder.writeFile(QStringLiteral("Tavrel.ini"),
-                         "[Window]\r\nWidth=100000\r\nHeight=100000\r\nTop=-5000\r\nLeft=99999\r\n");
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Window]\r\n" + keys + "\r\n");
         auto window = start(folder);
         const QRect available = window->screen()->availableGeometry();
         QVERIFY(available.contains(window->frameGeometry()));
