@@ -10,6 +10,7 @@
 #include "link/linkerror.h"
 #include "model/datafile.h"
 #include "model/recordcodec.h"
+#include "model/regularfile.h"
 #include "model/safefilewriter.h"
 #include "protocol/memorydownload.h"
 #include "protocol/memoryupload.h"
@@ -25,6 +26,7 @@ using LinkArgs::Taken;
 
 constexpr int kPasswordTooLong = 100;
 constexpr int kCannotWriteEntry = 80;
+constexpr int kCannotOpenEntry = 80;
 constexpr int kNoAnswerEntry = 125;
 constexpr int kMaxPassword = 16;
 
@@ -290,6 +292,14 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         const UserMessage &problem = check.ok ? check.warning : check.message;
         if (!problem.isNull()) {
             LinkSession(context).print(problem);
+            return CliExit::FileError;
+        }
+    }
+
+    // A data file to upload that cannot be read (a FIFO, a device, a folder) fails before the receiver is woken.
+    if (name == QLatin1String("upload")) {
+        if (const std::optional<QString> why = RegularFile::checkReadable(v.value(in))) {
+            LinkSession(context).print(UserMessage::fromEntry(kCannotOpenEntry, *why));
             return CliExit::FileError;
         }
     }

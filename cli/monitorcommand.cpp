@@ -5,6 +5,7 @@
 #include "cli/linkevents.h"
 #include "cli/linkoptions.h"
 #include "cli/linksession.h"
+#include "model/regularfile.h"
 #include "monitor/monitorfile.h"
 #include "monitor/monitorreception.h"
 
@@ -82,7 +83,10 @@ int run(const QStringList &arguments, const CliContext &context)
     const QString path = args.constFirst();
     const MonitorFile::ReadResult file = MonitorFile::read(path);
     if (!file.ok()) {
-        const UserMessage message = file.message.isNull() ? UserMessage::fromEntry(80, path) : file.message;
+        // The window passes over a file it cannot open; a shell is told why.
+        const UserMessage message = file.message.isNull()
+            ? UserMessage::fromEntry(80, RegularFile::checkReadable(path).value_or(path))
+            : file.message;
         Cli::printError(message.text(context.texts));
         return CliExit::FileError;
     }

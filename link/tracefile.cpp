@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -12,6 +13,13 @@ namespace {
 QString reason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// ENXIO also comes from a device without its driver; only a FIFO lacks a reader.
+bool isFifo(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
 }
 
 } // namespace
@@ -25,9 +33,19 @@ bool TraceFile::open(const QString &path)
 {
     close();
     m_error.clear();
-    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    // O_NONBLOCK keeps open() from waiting for a FIFO's reader: without one it fails at once with ENXIO.
+    m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                  0666);
     if (m_fd < 0) {
+        const int error = errno;
+        m_error = error == ENXIO && isFifo(path) ? QStringLiteral("no program is reading from this FIFO") : reason(error);
+        return false;
+    }
+    // Writes wait as usual: a reader that is slow for a moment must not stop the trace.
+    const int flags = ::fcntl(m_fd, F_GETFL);
+    if (flags < 0 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         m_error = reason(errno);
+        close();
         return false;
     }
     return true;

@@ -15,6 +15,7 @@ public:
     TraceFile(const TraceFile &) = delete;
     TraceFile &operator=(const TraceFile &) = delete;
 
+    // Never waits: a FIFO that nothing reads from is refused with the reason.
     bool open(const QString &path);
     // Every byte or false with the reason in errorString().
     bool append(QByteArrayView bytes);

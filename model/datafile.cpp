@@ -15,6 +15,13 @@ namespace {
 
 UserMessage entry(int number) { return UserMessage::fromEntry(number); }
 
+// A file far too large is none of ours (entry 82); any other failure is one that cannot be
+// opened (entry 80), a FIFO, a device or a folder included. The reason names the file.
+UserMessage readFailure(const TextFile::ReadResult &file)
+{
+    return UserMessage::fromEntry(file.error == TextFile::ReadError::TooLarge ? 82 : 80, file.reason);
+}
+
 // Decimal digits with an optional sign; an empty text is not a number.
 bool parseDecimal(QStringView text, int &value)
 {
@@ -163,7 +170,7 @@ ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, co
     ReadResult result;
     const TextFile::ReadResult file = TextFile::read(path);
     if (!file.ok()) {
-        result.message = file.error == TextFile::ReadError::TooLarge ? entry(82) : entry(80);
+        result.message = readFailure(file);
         return result;
     }
     Header header = readHeader(file.lines, rxDefPath);
@@ -213,7 +220,7 @@ ImportResult importComments(const QString &path, const QString &rxDefPath, const
     ImportResult result;
     const TextFile::ReadResult file = TextFile::read(path);
     if (!file.ok()) {
-        result.message = file.error == TextFile::ReadError::TooLarge ? entry(82) : entry(80);
+        result.message = readFailure(file);
         return result;
     }
     const Header header = readHeader(file.lines, rxDefPath);

@@ -39,7 +39,8 @@ struct ReadResult {
 // Reads a data file without touching the caller's state. With loggedIn the
 // receiver's device (loggedInDevice) stays in use: the file must be of its
 // type and may not hold more records than it; a shorter image is padded with
-// empty records.
+// empty records. A file that cannot be read (missing, a FIFO, a device, a folder)
+// is entry 80 with the reason, which names the file.
 ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, const ReceiverType &loggedInDevice);
 
 struct ImportResult {

@@ -119,8 +119,13 @@ ReadResult read(const QString &path)
         result.message = UserMessage::fromEntry(82);
         return result;
     }
+    ReadResult result;
+    // A missing or unreadable file is passed over in silence; what is no file at all
+    // (a FIFO, a device, a folder) is never waited on and is named with the reason.
+    if (file.error == TextFile::ReadError::NotRegularFile)
+        result.message = UserMessage::fromEntry(80, file.reason);
     if (!file.ok())
-        return ReadResult{};
+        return result;
     return parse(file.lines);
 }
 

@@ -18,7 +18,7 @@ inline constexpr QLatin1String kStopText("Cyhba");
 struct ReadResult {
     enum class Outcome {
         Loaded,
-        CannotOpen,  // no message; nothing was read
+        CannotOpen,  // no message, but entry 80 for what is no regular file; nothing was read
         WrongHeader, // entry 82; nothing was read
         Stopped,     // "Cyhba"; the messages before the faulty line were read
     };

@@ -21,8 +21,7 @@ void MainWindow::applyWindowSettings()
         // The frame counts: it is what has to fit.
         const QRect available = screen() ? screen()->availableGeometry() : QRect();
         const QSize frame = frameGeometry().size() - size();
-        const QRect placed = WindowPlacement::within(
-            QRect(QPoint(window.left, window.top), QSize(window.width, window.height) + frame), available);
+        const QRect placed = WindowPlacement::frameWithin(window, frame, available);
         resize(placed.size() - frame);
         move(placed.topLeft());
     }

@@ -9,6 +9,7 @@
 #include "sim/simreceiver.h"
 #include "sim/simrecord.h"
 #include "sim/simtcpserver.h"
+#include "support/fifotrap.h"
 #include "support/testpaths.h"
 #include "support/tinydisk.h"
 
@@ -141,6 +142,8 @@ private Q_SLOTS:
     void downloadOntoFullDisk();
     void uploadRoundTrip();
     void uploadRefusals();
+    void uploadOfWhatIsNoFile_data();
+    void uploadOfWhatIsNoFile();
     void passwordChangeAndLogin();
     void passwordRefused();
     void events();
@@ -542,6 +545,35 @@ void TestCliLink::uploadRefusals()
     QVERIFY(!r.err.isEmpty());
 }
 
+void TestCliLink::uploadOfWhatIsNoFile_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("FIFO") << QStringLiteral("FIFO");
+    QTest::newRow("device") << QStringLiteral("/dev/zero");
+    QTest::newRow("folder") << QStringLiteral("FOLDER");
+}
+
+// A source that is no regular file is never waited on or read, and the receiver is not woken for it.
+void TestCliLink::uploadOfWhatIsNoFile()
+{
+    QFETCH(QString, source);
+    QTemporaryDir dir;
+    const FifoTrap trap(dir.filePath(QStringLiteral("pipe.tvd")), FifoTrap::Waits::Reader);
+    QVERIFY(trap.isValid());
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("folder.tvd"))));
+    source.replace(QStringLiteral("FIFO"), trap.path());
+    source.replace(QStringLiteral("FOLDER"), dir.filePath(QStringLiteral("folder.tvd")));
+
+    const SimDataFileImage sample = SimDataFileImage::read(sampleFile(), AppPaths(TestPaths::dataDir()).rxDef());
+    Rig rig(preset(sample.typeId));
+    const Run r = cli(QStringList{QStringLiteral("upload"), QStringLiteral("-i"), source} + rig.link(), 20000);
+    QVERIFY(!trap.caught());
+    QCOMPARE(r.exitCode, 4);
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(),
+             languageText(80) + QStringLiteral(" - ") + source + QStringLiteral(" is not a regular file"));
+    QCOMPARE(rig.rx.stats().reads, 0);
+}
+
 void TestCliLink::passwordChangeAndLogin()
 {
     Rig rig(preset(QStringLiteral("RK4-P")));
@@ -839,6 +871,10 @@ void TestCliLink::traceThatCannotStart_data()
     QTest::newRow("a folder") << m_tmp.path();
     QTest::newRow("a full device") << QStringLiteral("/dev/full");
     QTest::newRow("no such folder") << m_tmp.filePath(QStringLiteral("none/trace.txt"));
+    // Refused at once instead of waiting for a reader that may never come.
+    const QString fifo = m_tmp.filePath(QStringLiteral("trace.fifo"));
+    QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    QTest::newRow("a FIFO without a reader") << fifo;
 }
 
 // Support asked for a trace: without it nothing is done.
@@ -846,7 +882,7 @@ void TestCliLink::traceThatCannotStart()
 {
     QFETCH(QString, path);
     Rig rig(preset(QStringLiteral("VR1BOX-K")));
-    const Run r = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--trace"), path} + rig.link());
+    const Run r = cli(QStringList{QStringLiteral("identify"), QStringLiteral("--trace"), path} + rig.link(), 20000);
     QCOMPARE(r.exitCode, 4);
     QVERIFY2(r.err.startsWith("link trace: cannot write " + path.toUtf8() + ": "), r.err.constData());
     QVERIFY(r.out.isEmpty());

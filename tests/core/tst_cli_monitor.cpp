@@ -2,6 +2,7 @@
 #include "sim/simpresets.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
+#include "support/fifotrap.h"
 #include "support/testpaths.h"
 
 #include <QDateTime>
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 namespace {
 
@@ -154,7 +157,8 @@ private Q_SLOTS:
 
     void refusals_data()
     {
-        QTest::addColumn<QByteArray>("file"); // empty: no file at all
+        // The file's content; empty: no file at all; "<fifo>", "<folder>": one of those in its place.
+        QTest::addColumn<QByteArray>("file");
         QTest::addColumn<QStringList>("options");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<int>("entry"); // language entry on stderr, -1 none
@@ -163,7 +167,12 @@ private Q_SLOTS:
         QTest::newRow("not a monitoring file") << QByteArray("Tavrel data file\r\n") << QStringList{} << 4 << 82 << QString();
         QTest::newRow("stopped load") << QByteArray(good + "1#x#\r\nDeactive:end\r\n") << QStringList{} << 4 << -1
                                       << QStringLiteral("Cyhba");
-        QTest::newRow("missing file") << QByteArray() << QStringList{} << 4 << 80 << QString();
+        QTest::newRow("missing file") << QByteArray() << QStringList{} << 4 << 80 << QStringLiteral("PATH: ");
+        // Never waited on, never read.
+        QTest::newRow("FIFO") << QByteArray("<fifo>") << QStringList{} << 4 << 80
+                              << QStringLiteral("PATH is not a regular file");
+        QTest::newRow("folder") << QByteArray("<folder>") << QStringList{} << 4 << 80
+                                << QStringLiteral("PATH is not a regular file");
         QTest::newRow("count zero") << good << QStringList{QStringLiteral("--count"), QStringLiteral("0")} << 1 << -1
                                     << QString();
         QTest::newRow("two files") << good << QStringList{QStringLiteral("other.mon")} << 1 << -1 << QString();
@@ -178,7 +187,14 @@ private Q_SLOTS:
         QFETCH(int, entry);
         QFETCH(QString, literal);
         const QString path = m_tmp.filePath(QStringLiteral("%1.mon").arg(QString::fromLatin1(QTest::currentDataTag())));
-        if (!file.isEmpty()) {
+        literal.replace(QStringLiteral("PATH"), path);
+        std::optional<FifoTrap> trap;
+        if (file == "<fifo>") {
+            trap.emplace(path, FifoTrap::Waits::Reader);
+            QVERIFY(trap->isValid());
+        } else if (file == "<folder>") {
+            QVERIFY(QDir().mkpath(path));
+        } else if (!file.isEmpty()) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(file);
@@ -192,6 +208,7 @@ private Q_SLOTS:
         QProcess p;
         startCli(p, args);
         QVERIFY(p.waitForFinished(15000));
+        QVERIFY(!trap || !trap->caught());
         QCOMPARE(p.exitCode(), exitCode);
         const QString err = QString::fromUtf8(p.readAllStandardError());
         if (entry >= 0)

@@ -3,6 +3,7 @@
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
 #include "model/relayfunctions.h"
+#include "support/fifotrap.h"
 #include "support/testpaths.h"
 #include "support/tinydisk.h"
 
@@ -172,7 +173,16 @@ private Q_SLOTS:
         QTest::newRow("unknown command") << QStringList{QStringLiteral("frobnicate")} << 1 << QStringLiteral("usage");
         QTest::newRow("export without -o") << QStringList{QStringLiteral("export"), QStringLiteral("x.tvd")} << 1 << QStringLiteral("usage");
         QTest::newRow("missing file") << QStringList{QStringLiteral("show"), QStringLiteral("/nonexistent/x.tvd")} << 4
-                                      << QStringLiteral("File can not be opened");
+                                      << QStringLiteral("File can not be opened - /nonexistent/x.tvd: ");
+        // What is no regular file is refused at once, with its name, instead of being waited on or read.
+        QTest::newRow("show a FIFO") << QStringList{QStringLiteral("show"), QStringLiteral("INPUTPIPE")} << 4
+                                     << QStringLiteral("File can not be opened - INPUTPIPE is not a regular file");
+        QTest::newRow("export from a FIFO") << QStringList{QStringLiteral("export"), QStringLiteral("INPUTPIPE"), QStringLiteral("-o"), QStringLiteral("OUT")}
+                                            << 4 << QStringLiteral("File can not be opened - INPUTPIPE is not a regular file");
+        QTest::newRow("show a device") << QStringList{QStringLiteral("show"), QStringLiteral("/dev/zero")} << 4
+                                       << QStringLiteral("File can not be opened - /dev/zero is not a regular file");
+        QTest::newRow("show a folder") << QStringList{QStringLiteral("show"), QStringLiteral("FOLDER")} << 4
+                                       << QStringLiteral("File can not be opened - FOLDER is not a regular file");
         QTest::newRow("missing file in Czech") << QStringList{QStringLiteral("--lang"), QStringLiteral("CZ"), QStringLiteral("show"), QStringLiteral("/nonexistent/x.tvd")}
                                                << 4 << QStringLiteral("Soubor nelze otevřít");
         QTest::newRow("cannot write export") << QStringList{QStringLiteral("export"), QStringLiteral("SAMPLE"), QStringLiteral("-o"), QStringLiteral("/nonexistent/dir/out.xls")}
@@ -203,10 +213,21 @@ private Q_SLOTS:
             QCOMPARE(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
             args.replaceInStrings(QStringLiteral("FIFO"), fifo);
         }
+        const QString folder = m_dir.filePath(QStringLiteral("folder.tvd"));
+        QVERIFY(QDir().mkpath(folder));
+        args.replaceInStrings(QStringLiteral("FOLDER"), folder);
+        message.replace(QStringLiteral("FOLDER"), folder);
+        const QString input = m_dir.filePath(QStringLiteral("in.tvd"));
+        QFile::remove(input);
+        const FifoTrap trap(input, FifoTrap::Waits::Reader);
+        QVERIFY(trap.isValid());
+        args.replaceInStrings(QStringLiteral("INPUTPIPE"), input);
+        message.replace(QStringLiteral("INPUTPIPE"), input);
         const QString out = m_dir.filePath(QStringLiteral("failed.xls"));
         QFile::remove(out);
         args.replaceInStrings(QStringLiteral("OUT"), out);
         const Run run = cli(args);
+        QVERIFY(!trap.caught());
         QCOMPARE(run.exitCode, exitCode);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());

@@ -310,9 +310,11 @@ private Q_SLOTS:
     {
         const auto read = DataFile::read(path(QStringLiteral("none.tvd")), rxDef(), false, ReceiverType());
         QCOMPARE(read.message.entry, 80);
-        // A device that never ends is refused as oversized instead of being read forever.
+        QVERIFY2(read.message.detail.startsWith(path(QStringLiteral("none.tvd: "))), qPrintable(read.message.detail));
+        // A device that never ends is refused as no file instead of being read forever.
         const auto endless = DataFile::read(QStringLiteral("/dev/zero"), rxDef(), false, ReceiverType());
-        QCOMPARE(endless.message.entry, 82);
+        QCOMPARE(endless.message.entry, 80);
+        QCOMPARE(endless.message.detail, QStringLiteral("/dev/zero is not a regular file"));
         ReceiverMemory memory;
         memory.receiverType = shippedDevice(QStringLiteral("RK8-M"));
         RecordList list;

@@ -8,16 +8,21 @@
 #include "model/safefilewriter.h"
 #include "protocol/receiversession.h"
 #include "sim/simpresets.h"
+#include "support/fifotrap.h"
 #include "support/testpaths.h"
 #include "support/tinydisk.h"
 #include "tst_linkrig.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +145,7 @@ private Q_SLOTS:
     void fileTakesEverything();
     void fileClosesBurstAfterItsPause();
     void fileRefusedAtStart();
+    void fileOnFifo();
     void fileOnFullDiskStopsAndTraceGoesOn();
     void saveKeepsOldFileOnFailure();
     void linkRecordsEveryByte_data();
@@ -297,6 +303,36 @@ void TestLinkTrace::fileRefusedAtStart()
     QVERIFY(!trace.startFile(QStringLiteral("/dev/full"), &error));
     QCOMPARE(error, QString::fromLocal8Bit(strerror(ENOSPC)));
     QVERIFY(!trace.isFileActive());
+}
+
+// A FIFO takes the trace while a program reads from it; without one it is refused
+// at once instead of holding up the start until a reader comes.
+void TestLinkTrace::fileOnFifo()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("trace.fifo"));
+    const FifoTrap trap(path, FifoTrap::Waits::Writer);
+    QVERIFY(trap.isValid());
+    LinkTrace trace(QStringLiteral("Test"));
+    trace.record(Direction::Out, "before");
+    QString error;
+    QVERIFY(!trace.startFile(path, &error));
+    QCOMPARE(error, QStringLiteral("no program is reading from this FIFO"));
+    QVERIFY(!trace.isFileActive());
+    QVERIFY(!trap.caught());
+
+    const int reader = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+    QVERIFY2(trace.startFile(path, &error), qPrintable(error));
+    trace.record(Direction::In, "after");
+    trace.stopFile();
+    QByteArray got(65536, '\0');
+    const ssize_t n = ::read(reader, got.data(), size_t(got.size()));
+    QVERIFY(n > 0);
+    got.truncate(n);
+    QCOMPARE(got, trace.text());
+    QVERIFY(got.contains("|after|"));
 }
 
 void TestLinkTrace::fileOnFullDiskStopsAndTraceGoesOn()

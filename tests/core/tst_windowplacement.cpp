@@ -3,27 +3,67 @@
 
 #include <QTest>
 
+#include <climits>
+
 class TestWindowPlacement final : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void within_data()
+    void frameWithin_data()
     {
-        QTest::addColumn<QRect>("wanted");
+        // The numbers as the settings file gives them; the screen's available area
+        // in every row is 1280 x 870 below a 30-pixel panel.
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QSize>("frame");
         QTest::addColumn<QRect>("placed");
-        // The screen's available area in every row: 1280 x 870 below a 30-pixel panel.
-        QTest::newRow("fits") << QRect(190, 150, 710, 550) << QRect(190, 150, 710, 550);
-        QTest::newRow("too large") << QRect(0, 0, 100000, 100000) << QRect(0, 30, 1280, 870);
-        QTest::newRow("right of the screen") << QRect(5000, 150, 710, 550) << QRect(570, 150, 710, 550);
-        QTest::newRow("above the screen") << QRect(190, -400, 710, 550) << QRect(190, 30, 710, 550);
-        QTest::newRow("wider, off to the left") << QRect(-300, 100, 2000, 500) << QRect(0, 100, 1280, 500);
+        const QSize none(0, 0);
+        QTest::newRow("fits") << 190 << 150 << 710 << 550 << none << QRect(190, 150, 710, 550);
+        QTest::newRow("too large") << 0 << 0 << 100000 << 100000 << none << QRect(0, 30, 1280, 870);
+        QTest::newRow("right of the screen") << 5000 << 150 << 710 << 550 << none << QRect(570, 150, 710, 550);
+        QTest::newRow("above the screen") << 190 << -400 << 710 << 550 << none << QRect(190, 30, 710, 550);
+        QTest::newRow("wider, off to the left") << -300 << 100 << 2000 << 500 << none << QRect(0, 100, 1280, 500);
+        QTest::newRow("the frame counts") << 600 << 400 << 710 << 550 << QSize(10, 40) << QRect(560, 310, 720, 590);
+        QTest::newRow("too large with its frame") << 0 << 0 << 1280 << 870 << QSize(10, 40) << QRect(0, 30, 1280, 870);
+        // Numbers at the ends of int, which no sum may overflow.
+        QTest::newRow("left at the largest int") << INT_MAX << 150 << 710 << 550 << QSize(10, 40)
+                                                 << QRect(560, 150, 720, 590);
+        QTest::newRow("top at the smallest int") << 190 << INT_MIN << 710 << 550 << none << QRect(190, 30, 710, 550);
+        QTest::newRow("largest size") << 190 << 150 << INT_MAX << INT_MAX << QSize(10, 40) << QRect(0, 30, 1280, 870);
+        QTest::newRow("everything largest") << INT_MAX << INT_MAX << INT_MAX << INT_MAX << QSize(10, 40)
+                                            << QRect(0, 30, 1280, 870);
     }
-    void within()
+    void frameWithin()
     {
-        QFETCH(QRect, wanted);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(QSize, frame);
         QFETCH(QRect, placed);
-        QCOMPARE(WindowPlacement::within(wanted, QRect(0, 30, 1280, 870)), placed);
+        WindowSettings window;
+        window.left = left;
+        window.top = top;
+        window.width = width;
+        window.height = height;
+        QCOMPARE(WindowPlacement::frameWithin(window, frame, QRect(0, 30, 1280, 870)), placed);
+    }
+
+    // Without a screen the stored place stays, within what a window can be.
+    void withoutScreen()
+    {
+        WindowSettings window;
+        QCOMPARE(WindowPlacement::frameWithin(window, QSize(), QRect()), QRect(190, 150, 710, 550));
+        window.left = INT_MAX;
+        window.width = INT_MAX;
+        const QRect placed = WindowPlacement::frameWithin(window, QSize(10, 40), QRect());
+        QCOMPARE(placed.top(), 150);
+        QCOMPARE(placed.height(), 590);
+        QVERIFY(placed.width() < (1 << 24));
+        QVERIFY(placed.left() < (1 << 24));
     }
 };
 

@@ -2,6 +2,8 @@
 #include "guihelpers.h"
 
 #include "model/datafilecommands.h"
+#include "monitor/gui/monitorui.h"
+#include "monitor/monitor.h"
 #include "online/gui/batterypage.h"
 #include "online/gui/eventlistgrid.h"
 #include "online/gui/historypage.h"
@@ -12,6 +14,7 @@
 #include "shell/gui/statusrefreshthread.h"
 #include "shell/singleinstance.h"
 #include "shell/statusrefresh.h"
+#include "support/fifotrap.h"
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -174,6 +177,45 @@ private Q_SLOTS:
         QVERIFY(window->context().state.document.fileOpen);
         QVERIFY(window->context().state.document.fileSaved);
         QCOMPARE(window->context().state.document.currentFile, file);
+    }
+
+    void startFileThatIsNoFileIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // PATH stands for the file
+        QTest::addColumn<QString>("target");      // FIFO and FOLDER are made in the program folder
+        const QByteArray data = "OpenDataFile=1\r\nOpenDataPath=PATH\r\n";
+        const QByteArray monitoring = "OpenMonitorFile=1\r\nOpenMonitorPath=PATH\r\n";
+        QTest::newRow("data file: FIFO") << data << QStringLiteral("FIFO");
+        QTest::newRow("data file: device") << data << QStringLiteral("/dev/zero");
+        QTest::newRow("data file: folder") << data << QStringLiteral("FOLDER");
+        QTest::newRow("monitoring: FIFO") << monitoring << QStringLiteral("FIFO");
+        QTest::newRow("monitoring: device") << monitoring << QStringLiteral("/dev/zero");
+    }
+    // A start-up file that is no regular file holds up nothing: the window says which
+    // and why, and nothing of it is loaded or kept to be saved onto.
+    void startFileThatIsNoFileIsRefused()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, target);
+        ProgramFolder folder;
+        const FifoTrap trap(folder.path(QStringLiteral("start.tvd")), FifoTrap::Waits::Reader);
+        QVERIFY(trap.isValid());
+        QVERIFY(QDir().mkpath(folder.path(QStringLiteral("folder.tvd"))));
+        target.replace(QStringLiteral("FIFO"), trap.path());
+        target.replace(QStringLiteral("FOLDER"), folder.path(QStringLiteral("folder.tvd")));
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n" + settings.replace("PATH", target.toUtf8()));
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        auto window = start(folder);
+        QVERIFY(!trap.caught());
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("File can not be opened - ") + target + QStringLiteral(" is not a regular file")});
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->context().state.document.fileOpen);
+        QCOMPARE(window->monitoring().monitor().count(), 0);
+        if (settings.startsWith("OpenMonitorFile"))
+            QVERIFY(window->monitoring().monitor().fileName().isEmpty());
     }
 
     void captionNamesMatchingProfile()
@@ -409,11 +451,23 @@ private Q_SLOTS:
         QCOMPARE(battery->columnWidth(2), 133);
     }
 
+    void windowBeyondTheScreenIsBroughtOntoIt_data()
+    {
+        QTest::addColumn<QByteArray>("keys"); // of section Window
+        QTest::newRow("far off and too large") << QByteArray("Width=100000\r\nHeight=100000\r\nTop=-5000\r\nLeft=99999");
+        // Numbers at the ends of int: no sum may overflow while the window is placed.
+        QTest::newRow("left at the largest int") << QByteArray("Width=620\r\nHeight=510\r\nTop=40\r\nLeft=2147483647");
+        QTest::newRow("top at the largest int") << QByteArray("Width=620\r\nHeight=510\r\nTop=2147483647\r\nLeft=50");
+        QTest::newRow("largest size") << QByteArray("Width=2147483647\r\nHeight=2147483647\r\nTop=40\r\nLeft=50");
+        QTest::newRow("smallest place") << QByteArray("Width=620\r\nHeight=510\r\nTop=-2147483648\r\nLeft=-2147483648");
+        QTest::newRow("everything largest")
+            << QByteArray("Width=2147483647\r\nHeight=2147483647\r\nTop=2147483647\r\nLeft=2147483647");
+    }
     void windowBeyondTheScreenIsBroughtOntoIt()
     {
+        QFETCH(QByteArray, keys);
         ProgramFolder folder;
-        folder.writeFile(QStringLiteral("Tavrel.ini"),
-                         "[Window]\r\nWidth=100000\r\nHeight=100000\r\nTop=-5000\r\nLeft=99999\r\n");
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Window]\r\n" + keys + "\r\n");
         auto window = start(folder);
         const QRect available = window->screen()->availableGeometry();
         QVERIFY(available.contains(window->frameGeometry()));

@@ -8,6 +8,8 @@
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/gui/tracemessages.h"
+#include "shell/settingsfile.h"
+#include "support/fifotrap.h"
 #include "support/tinydisk.h"
 
 #include <QAction>
@@ -114,15 +116,33 @@ private Q_SLOTS:
         window->close();
     }
 
+    void fileThatCannotStartIsReported_data()
+    {
+        QTest::addColumn<QByteArray>("name"); // Trace= of the settings
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full device") << QByteArray("/dev/full") << QString::fromLocal8Bit(strerror(ENOSPC));
+        // Refused at once instead of holding up the start until a reader comes.
+        QTest::newRow("a FIFO without a reader") << QByteArray("trace.fifo")
+                                                 << QStringLiteral("no program is reading from this FIFO");
+    }
+    // The trace file of the settings, started as the program's entry starts it.
     void fileThatCannotStartIsReported()
     {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, reason);
+        ProgramFolder folder;
+        const FifoTrap trap(folder.path(QStringLiteral("trace.fifo")), FifoTrap::Waits::Writer);
+        QVERIFY(trap.isValid());
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nTrace=" + name + "\r\n");
+        const QString path = SettingsFile(folder.settingsPath()).readTrace();
         LinkTrace trace(QStringLiteral("Tavrel"));
         ModalScript script;
         script.answer(QMessageBox::Ok);
-        QVERIFY(!TraceMessages::startFile(trace, QStringLiteral("/dev/full"), QStringLiteral("CZ"), QStringLiteral("Tavrel")));
+        QVERIFY(!TraceMessages::startFile(trace, path, QStringLiteral("CZ"), QStringLiteral("Tavrel")));
         VERIFY_SCRIPT(script);
-        QCOMPARE(script.texts(), QStringList{QStringLiteral("Záznam komunikace nelze zapisovat do /dev/full: ")
-                                             + QString::fromLocal8Bit(strerror(ENOSPC))});
+        QVERIFY(!trap.caught());
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Záznam komunikace nelze zapisovat do ") + path
+                                             + QStringLiteral(": ") + reason});
         QVERIFY(!trace.isFileActive());
         // No file, no message.
         QVERIFY(TraceMessages::startFile(trace, QString(), QStringLiteral("US"), QStringLiteral("Tavrel")));
