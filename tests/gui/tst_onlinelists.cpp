@@ -110,13 +110,15 @@ private Q_SLOTS:
         OnlineRig o;
         o.rig.folder.writeFile(file, {});
         QVERIFY(o.writable(file, false));
-        QVERIFY(o.start());
-        // A program that waits inside the poll would never get here: the box
-        // is answered late enough to tell.
-        QTimer::singleShot(20000, this, [] {
+        // A program that waits inside a box would never go on: such a box is
+        // answered, late enough to tell.
+        QTimer guard;
+        connect(&guard, &QTimer::timeout, this, [] {
             if (QMessageBox *box = openBox())
                 box->reject();
         });
+        guard.start(15000);
+        QVERIFY(o.start());
         QVERIFY(o.announce(lowBattery("C22C4D5", 4)));
         QTRY_VERIFY_WITH_TIMEOUT(openBox(), 5000);
         QMessageBox *box = openBox();
