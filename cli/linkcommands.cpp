@@ -318,12 +318,11 @@ int run(const QString &name, const QStringList &arguments, const CliContext &con
         return changePassword(session, password);
     if (name == QLatin1String("events")) {
         if (!keepHistory)
-            return LinkEvents::run(session, eventCount, eventSeconds);
+            return LinkEvents::run(session, context, eventCount, eventSeconds);
         LinkHistory lists(context);
         if (!lists.open(v.value(dataFile), session.rx().receiverType.typeId))
             return CliExit::FileError;
-        return LinkEvents::run(session, eventCount, eventSeconds,
-                               [&lists](const TransmitterEvent &event) { lists.record(event); });
+        return LinkEvents::run(session, context, eventCount, eventSeconds, &lists);
     }
     return relay(session, relays, context);
 }

@@ -11,9 +11,14 @@ LinkHistory::LinkHistory(const CliContext &context)
     , m_history(context.paths.historyFile())
     , m_battery(context.paths.lowBattFile())
 {
-    const auto failed = [this](int entry) { Cli::printError(UserMessage::fromEntry(entry).text(m_context.texts)); };
-    QObject::connect(&m_history, &History::storeFailed, failed);
-    QObject::connect(&m_battery, &BatteryList::storeFailed, failed);
+    const auto report = [this](const UserMessage &message) { this->report(message); };
+    QObject::connect(&m_history.store(), &ListStore::problem, report);
+    QObject::connect(&m_battery.store(), &ListStore::problem, report);
+}
+
+void LinkHistory::report(const UserMessage &message) const
+{
+    Cli::printError(message.text(m_context.texts));
 }
 
 bool LinkHistory::open(const QString &dataFile, const QString &typeId)
@@ -39,13 +44,27 @@ bool LinkHistory::open(const QString &dataFile, const QString &typeId)
         m_records = file.records;
         m_fileOpen = true;
     }
-    m_history.load();
-    m_battery.load();
-    return true;
+    const std::optional<EventListFile::Stop> history = m_history.load();
+    const std::optional<EventListFile::Stop> battery = m_battery.load();
+    const auto unreadable = [](const std::optional<EventListFile::Stop> &stop) {
+        return stop && stop->why == EventListFile::Stop::Why::CannotRead;
+    };
+    return !unreadable(history) && !unreadable(battery);
 }
 
 void LinkHistory::record(const TransmitterEvent &event)
 {
     const EventRouting::Route route = EventRouting::route(event, m_batteryLevel, m_historyLevel, m_fileOpen, m_records);
     EventRouting::record(event, route, &m_history, &m_battery, m_records);
+    // No event loop runs here: what the stores have done since is told now.
+    m_history.store().collect();
+    m_battery.store().collect();
+}
+
+int LinkHistory::finish()
+{
+    const QDeadlineTimer deadline(ListStore::kFinishMs);
+    const bool history = m_history.store().finish(deadline);
+    const bool battery = m_battery.store().finish(deadline);
+    return history && battery ? CliExit::Success : CliExit::FileError;
 }

@@ -26,13 +26,20 @@ QString isoTime(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
+// The entries that could be read; a file that cannot be read, or one read only
+// in part, is named with the reason and fails the command.
 template<typename List>
-int print(List &list)
+int print(List &list, const CliContext &context)
 {
+    bool whole = true;
+    QObject::connect(&list.store(), &ListStore::problem, [&whole, &context](const UserMessage &message) {
+        Cli::printError(message.text(context.texts));
+        whole = false;
+    });
     list.load();
     for (const auto &entry : list.entries())
         Cli::printJsonLine(ListCommands::toJson(entry));
-    return CliExit::Success;
+    return whole ? CliExit::Success : CliExit::FileError;
 }
 
 } // namespace
@@ -52,16 +59,16 @@ int run(const QString &name, const QStringList &args, const CliContext &context)
     QString path = name == kHistory ? context.paths.historyFile() : context.paths.lowBattFile();
     if (!args.isEmpty())
         path = args.first();
-    if (!args.isEmpty() && !QFileInfo(path).isFile()) {
+    if (!args.isEmpty() && !QFileInfo::exists(path)) {
         Cli::printError(UserMessage::fromEntry(80, path).text(context.texts));
         return CliExit::FileError;
     }
     if (name == kHistory) {
         History history(path);
-        return print(history);
+        return print(history, context);
     }
     BatteryList battery(path);
-    return print(battery);
+    return print(battery, context);
 }
 
 QJsonObject toJson(const HistoryEntry &e)

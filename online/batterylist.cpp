@@ -5,7 +5,7 @@
 
 BatteryList::BatteryList(const QString &path, QObject *parent)
     : QObject(parent)
-    , m_path(path)
+    , m_store(path)
     , m_columns({ListField::Serial, ListField::State, ListField::Time, ListField::UserId, ListField::User1,
                  ListField::User2, ListField::User3, ListField::User4})
     , m_clock(EventListFile::now)
@@ -18,10 +18,10 @@ void BatteryList::setSortColumn(int column, bool ascending)
     m_sortAscending = ascending;
 }
 
-bool BatteryList::add(const QString &serial, bool lowBattery, const RecordList &records)
+void BatteryList::add(const QString &serial, bool lowBattery, const RecordList &records)
 {
     if (serial.startsWith(QLatin1Char('A')))
-        return true;
+        return;
     qsizetype at = -1;
     for (qsizetype i = m_entries.size() - 1; i >= 0; --i) {
         if (m_entries.at(i).serial == serial) {
@@ -43,10 +43,11 @@ bool BatteryList::add(const QString &serial, bool lowBattery, const RecordList &
         m_entries.append(std::move(e));
         at = m_entries.size() - 1;
     } else {
-        return true;
+        return;
     }
     fillUserFields(m_entries[at].user, serial, {}, records, {}, FillMode::TopUp);
-    return sort(m_sortColumn, m_sortAscending);
+    EventListFile::keepOnOneLine(m_entries[at].user);
+    sort(m_sortColumn, m_sortAscending);
 }
 
 void BatteryList::appendLine(QByteArray &out, const BatteryEntry &e)
@@ -64,19 +65,15 @@ void BatteryList::appendLine(QByteArray &out, const BatteryEntry &e)
     w.field(u.user4);
 }
 
-bool BatteryList::save()
+void BatteryList::save()
 {
-    if (EventListFile::saveEntries(m_path, m_entries, appendLine))
-        return true;
-    Q_EMIT storeFailed(kWriteError);
-    return false;
+    m_store.store(EventListFile::encodeEntries(m_entries, appendLine));
 }
 
-bool BatteryList::stored()
+void BatteryList::stored()
 {
-    const bool ok = save();
+    save();
     Q_EMIT changed();
-    return ok;
 }
 
 BatteryEntry BatteryList::parseLine(QStringView line, bool &timeOk)
@@ -95,33 +92,38 @@ BatteryEntry BatteryList::parseLine(QStringView line, bool &timeOk)
     return e;
 }
 
-void BatteryList::load()
+std::optional<EventListFile::Stop> BatteryList::load()
 {
-    m_entries = EventListFile::loadEntries<BatteryEntry>(m_path, parseLine);
+    // The file is read only once it holds what was handed over.
+    m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
+    EventListFile::Loaded<BatteryEntry> loaded = EventListFile::loadEntries<BatteryEntry>(path(), parseLine);
+    m_entries = std::move(loaded.entries);
     m_current = -1;
+    m_store.loaded(loaded.stop);
     Q_EMIT changed();
+    return loaded.stop;
 }
 
-bool BatteryList::remove(int index)
+void BatteryList::remove(int index)
 {
-    return removeRange(index, index);
+    removeRange(index, index);
 }
 
-bool BatteryList::removeRange(int first, int last)
+void BatteryList::removeRange(int first, int last)
 {
     first = qMax(0, first);
     last = qMin(int(m_entries.size()) - 1, last);
     if (first > last)
-        return true;
+        return;
     m_entries.remove(first, last - first + 1);
     if (m_current > last)
         m_current -= last - first + 1;
     else if (m_current >= first)
         m_current = -1;
-    return stored();
+    stored();
 }
 
-bool BatteryList::removeChanged()
+void BatteryList::removeChanged()
 {
     QList<BatteryEntry> kept;
     int current = -1;
@@ -134,24 +136,26 @@ bool BatteryList::removeChanged()
     }
     m_entries = std::move(kept);
     m_current = current;
-    return stored();
+    stored();
 }
 
-bool BatteryList::clearAll()
+void BatteryList::clearAll()
 {
     m_entries.clear();
     m_current = -1;
-    return stored();
+    stored();
 }
 
-bool BatteryList::refillUsers(const RecordList &records)
+void BatteryList::refillUsers(const RecordList &records)
 {
-    for (BatteryEntry &e : m_entries)
+    for (BatteryEntry &e : m_entries) {
         fillUserFields(e.user, e.serial, {}, records);
-    return stored();
+        EventListFile::keepOnOneLine(e.user);
+    }
+    stored();
 }
 
-bool BatteryList::sort(int column, bool ascending)
+void BatteryList::sort(int column, bool ascending)
 {
     if (column >= 0 && column < m_columns.size()) {
         const ListField field = m_columns.at(column);
@@ -169,5 +173,5 @@ bool BatteryList::sort(int column, bool ascending)
         };
         m_current = ListSort::sort(m_entries, key, ascending, m_current);
     }
-    return stored();
+    stored();
 }

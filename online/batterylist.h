@@ -3,6 +3,7 @@
 #include "model/userrecord.h"
 #include "online/batteryentry.h"
 #include "online/listfield.h"
+#include "online/liststore.h"
 
 #include <QList>
 #include <QObject>
@@ -12,8 +13,9 @@
 
 // The transmitters that reported a low battery: an entry is made at the first
 // low report, marked changed when the transmitter later reports a good
-// battery, and low again at the next low report. Stored in its file after
-// every change; a failed store keeps the list and announces storeFailed.
+// battery, and low again at the next low report. Handed to its store after
+// every change: the list in memory is the battery list, the store writes it in
+// the background and tells what went wrong (see ListStore).
 class BatteryList final : public QObject
 {
     Q_OBJECT
@@ -21,12 +23,12 @@ class BatteryList final : public QObject
 
 public:
     static constexpr int kMaxFields = 8;
-    static constexpr int kWriteError = 80;
 
     explicit BatteryList(const QString &path, QObject *parent = nullptr);
 
     const QList<BatteryEntry> &entries() const { return m_entries; }
-    QString path() const { return m_path; }
+    QString path() const { return m_store.path(); }
+    ListStore &store() { return m_store; }
 
     // The field each view column shows: serial, state, time, then the shown
     // user fields. A column beyond the list sorts nothing.
@@ -39,20 +41,20 @@ public:
 
     // A report of one transmitter. Input modules are ignored; a good battery
     // of a transmitter not in the list changes nothing and writes nothing.
-    // False when the store failed.
-    bool add(const QString &serial, bool lowBattery, const RecordList &records);
-    bool save();
-    // Replaces the list with the file; a line with a bad time ends the load there.
-    void load();
-    bool remove(int index);
+    void add(const QString &serial, bool lowBattery, const RecordList &records);
+    void save();
+    // Replaces the list with the file once the stores handed over are written.
+    // A line with a bad time ends the load there; the stop is reported and returned.
+    std::optional<EventListFile::Stop> load();
+    void remove(int index);
     // Removes every entry whose state is above 0, keeping the order of the others.
-    bool removeChanged();
+    void removeChanged();
     // Removes the rows first..last (clamped to the list).
-    bool removeRange(int first, int last);
-    bool clearAll();
-    bool refillUsers(const RecordList &records);
+    void removeRange(int first, int last);
+    void clearAll();
+    void refillUsers(const RecordList &records);
     // Sorts by the field of the column (nothing for a column that shows none), then stores.
-    bool sort(int column, bool ascending);
+    void sort(int column, bool ascending);
 
     int current() const { return m_current; }
     void setCurrent(int index) { m_current = index; }
@@ -64,12 +66,11 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void storeFailed(int entry);
 
 private:
-    bool stored();
+    void stored();
 
-    QString m_path;
+    ListStore m_store;
     QList<BatteryEntry> m_entries;
     QList<ListField> m_columns;
     int m_sortColumn = 0;

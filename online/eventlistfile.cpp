@@ -1,9 +1,12 @@
 #include "online/eventlistfile.h"
 
 #include "model/cp1250.h"
+#include "model/regularfile.h"
 #include "model/safefilewriter.h"
+#include "model/singleline.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -39,27 +42,33 @@ bool shortNumber(QStringView text, qsizetype &at, QChar separator, int &value)
 
 namespace EventListFile {
 
-std::optional<QStringList> readLines(const QString &path)
+FileLines readLines(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    FileLines result;
+    if (!QFileInfo::exists(path))
+        return result;
+    QFile file;
+    if (const std::optional<QString> refused = RegularFile::openForReading(file, path)) {
+        result.stop = Stop{Stop::Why::CannotRead, 0, *refused};
+        return result;
+    }
     QByteArray bytes;
-    const qint64 size = file.size();
-    bytes.reserve(qMin(size, kMaxBytes) + 1);
+    bytes.reserve(qMin(file.size(), kMaxBytes) + 1);
     std::array<char, 65536> chunk;
     qint64 got = 0;
     while (bytes.size() <= kMaxBytes && (got = file.read(chunk.data(), qint64(chunk.size()))) > 0)
         bytes.append(chunk.data(), got);
-    if (bytes.size() > kMaxBytes) {
+    const bool cut = bytes.size() > kMaxBytes;
+    if (cut) {
         // Only lines that end within the limit are whole.
         const qsizetype lastEnd = bytes.lastIndexOf('\n', kMaxBytes - 1);
         bytes.truncate(lastEnd < 0 ? 0 : lastEnd + 1);
     }
     const QString text = Cp1250::decode(bytes);
-    QStringList lines;
     qsizetype start = 0;
+    int number = 0;
     while (start < text.size()) {
+        ++number;
         qsizetype end = text.indexOf(QLatin1Char('\n'), start);
         const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
@@ -67,11 +76,15 @@ std::optional<QStringList> readLines(const QString &path)
         qsizetype stop = end;
         if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
             --stop;
-        if (stop > start)
-            lines.append(text.mid(start, stop - start));
+        if (stop > start) {
+            result.lines.append(text.mid(start, stop - start));
+            result.numbers.append(number);
+        }
         start = next;
     }
-    return lines;
+    if (cut)
+        result.stop = Stop{Stop::Why::TooLarge, number + 1, {}};
+    return result;
 }
 
 QList<QStringView> splitFields(QStringView line, int maxFields)
@@ -161,6 +174,10 @@ LineWriter::~LineWriter()
 
 void LineWriter::field(QStringView text)
 {
+    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
+        field(QStringView(SingleLine::of(text.toString())));
+        return;
+    }
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         *m_at++ = u < 0x80 ? char(u) : Cp1250::encodeUnit(u);
@@ -253,6 +270,12 @@ QDateTime now()
     const QDateTime t = QDateTime::currentDateTime();
     const QTime time = t.time();
     return wallTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+
+void keepOnOneLine(UserFields &user)
+{
+    for (QString *text : {&user.user1, &user.user2, &user.user3, &user.user4})
+        *text = SingleLine::of(std::move(*text));
 }
 
 int numberOr0(QStringView text)

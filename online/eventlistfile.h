@@ -1,7 +1,10 @@
 #pragma once
 
+#include "online/userfields.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -15,8 +18,25 @@ namespace EventListFile {
 // A larger file is read only as far as this; its last partial line is dropped.
 constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
 
-// The non-empty lines of the file; nullopt when it cannot be opened.
-std::optional<QStringList> readLines(const QString &path);
+// Why a load ended before the end of its file, and where.
+struct Stop {
+    enum class Why { CannotRead, BadTime, TooLarge };
+    Why why = Why::CannotRead;
+    int line = 0;   // the first line of the file not loaded, counted from 1; 0 for CannotRead
+    QString reason; // CannotRead: the refusal, naming the file
+
+    friend bool operator==(const Stop &, const Stop &) = default;
+};
+
+// The non-empty lines of a file with their line numbers. A missing file has
+// none and no stop; a file that is there but cannot be read (a FIFO, a folder,
+// no permission) is refused without waiting on it.
+struct FileLines {
+    QStringList lines;
+    QList<int> numbers; // the line number of each line in the file, from 1
+    std::optional<Stop> stop;
+};
+FileLines readLines(const QString &path);
 
 // Field n is the text before the n-th "#"; text after the last "#" and fields
 // past maxFields are dropped.
@@ -50,6 +70,7 @@ public:
     LineWriter &operator=(const LineWriter &) = delete;
 
     // Text in code page 1250 followed by "#".
+    // Line breaks become blanks as in SingleLine::of: a field never ends its line.
     void field(QStringView text);
     void field(qint64 number);
     void timeField(const QDateTime &time);
@@ -82,34 +103,46 @@ int numberOr0(QStringView text);
 // present and not a time, which ends a load.
 bool takeTime(const QList<QStringView> &fields, QDateTime &time);
 
-// The entries of a file, each line parsed by parse(line, ok); a line that is
-// not ok ends the load. A file that cannot be opened gives no entries.
-template<typename T, typename Parse>
-QList<T> loadEntries(const QString &path, Parse parse)
-{
+// The user texts of an entry as the file keeps them: each on one line.
+void keepOnOneLine(UserFields &user);
+
+// The entries of a file and where the load stopped, when it did.
+template<typename T>
+struct Loaded {
     QList<T> entries;
-    if (const std::optional<QStringList> lines = readLines(path)) {
-        entries.reserve(lines->size());
-        for (const QString &line : *lines) {
-            bool ok = true;
-            T entry = parse(line, ok);
-            if (!ok)
-                break;
-            entries.append(std::move(entry));
+    std::optional<Stop> stop;
+};
+
+// The entries of a file, each line parsed by parse(line, ok); a line that is
+// not ok ends the load. A file that cannot be read gives no entries.
+template<typename T, typename Parse>
+Loaded<T> loadEntries(const QString &path, Parse parse)
+{
+    FileLines file = readLines(path);
+    Loaded<T> loaded;
+    loaded.stop = file.stop;
+    loaded.entries.reserve(file.lines.size());
+    for (qsizetype i = 0; i < file.lines.size(); ++i) {
+        bool ok = true;
+        T entry = parse(file.lines.at(i), ok);
+        if (!ok) {
+            loaded.stop = Stop{Stop::Why::BadTime, file.numbers.at(i), {}};
+            break;
         }
+        loaded.entries.append(std::move(entry));
     }
-    return entries;
+    return loaded;
 }
 
-// Writes one line per entry with appendLine(bytes, entry).
+// The bytes of the file: one line per entry with appendLine(bytes, entry).
 template<typename T, typename AppendLine>
-bool saveEntries(const QString &path, const QList<T> &entries, AppendLine appendLine)
+QByteArray encodeEntries(const QList<T> &entries, AppendLine appendLine)
 {
     QByteArray bytes;
     bytes.reserve(entries.size() * 80);
     for (const T &e : entries)
         appendLine(bytes, e);
-    return write(path, bytes);
+    return bytes;
 }
 
 } // namespace EventListFile

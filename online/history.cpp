@@ -5,7 +5,7 @@
 
 History::History(const QString &path, QObject *parent)
     : QObject(parent)
-    , m_path(path)
+    , m_store(path)
     , m_clock(EventListFile::now)
 {
 }
@@ -15,7 +15,7 @@ void History::setCapacity(int length)
     m_capacity = qMax(1, length);
 }
 
-bool History::add(const QString &serial, const QString &buttonDigit, bool lowBattery, const RecordList &records)
+void History::add(const QString &serial, const QString &buttonDigit, bool lowBattery, const RecordList &records)
 {
     HistoryEntry e;
     e.time = EventListFile::wallTime(m_clock());
@@ -23,6 +23,7 @@ bool History::add(const QString &serial, const QString &buttonDigit, bool lowBat
     e.serial = serial;
     e.button = buttonStateText(serial, buttonDigit);
     fillUserFields(e.user, serial, buttonDigit, records, haveCommonButton);
+    EventListFile::keepOnOneLine(e.user);
     // A list loaded longer than the capacity keeps its length.
     const bool full = m_entries.size() >= m_capacity;
     if (m_storedValid) {
@@ -39,9 +40,8 @@ bool History::add(const QString &serial, const QString &buttonDigit, bool lowBat
         m_entries.removeLast();
     if (m_current >= 0)
         m_current = m_current + 1 < m_entries.size() ? m_current + 1 : -1;
-    const bool stored = save();
+    save();
     Q_EMIT changed();
-    return stored;
 }
 
 void History::appendLine(QByteArray &out, const HistoryEntry &e)
@@ -60,19 +60,13 @@ void History::appendLine(QByteArray &out, const HistoryEntry &e)
     w.field(u.user4);
 }
 
-bool History::save()
+void History::save()
 {
     if (!m_storedValid) {
-        m_stored.clear();
-        m_stored.reserve(m_entries.size() * 80);
-        for (const HistoryEntry &e : std::as_const(m_entries))
-            appendLine(m_stored, e);
+        m_stored = EventListFile::encodeEntries(m_entries, appendLine);
         m_storedValid = true;
     }
-    if (EventListFile::write(m_path, m_stored))
-        return true;
-    Q_EMIT storeFailed(kWriteError);
-    return false;
+    m_store.store(m_stored);
 }
 
 HistoryEntry History::parseLine(QStringView line, bool &timeOk)
@@ -92,21 +86,36 @@ HistoryEntry History::parseLine(QStringView line, bool &timeOk)
     return e;
 }
 
-void History::load()
+std::optional<EventListFile::Stop> History::load()
 {
-    m_entries = EventListFile::loadEntries<HistoryEntry>(m_path, parseLine);
+    // The file is read only once it holds what was handed over.
+    m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
+    EventListFile::Loaded<HistoryEntry> loaded = EventListFile::loadEntries<HistoryEntry>(path(), parseLine);
+    m_entries = std::move(loaded.entries);
     m_storedValid = false;
     m_current = -1;
+    m_store.loaded(loaded.stop);
+    Q_EMIT changed();
+    return loaded.stop;
+}
+
+void History::reload()
+{
+    if (m_store.upToDate()) {
+        load();
+        return;
+    }
+    // The list in memory is newer than the file: it stays.
     Q_EMIT changed();
 }
 
-bool History::clear()
+void History::clear()
 {
-    const bool ok = EventListFile::write(m_path, {});
-    if (!ok)
-        Q_EMIT storeFailed(kWriteError);
-    load();
-    return ok;
+    m_entries.clear();
+    m_storedValid = false;
+    m_current = -1;
+    save();
+    Q_EMIT changed();
 }
 
 void History::trim()
@@ -120,14 +129,15 @@ void History::trim()
     Q_EMIT changed();
 }
 
-bool History::refillUsers(const RecordList &records)
+void History::refillUsers(const RecordList &records)
 {
-    for (HistoryEntry &e : m_entries)
+    for (HistoryEntry &e : m_entries) {
         fillUserFields(e.user, e.serial, e.button, records, haveCommonButton);
+        EventListFile::keepOnOneLine(e.user);
+    }
     m_storedValid = false;
-    const bool stored = save();
+    save();
     Q_EMIT changed();
-    return stored;
 }
 
 void History::sort(ListField field, bool ascending)

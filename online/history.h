@@ -3,6 +3,7 @@
 #include "model/userrecord.h"
 #include "online/historyentry.h"
 #include "online/listfield.h"
+#include "online/liststore.h"
 
 #include <QList>
 #include <QObject>
@@ -11,10 +12,10 @@
 #include <functional>
 
 // The history of the events seen in online mode: newest first, at most
-// capacity() entries, stored in its file after every change.
+// capacity() entries, handed to its store after every change.
 //
-// A store that fails leaves the list in memory as it is and announces
-// storeFailed (language entry 80); the old file stays whole.
+// The list in memory is the history; its store writes it in the background
+// and reports what went wrong (see ListStore).
 class History final : public QObject
 {
     Q_OBJECT
@@ -22,12 +23,12 @@ class History final : public QObject
 
 public:
     static constexpr int kMaxFields = 9;
-    static constexpr int kWriteError = 80;
 
     explicit History(const QString &path, QObject *parent = nullptr);
 
     const QList<HistoryEntry> &entries() const { return m_entries; }
-    QString path() const { return m_path; }
+    QString path() const { return m_store.path(); }
+    ListStore &store() { return m_store; }
 
     // The configured length; below 1 counts as 1.
     int capacity() const { return m_capacity; }
@@ -35,18 +36,20 @@ public:
 
     // A new event at the front, its user fields from the records whose
     // buttons share one with the digit; a full list loses its last entry.
-    // False when the store failed.
-    bool add(const QString &serial, const QString &buttonDigit, bool lowBattery, const RecordList &records);
-    bool save();
-    // Replaces the list with the file; a missing file gives an empty list.
-    // A line with a bad time ends the load there.
-    void load();
-    // Empties the file, then loads it.
-    bool clear();
+    void add(const QString &serial, const QString &buttonDigit, bool lowBattery, const RecordList &records);
+    void save();
+    // Replaces the list with the file once the stores handed over are written;
+    // a missing file gives an empty list. A line with a bad time ends the load
+    // there; the stop is reported and returned.
+    std::optional<EventListFile::Stop> load();
+    // Loads again, unless the list holds changes the file does not have yet.
+    void reload();
+    // Empties the list and the file.
+    void clear();
     // Cuts the list to capacity(), keeping the front; the file follows at the next store.
     void trim();
     // Recomputes the user fields of every entry, then stores.
-    bool refillUsers(const RecordList &records);
+    void refillUsers(const RecordList &records);
 
     // Sorts by the field; equal entries keep their order. The current entry stays current.
     void sort(ListField field, bool ascending);
@@ -63,10 +66,9 @@ public:
 
 Q_SIGNALS:
     void changed();
-    void storeFailed(int entry);
 
 private:
-    QString m_path;
+    ListStore m_store;
     QList<HistoryEntry> m_entries;
     // The file's bytes for the list as it is, while valid: an add then only
     // puts its line in front instead of writing every entry again.

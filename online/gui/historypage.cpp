@@ -44,7 +44,7 @@ void HistoryPage::pageShown()
     m_sortColumn = kTimeColumn;
     m_sortAscending = false;
     m_grid->gridHeader()->setSortMark(m_sortColumn, m_sortAscending);
-    m_history.load();
+    m_history.reload();
 }
 
 void HistoryPage::showEvent(QShowEvent *event)

@@ -28,7 +28,8 @@ public:
 
     // The user fields shown (user ID, user 1..4) and their captions.
     void setUserColumns(const std::array<bool, 5> &visible, const UserLabels &labels);
-    // Opening the page: newest first, from the stored file.
+    // Opening the page: newest first, from the stored file (from the list while
+    // the file does not hold its last changes yet).
     void pageShown();
     void sortBy(int column, bool ascending);
     int sortColumn() const { return m_sortColumn; }

@@ -8,6 +8,7 @@
 #include "online/gui/eventsound.h"
 #include "online/gui/historypage.h"
 #include "online/gui/lasttxpanel.h"
+#include "online/gui/liststoremessages.h"
 #include "online/gui/onlineevents.h"
 #include "online/gui/pausewindow.h"
 #include "online/history.h"
@@ -89,9 +90,7 @@ OnlineUi::OnlineUi(MainContext &context, MainWindow &window, QWidget *historyHos
     window.findCommands().setGrid(StatusRefresh::HistoryPage, m_historyPage->grid());
     window.findCommands().setGrid(StatusRefresh::BatteryPage, m_batteryPage->grid());
 
-    const auto storeFailed = [this](int entry) { Messages::error(&m_window, m_context.text(entry)); };
-    connect(m_history.get(), &History::storeFailed, this, storeFailed);
-    connect(m_battery.get(), &BatteryList::storeFailed, this, storeFailed);
+    new ListStoreMessages(m_window, context.texts, m_history->store(), m_battery->store());
     connect(m_panel, &LastTxPanel::addClicked, this, [this] {
         m_window.recordCommands().addReceived(m_panel->state().lastTx, m_panel->state().button);
     });

@@ -76,7 +76,7 @@ private Q_SLOTS:
         BatteryList b(m_path);
         tick(b);
         for (int i = 0; i < reports.size(); ++i) {
-            QVERIFY(b.add(serial, reports.at(i) == QLatin1Char('L'), records));
+            b.add(serial, reports.at(i) == QLatin1Char('L'), records);
             if (states.at(i) < 0) {
                 QVERIFY(b.entries().isEmpty());
                 continue;
@@ -86,6 +86,7 @@ private Q_SLOTS:
             // The time follows each report.
             QCOMPARE(b.entries().at(0).time, EventListFile::wallTime(QDate(2024, 5, 6), QTime(7, i)));
         }
+        QVERIFY(settle(b));
         QCOMPARE(QFile::exists(m_path), fileWritten);
         if (serial == QStringLiteral("C41A2B3") && !b.entries().isEmpty()) {
             // Any button: every record of the transmitter tops the fields up.
@@ -109,7 +110,7 @@ private Q_SLOTS:
         const RecordList other = records({record(QStringLiteral("1A2B3"), QStringLiteral("8"), 5, QStringLiteral("B"))});
         b.add(QStringLiteral("C41A2B3"), false, other);
         QCOMPARE(b.entries().at(0).user.user1, QStringLiteral("A"));
-        QVERIFY(b.refillUsers(other));
+        b.refillUsers(other);
         QCOMPARE(b.entries().at(0).user, (UserFields{5, QStringLiteral("B"), {}, {}, {}}));
     }
 
@@ -125,19 +126,23 @@ private Q_SLOTS:
         b.load();
         b.setCurrent(2);
         // Rows 2 to 4 of the view are entries 1 to 3.
-        QVERIFY(b.removeRange(1, 3));
+        b.removeRange(1, 3);
         QCOMPARE(serials(b), (QStringList{QStringLiteral("C000001"), QStringLiteral("C000005"), QStringLiteral("C000006")}));
         QCOMPARE(b.current(), -1);
         b.setCurrent(1);
         // Only states above 0 count as changed.
-        QVERIFY(b.removeChanged());
+        b.removeChanged();
         QCOMPARE(serials(b), (QStringList{QStringLiteral("C000001"), QStringLiteral("C000005")}));
         QCOMPARE(b.current(), 1);
-        QVERIFY(b.remove(0));
+        b.remove(0);
+        QVERIFY(settle(b));
         QCOMPARE(contents(m_path), QByteArray("C000005#-1#01.01.2024#0#####\r\n"));
-        QVERIFY(b.clearAll());
+        b.clearAll();
+        QVERIFY(settle(b));
         QCOMPARE(contents(m_path), QByteArray());
-        QVERIFY(b.removeRange(3, 9)); // outside the list: nothing
+        QSignalSpy changed(&b, &BatteryList::changed);
+        b.removeRange(3, 9); // outside the list: nothing
+        QCOMPARE(changed.size(), 0);
     }
 
     void load_data()
@@ -172,11 +177,13 @@ private Q_SLOTS:
         BatteryList b(m_path);
         tick(b);
         b.add(QStringLiteral("C000001"), true, {});
-        QSignalSpy failed(&b, &BatteryList::storeFailed);
+        QVERIFY(settle(b));
+        QSignalSpy failed(&b.store(), &ListStore::problem);
         SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Write);
-        QVERIFY(!b.add(QStringLiteral("C000002"), true, {}));
+        b.add(QStringLiteral("C000002"), true, {});
+        QVERIFY(!settle(b));
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.at(0).at(0).toInt(), 80);
+        QCOMPARE(failed.at(0).at(0).value<UserMessage>().entry, 80);
         QCOMPARE(b.entries().size(), 2);
         QCOMPARE(contents(m_path).count('\n'), 1);
     }
@@ -197,12 +204,14 @@ private Q_SLOTS:
             b.add(QString::fromLatin1(s), true, records);
         QCOMPARE(serials(b), (QStringList{QStringLiteral("C000002"), QStringLiteral("C000001"), QStringLiteral("C000003")}));
         b.setCurrent(0);
-        QVERIFY(b.sort(0, false));
+        b.sort(0, false);
         QCOMPARE(serials(b), (QStringList{QStringLiteral("C000003"), QStringLiteral("C000002"), QStringLiteral("C000001")}));
         QCOMPARE(b.current(), 1);
         // A column that shows no field sorts nothing, but stores.
-        QVERIFY(b.sort(7, true));
+        b.sort(7, true);
         QCOMPARE(serials(b).first(), QStringLiteral("C000003"));
+        QVERIFY(settle(b));
+        QCOMPARE(contents(m_path).left(8), QByteArray("C000003#"));
     }
 
     void sortMatchesBubbleSort_data()
@@ -266,7 +275,7 @@ private Q_SLOTS:
             b.load();
             QCOMPARE(b.entries(), list);
             b.setCurrent(current);
-            QVERIFY(b.sort(column, ascending));
+            b.sort(column, ascending);
             QCOMPARE(b.entries(), expected);
             QCOMPARE(b.current(), expectedCurrent);
         }

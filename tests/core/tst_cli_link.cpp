@@ -149,6 +149,8 @@ private Q_SLOTS:
     void events();
     void eventsTimeLimit();
     void eventsLinkLost();
+    void eventsBlockUnread_data();
+    void eventsBlockUnread();
     void relay_data();
     void relay();
     void relayRefused();
@@ -683,6 +685,45 @@ void TestCliLink::eventsLinkLost()
     rig.server.dropClient();
     QVERIFY(p.waitForFinished(15000));
     QCOMPARE(p.exitCode(), 2);
+}
+
+void TestCliLink::eventsBlockUnread_data()
+{
+    QTest::addColumn<SimFault>("fault");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("garbled echo") << SimFault::CorruptEcho << 30.0 << QStringLiteral("the receiver's echo was garbled");
+    QTest::newRow("silent until the time is up")
+        << SimFault::DropEcho << 4.0 << QStringLiteral("not read before the time given by --seconds ran out");
+}
+
+// An announced event whose block cannot be read ends the run with what
+// failed, and the read's tries end with the time given.
+void TestCliLink::eventsBlockUnread()
+{
+    QFETCH(SimFault, fault);
+    QFETCH(double, seconds);
+    QFETCH(QString, reason);
+    Rig rig(preset(QStringLiteral("RK8-M")));
+    QElapsedTimer timer;
+    timer.start();
+    QProcess p;
+    startCli(p, QStringList{QStringLiteral("events"), QStringLiteral("--seconds"), QString::number(seconds)}
+                    + rig.link());
+    QTRY_VERIFY_WITH_TIMEOUT(rig.rx.stats().reads >= 3, 10000); // logged in
+    rig.rx.setFault(fault, -1);
+    SimEvent e;
+    e.serial = QStringLiteral("C012345");
+    e.button = 3;
+    e.memoryPosition = 4;
+    rig.rx.injectEvent(e);
+    QVERIFY(p.waitForFinished(60000));
+    const qint64 took = timer.elapsed();
+    QCOMPARE(p.exitCode(), 2);
+    QVERIFY(p.readAllStandardOutput().isEmpty());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(QStringLiteral("events: the event block: ") + reason), qPrintable(err));
+    QVERIFY2(took < qint64(qMin(seconds, 10.0) * 1000) + 2500, qPrintable(QString::number(took)));
 }
 
 void TestCliLink::relay_data()

@@ -1,5 +1,6 @@
 // tavrel-cli history, battery and events --history: the stored lists as JSON
-// lines, and a headless receiver session that keeps them by the settings.
+// lines, files that cannot be read or stored, and a headless receiver session
+// that keeps the lists by the settings.
 #include "online/batterylist.h"
 #include "online/history.h"
 #include "sim/simpresets.h"
@@ -9,11 +10,14 @@
 #include "tst_eventlists.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace EventListsTest;
 
@@ -124,6 +128,86 @@ private Q_SLOTS:
         QCOMPARE(jsonLines(r.out).size(), 2);
         QCOMPARE(cli({QStringLiteral("history"), file(QStringLiteral("none.dat"))}).exitCode, 4);
         QCOMPARE(cli({QStringLiteral("battery"), QStringLiteral("--sort")}).exitCode, 1);
+    }
+
+    void listsThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content"); // empty: a FIFO
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("history a FIFO") << QStringLiteral("history") << QStringLiteral("History.dat") << QByteArray() << 0
+                                        << QStringLiteral(" is not a regular file");
+        QTest::newRow("battery list a FIFO") << QStringLiteral("battery") << QStringLiteral("LowBatt.dat") << QByteArray()
+                                             << 0 << QStringLiteral(" is not a regular file");
+        QTest::newRow("history with a bad line")
+            << QStringLiteral("history") << QStringLiteral("History.dat")
+            << QByteArray("C000001#1#01.02.2024#0#0#####\r\nC000002#1#31.02.2024#0#0#####\r\n"
+                          "C000003#1#01.02.2024#0#0#####\r\n")
+            << 1 << QStringLiteral(": line 2 ");
+    }
+
+    // Not waited on and not half told: the file is named with the reason, and
+    // the command fails after what could be read.
+    void listsThatCannotBeRead()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(int, printed);
+        QFETCH(QString, reason);
+        if (content.isEmpty())
+            QCOMPARE(::mkfifo(QFile::encodeName(file(name)).constData(), 0644), 0);
+        else
+            put(file(name), content);
+        const Run r = cli({command});
+        QCOMPARE(r.exitCode, 4);
+        QCOMPARE(jsonLines(r.out).size(), printed);
+        QVERIFY2(QString::fromUtf8(r.err).contains(QFileInfo(file(name)).absoluteFilePath() + reason), r.err.constData());
+    }
+
+    void eventsWhenAListCannotBeStored_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("other");
+        QTest::newRow("history") << QStringLiteral("History.dat") << QStringLiteral("LowBatt.dat");
+        QTest::newRow("battery list") << QStringLiteral("LowBatt.dat") << QStringLiteral("History.dat");
+    }
+
+    // A list that cannot be stored is named with the reason; the events go on
+    // and the other list is kept, and the run ends as a file error.
+    void eventsWhenAListCannotBeStored()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, other);
+        put(file(name), {});
+        QVERIFY(QFile::setPermissions(file(name), QFileDevice::ReadOwner));
+        SimReceiver rx(SimPresets::find(TestPaths::dataDir(), QStringLiteral("RK8-M")).value_or(SimPreset{}));
+        SimTcpServer server(rx, QHostAddress(QStringLiteral("127.0.0.1")), 0);
+        QProcess p;
+        startCli(p, {QStringLiteral("events"), QStringLiteral("--count"), QStringLiteral("2"), QStringLiteral("--history"),
+                     QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(server.port())});
+        QTRY_VERIFY_WITH_TIMEOUT(rx.stats().reads >= 3, 10000); // logged in
+        QByteArray out;
+        for (const char *serial : {"C2FFFFF", "C22C4D5"}) {
+            SimEvent e;
+            e.serial = QString::fromLatin1(serial);
+            e.button = 8;
+            e.lowBattery = true;
+            e.memoryPosition = 4;
+            const qsizetype before = out.count('\n');
+            rx.injectEvent(e);
+            QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).count('\n') > before, 10000);
+        }
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 4);
+        QCOMPARE(jsonLines(out).size(), 2);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QFileInfo(file(name)).absoluteFilePath() + QStringLiteral(" is read-only")), qPrintable(err));
+        QCOMPARE(contents(file(name)), QByteArray());
+        QCOMPARE(contents(file(other)).count('\n'), 2);
+        QVERIFY(QFile::setPermissions(file(name), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
     void eventsKeepTheLists()

@@ -1,11 +1,13 @@
 #pragma once
 
 // What the history and battery list tests share: files in a scratch folder,
-// user records to take user fields from, and the bubble sort that the sort of
-// both lists must match.
+// user records to take user fields from, the wait for a list's stores, and the
+// bubble sort that the sort of both lists must match.
 #include "model/cp1250.h"
 #include "model/userrecord.h"
+#include "online/liststore.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QList>
 #include <QRandomGenerator>
@@ -26,6 +28,13 @@ inline void put(const QString &file, const QByteArray &bytes)
     QFile f(file);
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Waits until the list's file holds what was last handed over; false when a store failed.
+template<typename List>
+bool settle(List &list)
+{
+    return list.store().finish(QDeadlineTimer(10000));
 }
 
 inline UserRecord record(const QString &code, const QString &button, int userId, const QString &user1,

@@ -1,5 +1,6 @@
 // The history: adds within the length, user fields, the file and its bad
 // forms, a failed store, trim, clear and the sort that matches a bubble sort.
+// (What both lists' files share is in tst_liststore.)
 #include "model/safefilewriter.h"
 #include "online/eventlistfile.h"
 #include "online/history.h"
@@ -53,8 +54,9 @@ private Q_SLOTS:
         tick(h);
         h.setCapacity(3);
         for (int i = 1; i <= 5; ++i)
-            QVERIFY(h.add(QStringLiteral("C00000%1").arg(i), QStringLiteral("1"), false, {}));
+            h.add(QStringLiteral("C00000%1").arg(i), QStringLiteral("1"), false, {});
         QCOMPARE(h.entries().size(), 3);
+        QVERIFY(settle(h));
         QCOMPARE(h.entries().at(0).serial, QStringLiteral("C000005"));
         QCOMPARE(h.entries().at(2).serial, QStringLiteral("C000003"));
         QCOMPARE(contents(m_path),
@@ -83,7 +85,7 @@ private Q_SLOTS:
         h.add(QStringLiteral("A10F1E2"), QStringLiteral("6"), false, records);
         QCOMPARE(h.entries().at(0).button, QStringLiteral("A=1,B=0"));
         QCOMPARE(h.entries().at(0).user.user1, QStringLiteral("Door"));
-        QVERIFY(h.refillUsers(records));
+        h.refillUsers(records);
         QCOMPARE(h.entries().at(0).user, UserFields{});
         QCOMPARE(h.entries().at(1).user, want);
     }
@@ -177,7 +179,8 @@ private Q_SLOTS:
         QVERIFY(!f.lowBattery);
 
         // What is loaded is stored again as it was, midnight without its time.
-        QVERIFY(h.save());
+        h.save();
+        QVERIFY(settle(h));
         QCOMPARE(contents(m_path), QByteArray("1234567#1#01.02.2024 10:11:12#1#5#a#b#c#d#\r\n"
                                               "C000002#A=0,B=1#03.04.2023#0#0#\xd8" "ada####\r\n"));
     }
@@ -193,9 +196,13 @@ private Q_SLOTS:
         put(m_path, big);
         big.clear();
         History h(m_path);
-        h.load();
+        const std::optional<EventListFile::Stop> stop = h.load();
         QCOMPARE(h.entries().size(), EventListFile::kMaxBytes / line.size());
         QCOMPARE(h.entries().last().user.user1, QString(60, QLatin1Char('x')));
+        // The rest is not lost: the load says where it stopped.
+        QVERIFY(stop);
+        QCOMPARE(stop->why, EventListFile::Stop::Why::TooLarge);
+        QCOMPARE(stop->line, h.entries().size() + 1);
     }
 
     void failedStoreKeepsListAndFile()
@@ -203,16 +210,28 @@ private Q_SLOTS:
         History h(m_path);
         tick(h);
         h.add(QStringLiteral("C000001"), QStringLiteral("1"), false, {});
+        QVERIFY(settle(h));
         const QByteArray before = contents(m_path);
-        QSignalSpy failed(&h, &History::storeFailed);
+        QSignalSpy failed(&h.store(), &ListStore::problem);
         SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Rename);
-        QVERIFY(!h.add(QStringLiteral("C000002"), QStringLiteral("1"), false, {}));
+        h.add(QStringLiteral("C000002"), QStringLiteral("1"), false, {});
+        QVERIFY(!settle(h));
         QCOMPARE(failed.size(), 1);
-        QCOMPARE(failed.at(0).at(0).toInt(), 80);
+        QCOMPARE(failed.at(0).at(0).value<UserMessage>().entry, 80);
         QCOMPARE(h.entries().size(), 2);
         QCOMPARE(contents(m_path), before);
-        QVERIFY(!h.clear());
-        QCOMPARE(h.entries().size(), 1); // reloaded from the file that stayed
+        // The list in memory is the history: a page shown now keeps it.
+        h.reload();
+        QCOMPARE(h.entries().size(), 2);
+        // Cleared while the file cannot be written: the list is empty, the old file stays.
+        h.clear();
+        QVERIFY(!settle(h));
+        QVERIFY(h.entries().isEmpty());
+        QCOMPARE(contents(m_path), before);
+        SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None);
+        h.add(QStringLiteral("C000003"), QStringLiteral("1"), false, {});
+        QVERIFY(settle(h));
+        QCOMPARE(contents(m_path).count('\n'), 1);
     }
 
     void trimAndClear()
@@ -225,8 +244,10 @@ private Q_SLOTS:
         h.trim();
         QCOMPARE(h.entries().size(), 10);
         QCOMPARE(h.entries().first().serial, QStringLiteral("C000099"));
+        QVERIFY(settle(h));
         QCOMPARE(contents(m_path).count('\n'), 100); // the file follows at the next store
         h.add(QStringLiteral("C999999"), QStringLiteral("1"), false, {});
+        QVERIFY(settle(h));
         QCOMPARE(contents(m_path).count('\n'), 10);
 
         // A longer list loaded from the file keeps its length until trimmed.
@@ -236,8 +257,9 @@ private Q_SLOTS:
         h.add(QStringLiteral("C888888"), QStringLiteral("1"), false, {});
         QCOMPARE(h.entries().size(), 10);
 
-        QVERIFY(h.clear());
+        h.clear();
         QVERIFY(h.entries().isEmpty());
+        QVERIFY(settle(h));
         QCOMPARE(contents(m_path), QByteArray());
     }
 
@@ -273,6 +295,7 @@ private Q_SLOTS:
             QByteArray whole;
             for (const HistoryEntry &e : h.entries())
                 History::appendLine(whole, e);
+            QVERIFY(settle(h));
             if (h.entries().isEmpty() && !QFile::exists(m_path))
                 continue;
             QCOMPARE(contents(m_path), whole);

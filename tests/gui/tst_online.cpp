@@ -140,8 +140,8 @@ private Q_SLOTS:
         QCOMPARE(o.online().history().entries().size(), 4);
 
         // Both files were written.
-        QVERIFY(o.rig.folder.readFile(QStringLiteral("History.dat")).startsWith("C22C4D5#8#"));
-        QVERIFY(o.rig.folder.readFile(QStringLiteral("LowBatt.dat")).contains("\nC22C4D5#1#"));
+        QTRY_VERIFY_WITH_TIMEOUT(o.rig.folder.readFile(QStringLiteral("History.dat")).startsWith("C22C4D5#8#"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(o.rig.folder.readFile(QStringLiteral("LowBatt.dat")).contains("\nC22C4D5#1#"), 5000);
 
         o.rig.actions().onlineAction->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(!o.rig.context().state.onlineActive, 5000);

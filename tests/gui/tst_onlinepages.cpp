@@ -141,7 +141,7 @@ private Q_SLOTS:
         page.clearButton()->click();
         QCOMPARE(column(page.model(), 0), names({"C000001", "C000005", "C000006"}));
         QVERIFY(!page.clearBox(0)->isChecked());
-        QCOMPARE(m_folder.readFile(QStringLiteral("LowBatt.dat")).count('\n'), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_folder.readFile(QStringLiteral("LowBatt.dat")).count('\n'), 3, 5000);
 
         // Clear changed: the odd ones were reported good.
         page.clearBox(1)->click();
@@ -168,7 +168,7 @@ private Q_SLOTS:
         page.clearBox(2)->click();
         page.clearButton()->click();
         QCOMPARE(page.model()->rowCount(), 0);
-        QCOMPARE(m_folder.readFile(QStringLiteral("LowBatt.dat")), QByteArray());
+        QTRY_COMPARE_WITH_TIMEOUT(m_folder.readFile(QStringLiteral("LowBatt.dat")), QByteArray(), 5000);
     }
 
     // Rows picked with the mouse, Ctrl held from the second on; "Clear Selected"
