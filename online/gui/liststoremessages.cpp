@@ -5,7 +5,6 @@
 #include "online/liststore.h"
 
 #include <QDeadlineTimer>
-#include <QEvent>
 #include <QEventLoop>
 #include <QMessageBox>
 #include <QTimer>
@@ -21,7 +20,6 @@ ListStoreMessages::ListStoreMessages(QWidget &window, const QStringList &texts, 
 {
     connect(&history, &ListStore::problem, this, &ListStoreMessages::show);
     connect(&battery, &ListStore::problem, this, &ListStoreMessages::show);
-    window.installEventFilter(this);
 }
 
 void ListStoreMessages::show(const UserMessage &message)
@@ -39,23 +37,6 @@ void ListStoreMessages::show(const UserMessage &message)
     box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
-}
-
-bool ListStoreMessages::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched != &m_window)
-        return false;
-    // A close the window accepts is followed by its hiding; a refused one is not.
-    // A minimised window is hidden by the window system (a spontaneous event).
-    if (event->type() == QEvent::Close) {
-        m_closing = true;
-    } else if (event->type() == QEvent::Show) {
-        m_closing = false;
-    } else if (event->type() == QEvent::Hide && m_closing && !event->spontaneous()) {
-        m_closing = false;
-        finishStores();
-    }
-    return false;
 }
 
 void ListStoreMessages::finishStores()

@@ -10,9 +10,7 @@ struct UserMessage;
 
 // Tells the operator in message boxes what the stores of the history and the
 // battery list report. The boxes are not waited for, so online mode goes on
-// reading events while one is open. When the main window closes, the last
-// stores are waited for (up to ListStore::kFinishMs) and their failure is told
-// before the program ends.
+// reading events while one is open.
 class ListStoreMessages final : public QObject
 {
     Q_OBJECT
@@ -21,18 +19,17 @@ class ListStoreMessages final : public QObject
 public:
     ListStoreMessages(QWidget &window, const QStringList &texts, ListStore &history, ListStore &battery);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // At the program's end: waits for the last stores (up to ListStore::kFinishMs)
+    // while the interface goes on, and tells a failure not told yet.
+    void finishStores();
 
 private:
     void show(const UserMessage &message);
-    void finishStores();
 
     QWidget &m_window;
     const QStringList &m_texts;
     // The lists may go before the window does.
     QPointer<ListStore> m_history;
     QPointer<ListStore> m_battery;
-    bool m_closing = false;
     bool m_finishing = false;
 };

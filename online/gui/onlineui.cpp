@@ -90,7 +90,7 @@ OnlineUi::OnlineUi(MainContext &context, MainWindow &window, QWidget *historyHos
     window.findCommands().setGrid(StatusRefresh::HistoryPage, m_historyPage->grid());
     window.findCommands().setGrid(StatusRefresh::BatteryPage, m_batteryPage->grid());
 
-    new ListStoreMessages(m_window, context.texts, m_history->store(), m_battery->store());
+    m_storeMessages = new ListStoreMessages(m_window, context.texts, m_history->store(), m_battery->store());
     connect(m_panel, &LastTxPanel::addClicked, this, [this] {
         m_window.recordCommands().addReceived(m_panel->state().lastTx, m_panel->state().button);
     });
@@ -214,6 +214,11 @@ void OnlineUi::activeChanged(bool active)
     command->setText(m_context.text(active ? kStopOnlineText : kOnlineText));
     command->setToolTip(command->text());
     m_window.requestStatusRefresh();
+}
+
+void OnlineUi::finishStores()
+{
+    m_storeMessages->finishStores();
 }
 
 void OnlineUi::loadLists()

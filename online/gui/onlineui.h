@@ -11,6 +11,7 @@ class EventSound;
 class History;
 class HistoryPage;
 class LastTxPanel;
+class ListStoreMessages;
 class MainWindow;
 class OnlineEvents;
 class OnlineMode;
@@ -56,6 +57,8 @@ public:
 
     // At start-up: the battery list, then the history.
     void loadLists();
+    // At the program's end: the last stores of the lists are finished and a failure told.
+    void finishStores();
     // The user fields shown and their captions follow the settings.
     void refreshColumns();
     // The column widths of the history and battery grids into the settings.
@@ -84,4 +87,5 @@ private:
     BatteryPage *m_batteryPage;
     DirectControlPage *m_directPage;
     PauseWindow *m_pauseWindow;
+    ListStoreMessages *m_storeMessages = nullptr;
 };

@@ -309,6 +309,9 @@ void MainWindow::shutDown()
         m_monitorUi->mode().stop();
     // Logging out also stops online mode.
     m_session->logout();
+    // The last history and battery stores reach the disk before the program ends.
+    if (m_online)
+        m_online->finishStores();
     if (m_status)
         m_status->requestStop();
     m_infoForm->closeNotice();

@@ -185,10 +185,10 @@ private Q_SLOTS:
         holdTheDisk();
         QVERIFY(o.announce(lowBattery("C2FFFFF", 30)));
         QTRY_COMPARE_WITH_TIMEOUT(m_entered.available(), 2, 5000);
-        // The disk lets go only once the window is gone.
+        // The disk lets go only once the close has ended online mode.
         QTimer release;
         connect(&release, &QTimer::timeout, this, [this, &o, &release] {
-            if (!o.rig.window->isVisible()) {
+            if (!o.rig.window->online().isActive()) {
                 release.stop();
                 m_held.release(100);
             }
