@@ -469,6 +469,7 @@ private Q_SLOTS:
             child<QCheckBox>(dialog, "BackupBox")->setChecked(false);
         }, "OKButton", script);
         VERIFY_SCRIPT(script);
+        QCOMPARE(folder.readFile(QStringLiteral("Ucty.dat")), stored);
         const QString text = script.texts().value(0);
         QVERIFY2(text.contains(QDir::toNativeSeparators(folder.path(QStringLiteral("Ucty.dat")))) && text.contains(reason)
                      && text.contains(QStringLiteral("restore it from a backup")),
@@ -476,7 +477,6 @@ private Q_SLOTS:
         QCOMPARE(pageText, text);
         QCOMPARE(shown, firstRow);
         QVERIFY(!editable);
-        QCOMPARE(folder.readFile(QStringLiteral("Ucty.dat")), stored);
         QVERIFY(!window->context().settings.backup);
     }
 

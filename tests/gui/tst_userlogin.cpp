@@ -257,13 +257,13 @@ private Q_SLOTS:
         script.answer(QMessageBox::Ok);
         window->show();
         VERIFY_SCRIPT(script);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+        QVERIFY(!window->context().state.fullRights);
+        QCOMPARE(loginShown.count(), 0);
         const QString text = script.texts().value(0);
         QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(reason)
                      && text.contains(QStringLiteral("removed or restored")),
                  qPrintable(text));
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
-        QVERIFY(!window->context().state.fullRights);
-        QCOMPARE(loginShown.count(), 0);
     }
 
     void damagedAccountsFileIsReported()
