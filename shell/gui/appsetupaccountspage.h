@@ -30,7 +30,6 @@ public:
     void applyTexts();
     // readOnlyReason: why the accounts cannot be changed; none when they can.
     void load(const QList<AccountRecord> &accounts, const std::optional<QString> &readOnlyReason = std::nullopt);
-    bool isReadOnly() const { return m_readOnly; }
     AccountList &accounts() { return m_list; }
     // The saved profile names offered to an account and named in the grid; what is
     // typed in the fields stays.
