@@ -46,6 +46,11 @@ void writeProfile(IniProfile &ini, const QString &section, const ConnectionProfi
 
 namespace ConnectionProfiles {
 
+QString endOfListName()
+{
+    return kFree;
+}
+
 LinkSettings readLink(const IniProfile &ini, const QString &section)
 {
     const LinkSettings defaults;

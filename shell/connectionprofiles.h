@@ -11,6 +11,9 @@ class IniProfile;
 // The link keys and the numbered connection profile sections of the settings file.
 namespace ConnectionProfiles {
 
+// The name that a missing section reads as: a profile of that name would end the list.
+QString endOfListName();
+
 LinkSettings readLink(const IniProfile &ini, const QString &section);
 void writeLink(IniProfile &ini, const QString &section, const LinkSettings &link);
 

@@ -23,6 +23,19 @@ constexpr std::array kEntries = {
           u"Záznam komunikace nelze uložit do %1: %2"},
     Entry{ExtraTexts::Id::Undo, u"Undo", u"Zpět"},
     Entry{ExtraTexts::Id::Redo, u"Redo", u"Znovu"},
+    Entry{ExtraTexts::Id::AccountsUnusable,
+          u"The accounts file cannot be used: %1\nNobody can log in until the file is removed or restored "
+          u"from a backup. The program ends.",
+          u"Soubor účtů nelze použít: %1\nNikdo se nemůže přihlásit, dokud soubor neodstraníte nebo neobnovíte "
+          u"ze zálohy. Program bude ukončen."},
+    Entry{ExtraTexts::Id::AccountsReadOnly,
+          u"The accounts file cannot be read whole: %1\nThe accounts are shown read-only and are not written. "
+          u"Remove the file or restore it from a backup to edit them.",
+          u"Soubor účtů nelze přečíst celý: %1\nÚčty jsou zobrazeny jen pro čtení a nebudou zapsány. "
+          u"Pro jejich úpravy soubor odstraňte nebo obnovte ze zálohy."},
+    Entry{ExtraTexts::Id::ReservedProfileName,
+          u"The name \"Free\" ends the list of connections in the settings file. Choose another name.",
+          u"Název \"Free\" ukončuje seznam připojení v souboru nastavení. Zvolte jiný název."},
 };
 
 } // namespace

@@ -15,6 +15,9 @@ enum class Id {
     LinkTraceNotSaved,  // %1 file, %2 reason
     Undo,               // Edit menu item
     Redo,               // Edit menu item
+    AccountsUnusable,   // login without a readable account; %1 the reason, naming the file
+    AccountsReadOnly,   // accounts page of a damaged file; %1 the reason, naming the file
+    ReservedProfileName, // a connection profile named "Free"
 };
 
 QString text(Id id, const QString &languageCode);

@@ -13,8 +13,9 @@ namespace PasswordHash {
 inline constexpr int kIterations = 100000;
 inline constexpr int kSaltSize = 16;
 inline constexpr int kKeySize = 32;
-// Stored iteration counts above this are refused: a doctored file must not stall the login.
-inline constexpr int kMaxIterations = 10000000;
+// Stored iteration counts above ten times our own are refused: a doctored file must
+// not stall the login, while a later, stronger count still fits.
+inline constexpr int kMaxIterations = 10 * kIterations;
 
 QString prefix();
 

@@ -1,5 +1,7 @@
 #include "shell/profilelist.h"
 
+#include "shell/connectionprofiles.h"
+
 namespace {
 
 const QString kDefaultName = QStringLiteral("Default");
@@ -93,6 +95,8 @@ std::optional<ProfileList::Problem> ProfileList::check(const Fields &fields)
 {
     if (fields.name.isEmpty())
         return Problem{128, Field::Name};
+    if (fields.name == ConnectionProfiles::endOfListName())
+        return Problem{0, Field::Name, ExtraTexts::Id::ReservedProfileName};
     if (fields.connectionType == LinkSettings::Tcp) {
         if (fields.ipAddress.count(QLatin1Char('.')) != 3)
             return Problem{101, Field::IpAddress};

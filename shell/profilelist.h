@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/connectionprofile.h"
+#include "shell/extratexts.h"
 
 #include <QList>
 #include <QString>
@@ -36,8 +37,9 @@ public:
     };
     enum class Field { Name, IpAddress, IpPort, Port, Speed };
     struct Problem {
-        int entry; // language entry of the error box
+        int entry; // language entry of the error box; 0 when ownText says it
         Field field;
+        std::optional<ExtraTexts::Id> ownText = std::nullopt;
     };
     struct Result {
         int row = 0;
@@ -60,6 +62,7 @@ public:
     // and keeps the start options of current.
     Fields fieldsOf(int row, const Fields &current) const;
 
+    // The name must come back from the settings file: the name that ends the list there is refused.
     static std::optional<Problem> check(const Fields &fields);
     static ConnectionProfile toProfile(const Fields &fields);
     static QString portText(int portNumber);

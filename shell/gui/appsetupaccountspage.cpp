@@ -5,6 +5,7 @@
 #include "shell/gui/listgrid.h"
 #include "shell/gui/radiogroup.h"
 
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ AppSetupAccountsPage::AppSetupAccountsPage(const QStringList &texts, const QList
     : QWidget(parent)
     , m_texts(texts)
     , m_profiles(profiles)
+    , m_readOnlyLabel(named(new QLabel(this), "AccReadOnlyLabel"))
     , m_grid(named(new QTableWidget(1, 3, this), "AccGrid"))
     , m_nameLabel(named(new QLabel(this), "AccNameLabel"))
     , m_nameEdit(named(new QLineEdit(this), "AccNameEdit"))
@@ -56,6 +58,9 @@ AppSetupAccountsPage::AppSetupAccountsPage(const QStringList &texts, const QList
     lower->addLayout(fields, 1);
     lower->addWidget(m_rightsGroup, 0, Qt::AlignTop);
     ListGrid::layOutPage(this, m_grid, lower, {m_addButton, m_saveButton, m_deleteButton});
+    m_readOnlyLabel->setWordWrap(true);
+    m_readOnlyLabel->hide();
+    static_cast<QBoxLayout *>(layout())->insertWidget(0, m_readOnlyLabel);
 
     connect(m_grid, &QTableWidget::itemSelectionChanged, this, [this] { rowSelected(); });
     connect(m_addButton, &QPushButton::clicked, this, [this] { addAccount(); });
@@ -77,9 +82,16 @@ void AppSetupAccountsPage::applyTexts()
     m_deleteButton->setText(t(244));
 }
 
-void AppSetupAccountsPage::load(const QList<AccountRecord> &accounts)
+void AppSetupAccountsPage::load(const QList<AccountRecord> &accounts, const std::optional<QString> &readOnlyReason)
 {
     m_list = AccountList(accounts);
+    m_readOnly = readOnlyReason.has_value();
+    m_readOnlyLabel->setText(readOnlyReason.value_or(QString()));
+    m_readOnlyLabel->setVisible(m_readOnly);
+    // The grid still shows what was read; nothing can be changed.
+    for (QWidget *edit : std::initializer_list<QWidget *>{m_nameEdit, m_passwordEdit, m_rightsGroup, m_profileCombo,
+                                                          m_addButton, m_saveButton, m_deleteButton})
+        edit->setEnabled(!m_readOnly);
     refreshProfiles();
     fillGrid(0);
 }
@@ -92,16 +104,20 @@ void AppSetupAccountsPage::refreshProfiles()
     for (qsizetype i = 1; i < m_profiles.size(); ++i)
         m_profileCombo->addItem(m_profiles.at(i).name);
     m_profileCombo->setCurrentIndex(std::max(0, m_profileCombo->findText(current)));
-    // The rights column names the profiles that exist.
-    if (m_grid->rowCount() > 0)
-        fillGrid(selectedRow());
+    // The rights column names the profiles that exist; the fields keep what is typed in them.
+    fillGridTexts(selectedRow());
 }
 
 void AppSetupAccountsPage::fillGrid(int select)
 {
+    fillGridTexts(select);
+    rowSelected();
+}
+
+void AppSetupAccountsPage::fillGridTexts(int select)
+{
     ListGrid::fill(m_grid, m_list.rowCount(), [this](int row) { return m_list.rowTexts(row, m_texts, m_profiles); },
                    select);
-    rowSelected();
 }
 
 int AppSetupAccountsPage::selectedRow() const
@@ -140,6 +156,8 @@ void AppSetupAccountsPage::report(const AccountList::Problem &problem)
 
 void AppSetupAccountsPage::addAccount()
 {
+    if (m_readOnly)
+        return;
     AccountList::Result result;
     const AccountList::Fields typed = fields();
     const int row = selectedRow();
@@ -151,6 +169,8 @@ void AppSetupAccountsPage::addAccount()
 
 void AppSetupAccountsPage::saveAccount()
 {
+    if (m_readOnly)
+        return;
     AccountList::Result result;
     const AccountList::Fields typed = fields();
     const int row = selectedRow();
@@ -162,6 +182,8 @@ void AppSetupAccountsPage::saveAccount()
 
 void AppSetupAccountsPage::deleteAccount()
 {
+    if (m_readOnly)
+        return;
     const int row = selectedRow();
     m_list.remove(row);
     fillGrid(row);

@@ -1,6 +1,7 @@
 #include "shell/gui/appsetupconnectionspage.h"
 
 #include "model/gui/messages.h"
+#include "shell/extratexts.h"
 #include "shell/gui/filechoice.h"
 #include "shell/gui/listgrid.h"
 #include "shell/gui/radiogroup.h"
@@ -106,8 +107,9 @@ AppSetupConnectionsPage::AppSetupConnectionsPage(const QStringList &texts, QList
     showConnectionType(LinkSettings::Serial);
 }
 
-void AppSetupConnectionsPage::applyTexts()
+void AppSetupConnectionsPage::applyTexts(const QString &languageCode)
 {
+    m_languageCode = languageCode;
     const auto t = [this](int entry) { return m_texts.value(entry); };
     m_grid->setHorizontalHeaderLabels({QString(), t(107), t(108), QString(), QString(), QString()});
     m_typeRadio->setTitle(t(147));
@@ -210,7 +212,8 @@ void AppSetupConnectionsPage::enableFileFields()
 
 void AppSetupConnectionsPage::report(const ProfileList::Problem &problem)
 {
-    Messages::error(this, m_texts.value(problem.entry));
+    Messages::error(this, problem.ownText ? ExtraTexts::text(*problem.ownText, m_languageCode)
+                                          : m_texts.value(problem.entry));
     switch (problem.field) {
     case ProfileList::Field::Name:
         m_nameEdit->setFocus();

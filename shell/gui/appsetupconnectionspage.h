@@ -24,7 +24,8 @@ class AppSetupConnectionsPage final : public QWidget
 public:
     AppSetupConnectionsPage(const QStringList &texts, QList<ConnectionProfile> &profiles, QWidget *parent = nullptr);
 
-    void applyTexts();
+    // languageCode chooses the texts that the language table lacks.
+    void applyTexts(const QString &languageCode);
     // Fills the grid and selects its first row.
     void load();
     ProfileList::Fields fields() const;
@@ -47,6 +48,7 @@ private:
     void report(const ProfileList::Problem &problem);
 
     const QStringList &m_texts;
+    QString m_languageCode;
     ProfileList m_list;
     QTableWidget *m_grid;
     RadioGroup *m_typeRadio;

@@ -2,6 +2,7 @@
 
 #include "model/gui/messages.h"
 #include "shell/accountsfile.h"
+#include "shell/extratexts.h"
 #include "shell/gui/appsetupaccountspage.h"
 #include "shell/gui/appsetupbasicpage.h"
 #include "shell/gui/appsetupconnectionspage.h"
@@ -80,7 +81,7 @@ void AppSetupDialog::applyTexts()
     m_basic->applyTexts();
     m_online->applyTexts();
     m_startup->applyTexts();
-    m_connections->applyTexts();
+    m_connections->applyTexts(m_values.language);
     m_accounts->applyTexts();
 }
 
@@ -94,17 +95,24 @@ void AppSetupDialog::prepare()
     const AccountsFile::ReadResult read = AccountsFile::read(m_paths.accountsFile());
     m_accountsRead = read.accounts;
     m_accountsDamaged = read.damaged;
-    m_accounts->load(read.accounts);
-    if (read.damaged)
-        Messages::error(this, m_texts.value(82) + QStringLiteral(" - ") + QDir::toNativeSeparators(m_paths.accountsFile()));
+    if (!read.damaged) {
+        m_accounts->load(read.accounts);
+        return;
+    }
+    // Writing back what could be read would lose the rest: the accounts are only shown.
+    const QString why = ExtraTexts::text(ExtraTexts::Id::AccountsReadOnly, m_values.language).arg(read.reason);
+    m_accounts->load(read.accounts, why);
+    Messages::error(this, why);
 }
 
 bool AppSetupDialog::writeAccounts()
 {
+    if (m_accountsDamaged)
+        return true;
     AccountList &list = m_accounts->accounts();
     // Passwords that an older program stored as typed get the hashed form whenever the file is written.
     BackgroundTask::run(this, [&list] { list.hashPlainPasswords(); });
-    if (list.accounts() == m_accountsRead && !m_accountsDamaged)
+    if (list.accounts() == m_accountsRead)
         return true;
     QString error;
     if (!AccountsFile::write(m_paths.accountsFile(), list.accounts(), &error)) {
@@ -112,7 +120,6 @@ bool AppSetupDialog::writeAccounts()
         return false;
     }
     m_accountsRead = list.accounts();
-    m_accountsDamaged = false;
     return true;
 }
 

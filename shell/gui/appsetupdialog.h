@@ -18,7 +18,8 @@ class QTabWidget;
 
 // The application settings dialog. It works on a copy of the values, handed in
 // before it is shown and taken back after OK; the connection profiles it edits
-// are the program's own list, and the accounts go to their file at OK.
+// are the program's own list, and the accounts go to their file at OK, unless
+// that file could not be read whole: then they are only shown.
 class AppSetupDialog final : public QDialog
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ protected:
 private:
     void prepare();
     void applyTexts();
+    // True when there was nothing to write or it was written.
     bool writeAccounts();
 
     const QStringList &m_texts;

@@ -3,6 +3,7 @@
 #include "model/datafilecommands.h"
 #include "model/gui/messages.h"
 #include "shell/accountsfile.h"
+#include "shell/extratexts.h"
 #include "shell/gui/backgroundtask.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
@@ -54,9 +55,17 @@ bool StartupCommands::userLogin()
 {
     MainContext &context = m_window.context();
     const AccountsFile::ReadResult read = AccountsFile::read(context.paths.accountsFile());
-    if (read.damaged)
+    if (read.damaged && read.accounts.isEmpty()) {
+        // A file that cannot be read is never taken for one without accounts: that would open everything.
+        context.state.fullRights = false;
+        Messages::error(&m_window,
+                        ExtraTexts::text(ExtraTexts::Id::AccountsUnusable, context.languageCode).arg(read.reason));
+        return false;
+    }
+    if (read.damaged) // the accounts read whole before the damage may still log in
         Messages::error(&m_window, context.text(82) + QStringLiteral(" - ")
-                                       + QDir::toNativeSeparators(context.paths.accountsFile()));
+                                       + QDir::toNativeSeparators(context.paths.accountsFile()) + QLatin1Char('\n')
+                                       + read.reason);
     // Without any account there is nobody to ask: everything is allowed.
     if (read.accounts.isEmpty()) {
         context.state.fullRights = true;

@@ -26,7 +26,8 @@ public:
 
     // False when the user login was cancelled: the main window is closing.
     bool run();
-    // The login dialog, shown modally; false when it ended with anything but OK.
+    // The login dialog, shown modally; false when it ended with anything but OK, or
+    // when the accounts file is there but not one account in it can be read.
     bool userLogin();
 
     // The profile's link becomes the link in use (the dump read setting is kept or switched off).

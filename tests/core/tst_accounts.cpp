@@ -7,9 +7,15 @@
 #include "shell/passwordhash.h"
 #include "shell/userlogin.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,6 +133,64 @@ private Q_SLOTS:
         QCOMPARE(read.accounts.at(1).name, QStringLiteral("b"));
     }
 
+    // Only a missing file means "no accounts"; anything else in its place that cannot
+    // be read whole is damaged, keeps the records read whole before the fault and says why.
+    void whatStandsInTheFilesPlace_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<int>("accounts");
+        QTest::newRow("missing") << "missing" << false << false << 0;
+        QTest::newRow("empty file") << "empty" << true << false << 0;
+        QTest::newRow("shorter than one record") << "short" << true << true << 0;
+        QTest::newRow("record and a part") << "cut" << true << true << 1;
+        QTest::newRow("folder") << "folder" << true << true << 0;
+        QTest::newRow("FIFO") << "fifo" << true << true << 0;
+        QTest::newRow("link to nowhere") << "dangling" << true << true << 0;
+        QTest::newRow("unreadable for this user") << "unreadable" << true << true << 0;
+    }
+    void whatStandsInTheFilesPlace()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, exists);
+        QFETCH(bool, damaged);
+        QFETCH(int, accounts);
+        const QByteArray record = account(QStringLiteral("a"), QStringLiteral("1")).encode();
+        const auto write = [this](const QByteArray &bytes) {
+            QFile file(path());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        auto cleanUp = qScopeGuard([this] {
+            AccountsFile::setInjectedOpenError(0);
+            QDir(m_dir.path()).rmdir(QStringLiteral("Ucty.dat"));
+        });
+        if (kind == QLatin1String("empty"))
+            write({});
+        else if (kind == QLatin1String("short"))
+            write(record.left(120));
+        else if (kind == QLatin1String("cut"))
+            write(record + record.left(10));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("Ucty.dat")));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("gone.dat")), path()));
+        else if (kind == QLatin1String("unreadable")) {
+            write(record);
+            AccountsFile::setInjectedOpenError(EACCES);
+        }
+
+        const AccountsFile::ReadResult read = AccountsFile::read(path());
+        QCOMPARE(read.exists, exists);
+        QCOMPARE(read.damaged, damaged);
+        QCOMPARE(read.accounts.size(), accounts);
+        // The reason names the file.
+        QCOMPARE(read.reason.contains(path()), damaged);
+    }
+
     void failedWriteKeepsOldFile()
     {
         QVERIFY(AccountsFile::write(path(), {account(QStringLiteral("old"), QStringLiteral("1"))}));
@@ -180,6 +244,14 @@ private Q_SLOTS:
         QTest::newRow("malformed hashed field") << "$pbkdf2-sha256$x$y$z" << "$pbkdf2-sha256$x$y$z" << false;
         QTest::newRow("too many iterations")
             << PasswordHash::prefix() + QStringLiteral("999999999$c2FsdA==$") + QString(44, QLatin1Char('A'))
+            << "abc" << false;
+        // Keys of "abc" with the salt "salt": a stored count up to ten times our own is
+        // still worked through, one beyond is refused even with the right key.
+        QTest::newRow("ten times our iterations")
+            << PasswordHash::prefix() + QStringLiteral("1000000$c2FsdA==$KIR8dTEY2Efa6F+cpSgu5INGTRzZD/4ZaVjxzDxlJlI=")
+            << "abc" << true;
+        QTest::newRow("beyond ten times our iterations")
+            << PasswordHash::prefix() + QStringLiteral("1000001$c2FsdA==$V8Um5wl1XvZuQTr/sMmfF5EdACSIGc5V3QpkCOszzUk=")
             << "abc" << false;
     }
     void storedFieldsMatch()

@@ -63,6 +63,7 @@ private Q_SLOTS:
         QTest::newRow("two dots") << tcp(QStringLiteral("a"), QStringLiteral("127.0.1"), QStringLiteral("10001")) << 101;
         QTest::newRow("four dots") << tcp(QStringLiteral("a"), QStringLiteral("1.2.3.4.5"), QStringLiteral("10001")) << 101;
         QTest::newRow("short port") << tcp(QStringLiteral("a"), QStringLiteral("127.0.0.1"), QStringLiteral("5")) << 102;
+        QTest::newRow("name that ends the list in the file") << serial(QStringLiteral("Free")) << -1;
         QTest::newRow("tcp ignores serial fields")
             << [] {
                    ProfileList::Fields f = tcp(QStringLiteral("a"), QStringLiteral("127.0.0.1"), QStringLiteral("10"));
@@ -76,7 +77,8 @@ private Q_SLOTS:
         QFETCH(ProfileList::Fields, fields);
         QFETCH(int, entry);
         const auto problem = ProfileList::check(fields);
-        QCOMPARE(problem ? problem->entry : 0, entry);
+        // -1: refused with a text of the program's own rather than a language entry.
+        QCOMPARE(problem ? (problem->ownText ? -1 : problem->entry) : 0, entry);
     }
 
     void profileFromFields()
@@ -187,6 +189,9 @@ private Q_SLOTS:
         QTest::newRow("bracket inside") << QStringLiteral("Dílna [2]");
         QTest::newRow("blanks kept") << QStringLiteral("  Garáž  ");
         QTest::newRow("semicolon") << QStringLiteral(";comment?");
+        // Only the exact name that ends the list in the file is refused; its neighbours come back.
+        QTest::newRow("end name in small letters") << QStringLiteral("free");
+        QTest::newRow("end name with a blank") << QStringLiteral("Free ");
     }
     void profileSectionsRoundTrip()
     {

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -26,6 +27,8 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -305,19 +308,100 @@ private Q_SLOTS:
         QVERIFY(ini.contains("GoDownload=1\r\n"));
     }
 
+    // "Free" would end the profile list in the settings file and hide every later profile.
+    void profileNamedFreeIsRefused_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("add") << "AddButton";
+        QTest::newRow("save over the first") << "SaveButton";
+    }
+    void profileNamedFreeIsRefused()
+    {
+        QFETCH(QString, button);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n[Connection1]\r\nName=Old\r\n"
+                                                       "Title=COM 2:9600\r\nComNumber=2\r\n[Connection2]\r\nName=Next\r\n");
+        auto window = start(folder);
+        const QList<ConnectionProfile> before = window->context().settings.connections;
+        ModalScript script;
+        runDialog(*window, [&](QWidget *dialog) {
+            child<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(3);
+            type(dialog, "NameEdit", QStringLiteral("Free"));
+            click(dialog, button.toLatin1().constData());
+        }, "CancelButton", script, 1);
+        VERIFY_SCRIPT(script);
+        QCOMPARE(script.texts(),
+                 QStringList{QStringLiteral("The name \"Free\" ends the list of connections in the settings file. "
+                                            "Choose another name.")});
+        QCOMPARE(window->context().settings.connections, before);
+        window->close();
+        // The next start finds every profile again.
+        auto next = start(folder);
+        QCOMPARE(next->context().settings.connections.size(), 3);
+        QCOMPARE(next->context().settings.connections.at(2).name, QStringLiteral("Next"));
+    }
+
+    // What is typed on the accounts page stays while profiles are added, saved and
+    // deleted; the grid still follows the profiles that exist.
+    void accountFieldsSurviveProfileEdits_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("janaRights");
+        QTest::newRow("add") << "AddButton" << "User - Sklad";
+        QTest::newRow("save") << "SaveButton" << "User - Sklad";
+        QTest::newRow("delete") << "DelButton" << "User";
+    }
+    void accountFieldsSurviveProfileEdits()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, janaRights);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n[Connection1]\r\nName=Old\r\n"
+                                                       "Title=COM 2:9600\r\nComNumber=2\r\n[Connection2]\r\nName=Sklad\r\n");
+        // jana's profile is the second one, deleted in one row and kept (or written again) in the others.
+        folder.writeFile(QStringLiteral("Ucty.dat"),
+                         AccountRecord{QStringLiteral("jana"), QStringLiteral("Heslo"), false, QStringLiteral("Sklad")}.encode());
+        auto window = start(folder);
+        QStringList typed;
+        QString rights;
+        ModalScript script;
+        runDialog(*window, [&](QWidget *dialog) {
+            auto *pages = child<QTabWidget>(dialog, "PageControl1");
+            pages->setCurrentIndex(4);
+            type(dialog, "AccNameEdit", QStringLiteral("petr"));
+            type(dialog, "AccPassEdit", QStringLiteral("tajné"));
+            child<RadioGroup>(dialog, "AccRightsGroup")->setItemIndex(0);
+            child<QComboBox>(dialog, "AccConnCombo")->setCurrentText(QStringLiteral("Old"));
+            pages->setCurrentIndex(3);
+            child<QTableWidget>(dialog, "ConnGrid")->selectRow(1);
+            if (button == QLatin1String("AddButton"))
+                type(dialog, "NameEdit", QStringLiteral("Nový"));
+            click(dialog, button.toLatin1().constData());
+            pages->setCurrentIndex(4);
+            typed << child<QLineEdit>(dialog, "AccNameEdit")->text() << child<QLineEdit>(dialog, "AccPassEdit")->text()
+                  << QString::number(child<RadioGroup>(dialog, "AccRightsGroup")->itemIndex())
+                  << child<QComboBox>(dialog, "AccConnCombo")->currentText();
+            rights = gridRow(child<QTableWidget>(dialog, "AccGrid"), 0).value(2);
+        }, "CancelButton", script);
+        VERIFY_SCRIPT(script);
+        QCOMPARE(typed, QStringList({QStringLiteral("petr"), QStringLiteral("tajné"), QStringLiteral("0"),
+                                     QStringLiteral("Old")}));
+        QCOMPARE(rights, janaRights);
+    }
+
     void accountsReachTheirFileAtOk()
     {
         ProgramFolder folder;
         folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
-        // An account of an older program with its password as typed, and half a record.
+        // An account of an older program with its password as typed.
         const QByteArray old = AccountRecord{QStringLiteral("jana"), QStringLiteral("Heslo"), false, {}}.encode();
-        folder.writeFile(QStringLiteral("Ucty.dat"), old + old.left(100));
+        folder.writeFile(QStringLiteral("Ucty.dat"), old);
         auto window = start(folder);
         QStringList rows;
         ModalScript script;
-        script.answer(QMessageBox::Ok); // the damaged file is reported when the dialog opens
         runDialog(*window, [&](QWidget *dialog) {
             child<QTabWidget>(dialog, "PageControl1")->setCurrentIndex(4);
+            QVERIFY(child<QLabel>(dialog, "AccReadOnlyLabel")->isHidden());
             auto *grid = child<QTableWidget>(dialog, "AccGrid");
             rows << gridRow(grid, 0).join(QLatin1Char('|'));
             QCOMPARE(child<QLineEdit>(dialog, "AccNameEdit")->text(), QStringLiteral("jana"));
@@ -329,8 +413,6 @@ private Q_SLOTS:
             rows << gridRow(grid, 1).join(QLatin1Char('|'));
         }, "OKButton", script);
         VERIFY_SCRIPT(script);
-        QCOMPARE(script.texts().value(0),
-                 QStringLiteral("Wrong file format - ") + QDir::toNativeSeparators(folder.path(QStringLiteral("Ucty.dat"))));
         QCOMPARE(rows, QStringList({QStringLiteral("1|jana|User"), QStringLiteral("2|admin|Administrator")}));
         const AccountsFile::ReadResult read = AccountsFile::read(folder.path(QStringLiteral("Ucty.dat")));
         QVERIFY(!read.damaged);
@@ -343,13 +425,70 @@ private Q_SLOTS:
         QCOMPARE(QFile::permissions(folder.path(QStringLiteral("Ucty.dat"))) & 0x0077, QFileDevice::Permissions());
     }
 
+    // Accounts of a file that was not read whole are shown read-only and never written
+    // back, not even by an OK that did not visit their page; the rest of OK still applies.
+    void damagedAccountsAreOnlyShown_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QStringList>("firstRow");
+        const QStringList jana = {QStringLiteral("1"), QStringLiteral("jana"), QStringLiteral("User")};
+        QTest::newRow("record and a part") << "cut" << "is not a whole number of 304-byte records" << jana;
+        QTest::newRow("shorter than one record") << "short" << "is not a whole number of 304-byte records"
+                                                 << QStringList(3);
+        QTest::newRow("unreadable for this user") << "unreadable" << QString::fromLocal8Bit(std::strerror(EACCES))
+                                                  << QStringList(3);
+    }
+    void damagedAccountsAreOnlyShown()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QFETCH(QStringList, firstRow);
+        ProgramFolder folder;
+        folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
+        const QByteArray record = AccountRecord{QStringLiteral("jana"), QStringLiteral("Heslo"), false, {}}.encode();
+        const QByteArray stored = kind == QLatin1String("cut")     ? record + record.left(100)
+                                  : kind == QLatin1String("short") ? record.left(120)
+                                                                   : record + record;
+        folder.writeFile(QStringLiteral("Ucty.dat"), stored);
+        auto reset = qScopeGuard([] { AccountsFile::setInjectedOpenError(0); });
+        if (kind == QLatin1String("unreadable"))
+            AccountsFile::setInjectedOpenError(EACCES);
+        auto window = start(folder);
+        QString pageText;
+        QStringList shown;
+        bool editable = true;
+        ModalScript script;
+        script.answer(QMessageBox::Ok); // the damaged file is reported when the dialog opens
+        runDialog(*window, [&](QWidget *dialog) {
+            auto *label = child<QLabel>(dialog, "AccReadOnlyLabel");
+            pageText = label->isHidden() ? QString() : label->text();
+            shown = gridRow(child<QTableWidget>(dialog, "AccGrid"), 0);
+            for (const char *name : {"AccNameEdit", "AccPassEdit", "AccAddButton", "AccSaveButton", "AccDelButton"})
+                editable = editable && child<QWidget>(dialog, name)->isEnabled();
+            child<QCheckBox>(dialog, "BackupBox")->setChecked(false);
+        }, "OKButton", script);
+        VERIFY_SCRIPT(script);
+        QCOMPARE(folder.readFile(QStringLiteral("Ucty.dat")), stored);
+        const QString text = script.texts().value(0);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(folder.path(QStringLiteral("Ucty.dat")))) && text.contains(reason)
+                     && text.contains(QStringLiteral("restore it from a backup")),
+                 qPrintable(text));
+        QCOMPARE(pageText, text);
+        QCOMPARE(shown, firstRow);
+        QVERIFY(!editable);
+        QVERIFY(!window->context().settings.backup);
+    }
+
     void unwritableAccountsFileIsReported()
     {
         ProgramFolder folder;
         folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\n");
         auto window = start(folder);
-        // A folder where the accounts file belongs cannot be replaced by it.
-        QDir(folder.dir()).mkdir(QStringLiteral("Ucty.dat"));
+        // A read-only accounts file is read but not replaced.
+        const QByteArray old = AccountRecord{QStringLiteral("jana"), QStringLiteral("Heslo"), false, {}}.encode();
+        folder.writeFile(QStringLiteral("Ucty.dat"), old);
+        QVERIFY(QFile::setPermissions(folder.path(QStringLiteral("Ucty.dat")), QFileDevice::ReadOwner));
         ModalScript script;
         runDialog(*window, [&](QWidget *dialog) {
             child<QCheckBox>(dialog, "BackupBox")->setChecked(false);
@@ -359,7 +498,7 @@ private Q_SLOTS:
         }, "OKButton", script, 1);
         VERIFY_SCRIPT(script);
         QVERIFY(script.texts().value(0).startsWith(QStringLiteral("File can not be opened - ")));
-        QVERIFY(QFileInfo(folder.path(QStringLiteral("Ucty.dat"))).isDir());
+        QCOMPARE(folder.readFile(QStringLiteral("Ucty.dat")), old);
         // The other settings still apply.
         QVERIFY(!window->context().settings.backup);
     }

@@ -12,13 +12,18 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QToolBar>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -214,6 +219,51 @@ private Q_SLOTS:
         QVERIFY(rig.document().downloaded);
         QVERIFY(!window.context().state.fullRights);
         QVERIFY(!window.pageControl()->isTabVisible(StatusRefresh::MemoryPage));
+    }
+
+    // An accounts file that is there but yields no account never opens the program:
+    // the message names the file and the way back, and the program ends.
+    void unusableAccountsFileEndsTheProgram_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unreadable for this user") << "unreadable" << QString::fromLocal8Bit(std::strerror(EACCES));
+        QTest::newRow("folder") << "folder" << "is not a regular file";
+        QTest::newRow("FIFO") << "fifo" << "is not a regular file";
+        QTest::newRow("shorter than one record") << "short" << "is not a whole number of 304-byte records";
+    }
+    void unusableAccountsFileEndsTheProgram()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        ProgramFolder folder;
+        prepare(folder, {account(QStringLiteral("admin"), QStringLiteral("a"), true)});
+        const QString path = folder.path(QStringLiteral("Ucty.dat"));
+        auto reset = qScopeGuard([] { AccountsFile::setInjectedOpenError(0); });
+        if (kind == QLatin1String("unreadable")) {
+            AccountsFile::setInjectedOpenError(EACCES);
+        } else {
+            QVERIFY(QFile::remove(path));
+            if (kind == QLatin1String("folder"))
+                QVERIFY(QDir(folder.dir()).mkdir(QStringLiteral("Ucty.dat")));
+            else if (kind == QLatin1String("fifo"))
+                QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+            else
+                folder.writeFile(QStringLiteral("Ucty.dat"), QByteArray(120, 'a'));
+        }
+        auto window = std::make_unique<MainWindow>(AppPaths(folder.dir()), QStringList());
+        QSignalSpy loginShown(window->shellCommands().startup().loginDialog(), &QDialog::finished);
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        window->show();
+        VERIFY_SCRIPT(script);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 5000);
+        QVERIFY(!window->context().state.fullRights);
+        QCOMPARE(loginShown.count(), 0);
+        const QString text = script.texts().value(0);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)) && text.contains(reason)
+                     && text.contains(QStringLiteral("removed or restored")),
+                 qPrintable(text));
     }
 
     void damagedAccountsFileIsReported()
