@@ -110,16 +110,15 @@ void BatteryPage::removeSelected()
 {
     // Exactly the selected rows go, also when unselected rows lie between
     // them: each run of adjacent rows at once, from the bottom up so that the
-    // rows still to go keep their indexes. A failed store ends it; its message
-    // has been shown.
+    // rows still to go keep their indexes. The stores that follow are one
+    // (the newest content wins), and their failure is told by the list's store.
     const QList<int> rows = m_grid->selectedRows();
     qsizetype end = rows.size();
     while (end > 0) {
         qsizetype begin = end - 1;
         while (begin > 0 && rows.at(begin - 1) == rows.at(begin) - 1)
             --begin;
-        if (!m_battery.removeRange(rows.at(begin), rows.at(end - 1)))
-            return;
+        m_battery.removeRange(rows.at(begin), rows.at(end - 1));
         end = begin;
     }
 }

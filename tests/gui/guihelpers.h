@@ -208,3 +208,10 @@ private:
 };
 
 #define VERIFY_SCRIPT(script) QVERIFY2((script).finished(), qPrintable((script).failure()))
+// The window opens its boxes from the event loop, after the device answered:
+// waits for the script to run through before judging it.
+#define WAIT_SCRIPT(script)                                                                                            \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&] { return (script).finished(); }, 15000);                                            \
+        VERIFY_SCRIPT(script);                                                                                         \
+    } while (false)

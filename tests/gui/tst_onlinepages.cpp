@@ -9,10 +9,12 @@
 #include "online/gui/eventlistgrid.h"
 #include "online/gui/eventlistmodel.h"
 #include "online/gui/historypage.h"
+#include "online/liststore.h"
 #include "online/history.h"
 #include "views/gui/gridheader.h"
 
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -203,6 +205,7 @@ private Q_SLOTS:
         page.clearBox(0)->click();
         page.clearButton()->click();
         QCOMPARE(column(page.model(), 0), left);
+        QVERIFY(battery.store().finish(QDeadlineTimer(5000)));
         BatteryList stored(path);
         stored.load();
         QStringList storedSerials;

@@ -21,14 +21,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-// The window opens its boxes from the event loop, after the device answered:
-// wait for the script to run through before judging it.
-#define WAIT_SCRIPT(script)                                                                                            \
-    do {                                                                                                               \
-        (void)QTest::qWaitFor([&] { return (script).finished(); }, 15000);                                            \
-        VERIFY_SCRIPT(script);                                                                                         \
-    } while (false)
-
 namespace {
 
 // A device, a program folder and the window that talks to the device.

@@ -15,12 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#define WAIT_SCRIPT(script)                                                                                            \
-    do {                                                                                                               \
-        (void)QTest::qWaitFor([&] { return (script).finished(); }, 15000);                                            \
-        VERIFY_SCRIPT(script);                                                                                         \
-    } while (false)
-
 namespace {
 
 const QString kDownloadRunning = QStringLiteral("Stahování záznamů ještě neskončilo. Opravdu je přerušit?");
