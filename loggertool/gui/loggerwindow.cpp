@@ -24,7 +24,7 @@
 LoggerWindow::LoggerWindow(const AppPaths &paths, const LoggerSession::Options &options, QWidget *parent)
     : QMainWindow(parent)
     , m_paths(paths)
-    , m_openFile([](const QString &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+    , m_openFile([](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
 {
     setObjectName(QStringLiteral("LoggerWindow"));
     setWindowTitle(LoggerTexts::title());

@@ -36,8 +36,9 @@ public:
     void setDataFile(const QString &path);
     // Connects to the first device that the next search finds (the demo).
     void setAutoConnect(bool on) { m_autoConnect = on; }
-    // What opens an exported file; by default the desktop's program for it.
-    void setFileOpener(std::function<void(const QString &)> opener) { m_openFile = std::move(opener); }
+    // What opens an exported file; by default the desktop's program for it. It
+    // returns false when nothing could open the file.
+    void setFileOpener(std::function<bool(const QString &)> opener) { m_openFile = std::move(opener); }
 
     void search();
     void toggleConnection();
@@ -78,5 +79,5 @@ private:
     bool m_autoConnect = false;
     bool m_asking = false;  // the question before leaving a transfer is open
     bool m_leaving = false; // the window closes: the session's last words are not shown
-    std::function<void(const QString &)> m_openFile;
+    std::function<bool(const QString &)> m_openFile;
 };

@@ -11,6 +11,7 @@
 #include "loggertool/namefile.h"
 #include "loggertool/pathshortener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,7 +94,10 @@ void LoggerWindow::finishExport(bool complete)
         showMessage(*failed, LoggerSession::MessageKind::Error);
         return;
     }
-    m_openFile(path);
+    // The file is written; without a program for it the user still learns where it is.
+    if (!m_openFile(path))
+        showMessage(LoggerTexts::cannotOpenFile() + QStringLiteral(" - ") + QDir::toNativeSeparators(path),
+                    LoggerSession::MessageKind::Error);
 }
 
 void LoggerWindow::writeConfig()

@@ -1,5 +1,6 @@
 #include "shell/gui/helpcommands.h"
 
+#include "model/gui/messages.h"
 #include "shell/appversion.h"
 #include "shell/gui/aboutdialog.h"
 #include "shell/gui/mainactions.h"
@@ -9,15 +10,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
 
 namespace {
 
+bool openOnDesktop(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
 HelpCommands::UrlOpener &opener()
 {
-    static HelpCommands::UrlOpener open = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    static HelpCommands::UrlOpener open = openOnDesktop;
     return open;
 }
 
@@ -26,7 +33,7 @@ HelpCommands::UrlOpener &opener()
 HelpCommands::HelpCommands(MainWindow &window)
     : QObject(&window)
     , m_window(window)
-    , m_about(new AboutDialog(window.context().texts, &HelpCommands::openUrl, &window))
+    , m_about(new AboutDialog(window.context().texts, [this](const QUrl &url) { openUrl(url); }, &window))
 {
     setObjectName(QStringLiteral("HelpCommands"));
     MainActions &actions = window.actions();
@@ -48,12 +55,17 @@ HelpCommands::~HelpCommands()
 
 void HelpCommands::setUrlOpener(UrlOpener open)
 {
-    opener() = open ? std::move(open) : UrlOpener([](const QUrl &url) { QDesktopServices::openUrl(url); });
+    opener() = open ? std::move(open) : UrlOpener(openOnDesktop);
 }
 
-void HelpCommands::openUrl(const QUrl &url)
+void HelpCommands::openUrl(const QUrl &url) const
 {
-    opener()(url);
+    if (opener()(url))
+        return;
+    // Without a browser or mail program the user still learns where the page or address is.
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    QWidget *parent = QApplication::activeModalWidget();
+    Messages::error(parent ? parent : &m_window, m_window.context().text(80) + QStringLiteral(" - ") + where);
 }
 
 void HelpCommands::showContents()

@@ -10,14 +10,16 @@ class MainWindow;
 class QWidget;
 
 // The Help menu (help pages, About) and context help: F1 opens the help page
-// of the focused control or of the window that holds it, in the desktop's browser.
+// of the focused control or of the window that holds it, in the desktop's browser;
+// what the desktop cannot open is named in a message box.
 class HelpCommands final : public QObject
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(HelpCommands)
 
 public:
-    using UrlOpener = std::function<void(const QUrl &)>;
+    // Returns false when nothing could open the address.
+    using UrlOpener = std::function<bool(const QUrl &)>;
 
     explicit HelpCommands(MainWindow &window);
     ~HelpCommands() override;
@@ -37,7 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static void openUrl(const QUrl &url);
+    void openUrl(const QUrl &url) const;
 
     MainWindow &m_window;
     AboutDialog *m_about;

@@ -44,7 +44,10 @@ private Q_SLOTS:
     void init()
     {
         m_opened.clear();
-        HelpCommands::setUrlOpener([this](const QUrl &url) { m_opened << url; });
+        HelpCommands::setUrlOpener([this](const QUrl &url) {
+            m_opened << url;
+            return true;
+        });
     }
     void cleanupTestCase()
     {
@@ -137,6 +140,43 @@ private Q_SLOTS:
         VERIFY_SCRIPT(script);
         QCOMPARE(script.texts().value(0), QStringLiteral("File can not be opened - ") + folder.path(QStringLiteral("Rx.def")));
         QCOMPARE(list, QString());
+    }
+
+    // Without a program for a page or address the user is told where it is.
+    void nothingOpensIsNamed_data()
+    {
+        QTest::addColumn<bool>("fromAbout");
+        QTest::addColumn<QString>("where"); // a help page beside the program or an address
+        QTest::newRow("contents page") << false << QStringLiteral("Help/US/index.html");
+        QTest::newRow("web address") << true << QStringLiteral("https://tavrel.example/");
+    }
+    void nothingOpensIsNamed()
+    {
+        QFETCH(bool, fromAbout);
+        QFETCH(QString, where);
+        HelpCommands::setUrlOpener([this](const QUrl &url) {
+            m_opened << url;
+            return false;
+        });
+        ProgramFolder folder;
+        auto window = start(folder, "[Setup]\r\nWelcome=0\r\n[About]\r\nWeb=https://tavrel.example/\r\n");
+        ModalScript script;
+        if (fromAbout) {
+            script.then([](QWidget *dialog) {
+                QTest::mouseClick(dialog->findChild<QLabel *>(QStringLiteral("WebLabel")), Qt::LeftButton);
+            });
+            script.answer(QMessageBox::Ok);
+            // The About dialog stays open after the message.
+            script.then([](QWidget *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+            window->actions().aboutAction->trigger();
+        } else {
+            script.answer(QMessageBox::Ok);
+            window->actions().helpIndexAction->trigger();
+        }
+        VERIFY_SCRIPT(script);
+        QCOMPARE(m_opened.size(), 1);
+        const QString shown = fromAbout ? where : QDir::toNativeSeparators(folder.path(where));
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("File can not be opened - ") + shown});
     }
 };
 

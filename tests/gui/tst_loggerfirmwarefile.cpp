@@ -86,7 +86,7 @@ private Q_SLOTS:
         ProgramFolder folder;
         SimLoggerStation station(LoggerTest::stationAt("127.0.0.119"));
         LoggerWindow window(AppPaths(folder.dir()), LoggerTest::sessionFor(station));
-        window.setFileOpener([](const QString &) {});
+        window.setFileOpener([](const QString &) { return true; });
         window.show();
         window.settingsBox()->ipEdit->setText(station.address().toString());
         window.searchBox()->connectButton->click();

@@ -29,7 +29,10 @@ struct Rig {
         : station(LoggerTest::stationAt(address))
         , window(AppPaths(folder.dir()), LoggerTest::sessionFor(station))
     {
-        window.setFileOpener([this](const QString &path) { opened << path; });
+        window.setFileOpener([this](const QString &path) {
+            opened << path;
+            return true;
+        });
         window.show();
     }
     bool connect()
@@ -314,6 +317,26 @@ private Q_SLOTS:
             QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Disconnect"));
         }
         QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), false));
+    }
+
+    // A written file that no program opens is named, so the user can find it.
+    void exportNothingOpensIsNamed()
+    {
+        Rig rig("127.0.0.90");
+        rig.window.setFileOpener([&rig](const QString &path) {
+            rig.opened << path;
+            return false;
+        });
+        rig.station.memory().fillEvents(3, QDateTime(QDate(2026, 4, 1), QTime(6, 0)));
+        QVERIFY(rig.connect());
+        const QString out = rig.folder.path(QStringLiteral("events.xls"));
+        ModalScript script;
+        script.chooseFile(out).answer(QMessageBox::Ok);
+        rig.window.memoryBox()->exportButton->click();
+        WAIT_SCRIPT(script);
+        QCOMPARE(rig.opened, QStringList{out});
+        QCOMPARE(script.texts(), QStringList{QStringLiteral("Soubor nelze otevřít! - ") + QDir::toNativeSeparators(out)});
+        QVERIFY(rig.folder.readFile(QStringLiteral("events.xls")).contains("C;Y4;X1;K"));
     }
 };
 
