@@ -1,5 +1,6 @@
 #include "link/receiverlink.h"
 
+#include "link/connectfailure.h"
 #include "link/keepalive.h"
 #include "link/linkerror.h"
 #include "link/linktrace.h"
@@ -10,6 +11,7 @@
 #include "link/serialporterror.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -86,8 +88,12 @@ bool ReceiverLink::openSerial()
         port = std::make_unique<SerialPort>(portNumber, baudRate);
     } catch (const SerialPortError &error) {
         traceNote(QStringLiteral("serial port %1 cannot be opened: %2").arg(portNumber).arg(error.message()));
-        // Lack of permission names the device's group and how to join it.
-        messages.add(UserMessage::fromEntry(kOpenFailedEntry, error.accessAdvice()));
+        // The program's text first; then the device, why, and where to choose another. Lack of
+        // permission names the device's group and how to join it.
+        const QString com = QStringLiteral("COM %1").arg(portNumber);
+        const QString device = error.device().isEmpty() ? com : com + QStringLiteral(" (") + error.device() + QLatin1Char(')');
+        messages.add(UserMessage::fromEntry(kOpenFailedEntry,
+                                            ConnectFailure::serialDetail(device, error.systemError(), error.accessAdvice())));
         return false;
     }
     port->setDtr(false);
@@ -109,7 +115,6 @@ bool ReceiverLink::openSerial()
 
 bool ReceiverLink::openTcp()
 {
-    const QString cantConnect = QStringLiteral("Can't connect");
     bool portOk = false;
     const quint16 port = ipPort.trimmed().toUShort(&portOk);
     const IcmpPing::Result ping = IcmpPing::ping(ipAddress, IcmpPing::kTimeoutMs, cancel, &m_pingMethod);
@@ -117,7 +122,8 @@ bool ReceiverLink::openTcp()
         return false;
     if (ping == IcmpPing::Result::NoReply || ping == IcmpPing::Result::BadAddress) {
         traceNote(QStringLiteral("no ping answer from ") + ipAddress);
-        messages.add(UserMessage::fromText(QStringLiteral("Can't connect to ") + ipAddress));
+        messages.add(UserMessage::fromText(ConnectFailure::tcpText(QStringLiteral("Can't connect to ") + ipAddress, ipAddress,
+                                                                ipPort, ping == IcmpPing::Result::BadAddress ? EINVAL : 0)));
         return false;
     }
     m_tcp = std::make_unique<TcpChannel>(cancel);
@@ -129,10 +135,12 @@ bool ReceiverLink::openTcp()
                                                     : TcpChannel::ConnectResult{TcpChannel::ConnectStatus::BadAddress, 0};
     if (result.status != TcpChannel::ConnectStatus::Connected) {
         traceNote(QStringLiteral("cannot connect to %1:%2, error %3").arg(ipAddress, ipPort).arg(result.error));
-        if (result.status == TcpChannel::ConnectStatus::Failed)
-            messages.add(UserMessage::fromText(QStringLiteral("Can't connect, error #%1").arg(result.error)));
+        // One box: the program's text first, then what the system said and what to do.
+        const int error = result.status == TcpChannel::ConnectStatus::Failed     ? result.error
+                          : result.status == TcpChannel::ConnectStatus::BadAddress ? EINVAL
+                                                                                    : 0;
         if (result.status != TcpChannel::ConnectStatus::Cancelled)
-            messages.add(UserMessage::fromText(cantConnect));
+            messages.add(UserMessage::fromText(ConnectFailure::tcpText(QStringLiteral("Can't connect"), ipAddress, ipPort, error)));
         close();
         return false;
     }

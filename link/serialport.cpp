@@ -23,13 +23,18 @@ constexpr int kChunk = 1024;
 // Opens the device exclusively; -1 when it is missing, busy or not a tty.
 int openExclusive(const QString &path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        errno = ENOENT;
         return -1;
+    }
     const int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
     if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // The caller reports why; the close must not hide it.
+        const int error = errno;
         ::close(fd);
+        errno = error;
         return -1;
     }
     ::ioctl(fd, TIOCEXCL);
@@ -64,8 +69,10 @@ SerialPort::SerialPort(int number, int speed)
     const QString failure = QStringLiteral("Port ") + m_path + QStringLiteral(" není k dispozici");
     m_fd = openExclusive(m_path);
     if (m_fd < 0) {
-        const bool denied = DeviceAccess::isPermissionError(errno);
-        throw SerialPortError(failure, denied ? DeviceAccess::advice(DeviceAccess::inspect(m_path)) : QString());
+        const int error = errno;
+        const bool denied = DeviceAccess::isPermissionError(error);
+        throw SerialPortError(failure, denied ? DeviceAccess::advice(DeviceAccess::inspect(m_path)) : QString(), m_path,
+                              error);
     }
 
     termios tio{};
@@ -80,9 +87,10 @@ SerialPort::SerialPort(int number, int speed)
         ok = ::tcsetattr(m_fd, TCSANOW, &tio) == 0 && TtySpeed::apply(m_fd, speed);
     }
     if (!ok) {
+        const int error = errno;
         closeExclusive(m_fd);
         m_fd = -1;
-        throw SerialPortError(failure);
+        throw SerialPortError(failure, {}, m_path, error);
     }
     m_pending.reserve(kChunk);
 }

@@ -2,15 +2,20 @@
 
 #include "link/linktrace.h"
 #include "link/loggerframes.h"
+#include "loggertool/loggertexts.h"
 
 #include <QHostAddress>
+#include <QStringList>
 
 LoggerConnection::LoggerConnection(QObject *parent)
     : QObject(parent)
 {
     m_connectTimer.setSingleShot(true);
     m_connectTimer.setInterval(5000);
-    connect(&m_connectTimer, &QTimer::timeout, this, [this] { fail(LoggerFailure::ConnectionFailed); });
+    connect(&m_connectTimer, &QTimer::timeout, this, [this] {
+        noteConnectFailure(QAbstractSocket::SocketTimeoutError);
+        fail(LoggerFailure::ConnectionFailed);
+    });
     connect(&m_socket, &QTcpSocket::connected, this, &LoggerConnection::onConnected);
     connect(&m_socket, &QTcpSocket::readyRead, this, &LoggerConnection::onReadyRead);
     connect(&m_socket, &QTcpSocket::errorOccurred, this, &LoggerConnection::onSocketError);
@@ -35,6 +40,9 @@ void LoggerConnection::connectToDevice(const QString &host, quint16 port)
     const QHostAddress address(host.trimmed());
     m_assembler.reset();
     m_pendingFailure = LoggerFailure::None;
+    m_host = host.trimmed();
+    m_port = port;
+    m_failureDetail.clear();
     if (address.isNull() || address.protocol() != QAbstractSocket::IPv4Protocol) {
         // Only a numeric address is a device address; nothing is looked up.
         QMetaObject::invokeMethod(this, [this] { Q_EMIT disconnected(LoggerFailure::CannotConnect); },
@@ -126,7 +134,43 @@ void LoggerConnection::onSocketError(QAbstractSocket::SocketError error)
     // A device that closes its end is a normal end of the connection.
     if (error == QAbstractSocket::RemoteHostClosedError && m_state == State::Connected)
         return;
+    noteConnectFailure(error);
     fail(LoggerFailure::ConnectionFailed);
+}
+
+void LoggerConnection::noteConnectFailure(QAbstractSocket::SocketError error)
+{
+    if (m_state != State::Connecting)
+        return;
+    QString reason;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        reason = LoggerTexts::reasonRefused();
+        break;
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::HostNotFoundError:
+        reason = LoggerTexts::reasonNoRoute();
+        break;
+    case QAbstractSocket::SocketTimeoutError:
+        reason = LoggerTexts::reasonTimedOut();
+        break;
+    case QAbstractSocket::SocketAccessError:
+        reason = LoggerTexts::reasonPermission();
+        break;
+    default:
+        break;
+    }
+    // The connect timer ends the attempt before the socket has a text of its own.
+    const QString systemText = error == QAbstractSocket::SocketTimeoutError && m_socket.error() != error
+                                   ? QStringLiteral("Connection timed out")
+                                   : m_socket.errorString();
+    QStringList lines{LoggerTexts::connectAddress(m_host, m_port, systemText)};
+    if (!reason.isEmpty())
+        lines << reason;
+    lines << LoggerTexts::whereToChange();
+    m_failureDetail = lines.join(QLatin1Char('\n'));
+    if (LinkTrace *trace = LinkTrace::active())
+        trace->note(QStringLiteral("cannot connect to %1:%2: %3").arg(m_host).arg(m_port).arg(systemText));
 }
 
 void LoggerConnection::fail(LoggerFailure failure)

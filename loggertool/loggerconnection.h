@@ -33,6 +33,10 @@ public:
     bool send(const QByteArray &frame);
     qint64 bytesToWrite() const { return m_socket.bytesToWrite(); }
 
+    // Where and why the last connection attempt failed, under the failure's own text;
+    // empty when it failed after connecting or ended normally.
+    QString failureDetail() const { return m_failureDetail; }
+
     void setConnectTimeout(int ms) { m_connectTimer.setInterval(ms); }
     int framesSent() const { return m_framesSent; }
     int framesReceived() const { return m_framesReceived; }
@@ -54,12 +58,17 @@ private:
     void onSocketError(QAbstractSocket::SocketError error);
     void onDisconnected();
     void fail(LoggerFailure failure);
+    // Notes the details of a connection that did not come.
+    void noteConnectFailure(QAbstractSocket::SocketError error);
 
     QTcpSocket m_socket;
     QTimer m_connectTimer;
     FrameAssembler m_assembler;
     State m_state = State::Disconnected;
     LoggerFailure m_pendingFailure = LoggerFailure::None;
+    QString m_host;
+    quint16 m_port = 0;
+    QString m_failureDetail;
     int m_framesSent = 0;
     int m_framesReceived = 0;
 };

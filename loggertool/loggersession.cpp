@@ -111,8 +111,13 @@ void LoggerSession::onDisconnected(LoggerFailure failure)
     m_afterConnect = nullptr;
     m_deferred.clear();
     // A running exchange reports the end itself, with what it was doing.
-    if (!waiting && failure != LoggerFailure::None)
-        Q_EMIT message(loggerFailureText(failure), MessageKind::Error);
+    if (!waiting && failure != LoggerFailure::None) {
+        // A connection that never came also says where, why and where to change it.
+        QString text = loggerFailureText(failure);
+        if (const QString detail = m_connection.failureDetail(); !detail.isEmpty())
+            text += QLatin1Char('\n') + detail;
+        Q_EMIT message(text, MessageKind::Error);
+    }
 }
 
 void LoggerSession::run(LoggerRequest *request, Activity activity, std::function<void()> done)

@@ -16,6 +16,16 @@ public:
     static QString invalidAddress() { return tr("Neplatná IP adresa !"); }
     static QString cannotConnect() { return tr("Spojení se nepodařilo navázat !"); }
     static QString connectionFailed() { return tr("Spojení se nezdařilo."); }
+    // The lines under a failed connection: where, why, and where to change it.
+    static QString connectAddress(const QString &address, int port, const QString &systemText)
+    {
+        return tr("Adresa %1, port %2: %3").arg(address).arg(port).arg(systemText);
+    }
+    static QString reasonRefused() { return tr("Na této adrese a portu nic nenaslouchá."); }
+    static QString reasonNoRoute() { return tr("K této adrese nevede z tohoto počítače žádná cesta."); }
+    static QString reasonTimedOut() { return tr("Zařízení včas neodpovědělo: je vypnuté, nebo spojení blokuje firewall."); }
+    static QString reasonPermission() { return tr("Tento počítač spojení nepovoluje (chybí oprávnění)."); }
+    static QString whereToChange() { return tr("Adresu zadejte v poli „IP adresa:“ nebo zvolte zařízení v seznamu."); }
     static QString deviceSilent() { return tr("Zařízení neodpovídá."); }
     static QString tcpStackError() { return tr("TCP stack error !"); }
     static QString stackError() { return tr("Stack error !"); }

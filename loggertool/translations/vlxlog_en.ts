@@ -121,6 +121,30 @@
         <translation>Connection failed.</translation>
     </message>
     <message>
+        <source>Adresa %1, port %2: %3</source>
+        <translation>Address %1, port %2: %3</translation>
+    </message>
+    <message>
+        <source>Na této adrese a portu nic nenaslouchá.</source>
+        <translation>Nothing listens at this address and port.</translation>
+    </message>
+    <message>
+        <source>K této adrese nevede z tohoto počítače žádná cesta.</source>
+        <translation>There is no route to this address from this computer.</translation>
+    </message>
+    <message>
+        <source>Zařízení včas neodpovědělo: je vypnuté, nebo spojení blokuje firewall.</source>
+        <translation>The device did not answer in time: it is off, or a firewall blocks the connection.</translation>
+    </message>
+    <message>
+        <source>Tento počítač spojení nepovoluje (chybí oprávnění).</source>
+        <translation>This computer does not permit the connection (permission denied).</translation>
+    </message>
+    <message>
+        <source>Adresu zadejte v poli „IP adresa:“ nebo zvolte zařízení v seznamu.</source>
+        <translation>Enter the address in the “IP address:” field or choose a device in the list.</translation>
+    </message>
+    <message>
         <source>Zařízení neodpovídá.</source>
         <translation>The device does not answer.</translation>
     </message>

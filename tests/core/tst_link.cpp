@@ -446,8 +446,14 @@ private Q_SLOTS:
         timer.start();
         QVERIFY(!link.open());
         QVERIFY(timer.elapsed() < 2000);
-        QCOMPARE(literals(link.messages.take()),
-                 QStringList({QStringLiteral("Can't connect, error #111"), QStringLiteral("Can't connect")}));
+        // One message: the program's text, then where, the system's words, why and where to change it.
+        const QStringList messages = literals(link.messages.take());
+        QCOMPARE(messages.size(), 1);
+        const QStringList lines = messages.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Can't connect"));
+        QCOMPARE(lines.value(1), QStringLiteral("127.0.0.1:%1: Connection refused").arg(closedPort));
+        QCOMPARE(lines.value(2), QStringLiteral("Nothing listens at this address and port."));
+        QVERIFY2(lines.value(3).contains(QStringLiteral("Communication Setup")), qPrintable(messages.first()));
         QVERIFY(!link.isConnected());
         qInfo("ICMP check before connecting: %s",
               link.lastPingMethod() == IcmpPing::Method::Datagram ? "datagram socket"

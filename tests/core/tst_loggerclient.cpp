@@ -276,7 +276,8 @@ private Q_SLOTS:
         Rig rig("127.0.0.60");
         rig.session.connectTo(address);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.messages.isEmpty(), 5000);
-        QTEST(rig.lastMessage(), "message");
+        // The tool's own text leads; a refused connection adds where and why below it.
+        QTEST(rig.lastMessage().section(QLatin1Char('\n'), 0, 0), "message");
         QCOMPARE(rig.session.connectionState(), LoggerConnection::State::Disconnected);
     }
 

@@ -551,16 +551,49 @@ private Q_SLOTS:
         QCOMPARE(copies.count(), 1);
     }
 
-    void missingPort()
+    // A link that cannot be opened gives one box: the program's text, then the
+    // device or address with the system's words, the reason and where to change it.
+    void linkNotOpened_data()
     {
+        QTest::addColumn<bool>("serial");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("serial device missing")
+            << true
+            << QStringList{QStringLiteral("Communication port can not be opened - COM 7 (%1): No such file or directory"),
+                           QStringLiteral("There is no such device: the adapter is unplugged, or the port number names "
+                                          "another device."),
+                           QStringLiteral("The port is set in Communication Setup.")};
+        QTest::newRow("nothing listens at the address")
+            << false
+            << QStringList{QStringLiteral("Can't connect"), QStringLiteral("127.0.0.1:%1: Connection refused"),
+                           QStringLiteral("Nothing listens at this address and port."),
+                           QStringLiteral("The address and port are set in Communication Setup.")};
+    }
+    void linkNotOpened()
+    {
+        QFETCH(bool, serial);
+        QFETCH(QStringList, lines);
         SessionRig rig;
-        rig.folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nConnectionType=0\r\nComNumber=7\r\n"
-                                                           "[SerialPorts]\r\nCOM7="
-                                                              + rig.folder.path(QStringLiteral("nodev")).toLocal8Bit() + "\r\n");
+        QString where;
+        if (serial) {
+            where = rig.folder.path(QStringLiteral("nodev"));
+            rig.folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nConnectionType=0\r\nComNumber=7\r\n"
+                                                               "[SerialPorts]\r\nCOM7="
+                                                                  + where.toLocal8Bit() + "\r\n");
+        } else {
+            // A loopback port that nothing listens on refuses at once.
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            where = QString::number(probe.serverPort());
+            probe.close();
+            rig.folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nConnectionType=1\r\nIPAddress=127.0.0.1\r\nIPPort="
+                                                                  + where.toLatin1() + "\r\n");
+        }
+        lines[serial ? 0 : 1] = lines.at(serial ? 0 : 1).arg(where);
         rig.start();
         BoxCollector boxes;
         rig.actions().loginAction->trigger();
-        QCOMPARE(boxes.texts, QStringList{QStringLiteral("Communication port can not be opened")});
+        QCOMPARE(boxes.texts, QStringList{lines.join(QLatin1Char('\n'))});
         QVERIFY(!rig.document().loggedIn);
         verifyIdle(rig);
     }

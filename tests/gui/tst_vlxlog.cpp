@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTcpServer>
 
 namespace {
 
@@ -179,6 +180,55 @@ private Q_SLOTS:
         QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Připojit"));
         QVERIFY(rig.window.searchBox()->connectButton->isEnabled());
         QVERIFY(rig.window.searchBox()->loggerGrid->isEnabled());
+    }
+
+    // A connection that never comes gives one box: the tool's text, then the
+    // address and port with the system's words, the reason and what to change.
+    void refusedConnection_data()
+    {
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("czech") << false
+                               << QStringList{QStringLiteral("Spojení se nezdařilo."),
+                                              QStringLiteral("Adresa 127.0.0.1, port %1: Connection refused"),
+                                              QStringLiteral("Na této adrese a portu nic nenaslouchá."),
+                                              QStringLiteral("Adresu zadejte v poli „IP adresa:“ nebo zvolte zařízení v seznamu.")};
+        QTest::newRow("english") << true
+                                 << QStringList{QStringLiteral("Connection failed."),
+                                                QStringLiteral("Address 127.0.0.1, port %1: Connection refused"),
+                                                QStringLiteral("Nothing listens at this address and port."),
+                                                QStringLiteral("Enter the address in the “IP address:” field or choose a "
+                                                               "device in the list.")};
+    }
+    void refusedConnection()
+    {
+        QFETCH(bool, english);
+        QFETCH(QStringList, lines);
+        QVERIFY(LoggerTranslation::install(TestPaths::dataDir(), english));
+        const auto czechAgain = qScopeGuard([] { LoggerTranslation::install(TestPaths::dataDir(), false); });
+        // A loopback port that nothing listens on refuses at once.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        LoggerSession::Options options;
+        options.broadcast = QStringLiteral("127.0.0.1");
+        options.discoveryPort = LoggerTest::freeUdpPort();
+        options.devicePort = closedPort;
+        options.connectTimeoutMs = 2000;
+        ProgramFolder folder;
+        LoggerWindow window(AppPaths(folder.dir()), options);
+        window.show();
+        window.settingsBox()->ipEdit->setText(QStringLiteral("127.0.0.1"));
+        ModalScript script;
+        script.answer(QMessageBox::Ok);
+        window.searchBox()->connectButton->click();
+        WAIT_SCRIPT(script);
+        lines[1] = lines.at(1).arg(closedPort);
+        QCOMPARE(script.texts(), QStringList{lines.join(QLatin1Char('\n'))});
+        QTRY_VERIFY(window.searchBox()->connectButton->isEnabled());
+        QTest::qWait(0);
+        QVERIFY(QApplication::activeModalWidget() == nullptr); // no second box
     }
 
     void partialDownloadIsNotExported()
