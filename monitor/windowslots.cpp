@@ -23,15 +23,16 @@ const WindowSlot *coveredBy(const QList<WindowSlot> &slots, const QRect &rect, i
     return nullptr;
 }
 
-// The row above the one standing on bottom stands on the top of its tallest window.
+// The row above the one standing on bottom stands on the top of its tallest
+// window; above a row without windows, a window of the given height higher.
 int rowAbove(const QList<WindowSlot> &slots, int bottom, int height)
 {
-    int top = bottom - height;
+    int top = bottom;
     for (const WindowSlot &s : slots) {
         if (bottomOf(s) == bottom)
             top = std::min(top, s.top);
     }
-    return top;
+    return top < bottom ? top : bottom - height;
 }
 
 struct Place {
