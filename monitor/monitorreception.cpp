@@ -122,7 +122,7 @@ bool MonitorReception::activate(int index, const QDateTime &now)
     if (m_soundCue)
         m_soundCue(m.sound, m.soundFile);
     if (m.window)
-        s.slot = WindowSlots::take(m_slots, m_workArea, index);
+        s.slot = takeSlot(index);
     ++m_activeCount;
     return true;
 }
@@ -139,7 +139,7 @@ bool MonitorReception::reactivate(int index, const QDateTime &now)
     if (m_soundCue)
         m_soundCue(m.sound, m.soundFile);
     if (m.window && s.slot < 0)
-        s.slot = WindowSlots::take(m_slots, m_workArea, index);
+        s.slot = takeSlot(index);
     return true;
 }
 
@@ -162,6 +162,12 @@ bool MonitorReception::deactivate(int index)
     s.slot = -1;
     --m_activeCount;
     return true;
+}
+
+int MonitorReception::takeSlot(int index)
+{
+    const QSize size = m_windowSize ? m_windowSize(index) : QSize(WindowSlots::kStepX, WindowSlots::kStepY);
+    return WindowSlots::take(m_slots, m_workArea, index, size);
 }
 
 void MonitorReception::clearHandled()

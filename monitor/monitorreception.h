@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -46,6 +47,9 @@ public:
     void setWorkArea(const QRect &area) { m_workArea = area; }
     // Called with the sound code and own file of every activation, and with 0 on deactivation.
     void setSoundCue(std::function<void(int code, const QString &file)> cue) { m_soundCue = std::move(cue); }
+    // Gives the size of a message's window before it gets a place; without it every window
+    // is taken to be as small as a message window can be.
+    void setWindowSize(std::function<QSize(int index)> size) { m_windowSize = std::move(size); }
 
     // One received event (raw button digit). Exact button matches win over
     // partial ones; each message takes at most one action.
@@ -75,6 +79,7 @@ private:
     bool reactivate(int index, const QDateTime &now);
     bool deactivate(int index);
     void clearHandled();
+    int takeSlot(int index);
     int matchPass(QStringView key, QStringView buttonText, int minCommon, QList<MessageAction> &actions,
                   const QString &serial, const QDateTime &now);
 
@@ -85,4 +90,5 @@ private:
     QRect m_workArea{0, 0, 1024, 768};
     int m_activeCount = 0;
     std::function<void(int, const QString &)> m_soundCue;
+    std::function<QSize(int)> m_windowSize;
 };

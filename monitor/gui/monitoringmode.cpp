@@ -54,6 +54,8 @@ MonitoringMode::MonitoringMode(const Monitor &monitor, const QStringList &texts,
     if (m_sounds) {
         m_reception.setSoundCue([this](int code, const QString &file) { m_sounds->setCode(code, file); });
     }
+    // A window's place depends on its size, so it is filled before it is placed.
+    m_reception.setWindowSize([this](int index) { return placeSize(preparedWindow(index)); });
     connect(m_panel->deactivateButton(), &QPushButton::clicked, this, [this] { deactivateMarked(); });
     connect(m_panel->exitButton(), &QPushButton::clicked, this, [this] { exitClicked(); });
     connect(m_panel->selectAllBox(), &QCheckBox::toggled, this, [this](bool on) { selectAll(on); });
@@ -203,7 +205,7 @@ void MonitoringMode::apply(const QList<MessageAction> &actions)
     }
 }
 
-void MonitoringMode::openWindow(int index)
+MessageWindow *MonitoringMode::preparedWindow(int index)
 {
     MessageWindow *window = windowOf(index);
     if (!window) {
@@ -217,6 +219,34 @@ void MonitoringMode::openWindow(int index)
         : m_texts.value(kMessageEntry) + QLatin1Char(' ') + QString::number(index + 1);
     window->showMessage(caption, m.text, look, m.picture);
     window->setColours(MessageStyle::shown(look, m_blinkPhase));
+    return window;
+}
+
+// The size with the frame. A window system may tell a frame only once a window
+// is shown; until then the frame of a shown message window stands for it.
+QSize MonitoringMode::placeSize(MessageWindow *window) const
+{
+    window->winId(); // makes the native window, whose frame may already be known
+    const auto frameOf = [](const QWidget *w) {
+        const QRect inner = w->geometry();
+        const QRect outer = w->frameGeometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    QMargins frame = frameOf(window);
+    for (const QPointer<MessageWindow> &w : std::as_const(m_windows)) {
+        if (w && w->isVisible()) {
+            const QMargins shown = frameOf(w);
+            frame = QMargins(std::max(frame.left(), shown.left()), std::max(frame.top(), shown.top()),
+                             std::max(frame.right(), shown.right()), std::max(frame.bottom(), shown.bottom()));
+        }
+    }
+    return window->size().grownBy(frame);
+}
+
+void MonitoringMode::openWindow(int index)
+{
+    MessageWindow *window = preparedWindow(index);
     const int slot = m_reception.state(index).slot;
     if (slot >= 0 && slot < m_reception.windowSlots().size()) {
         const WindowSlot &place = m_reception.windowSlots().at(slot);

@@ -69,6 +69,9 @@ Q_SIGNALS:
 private:
     void apply(const QList<MessageAction> &actions);
     void openWindow(int index);
+    // The message's window filled with its message and sized to it, not yet placed.
+    MessageWindow *preparedWindow(int index);
+    QSize placeSize(MessageWindow *window) const;
     void refreshGrid();
     void blink();
     void deactivateMarked();

@@ -278,6 +278,65 @@ private Q_SLOTS:
         QCOMPARE(s.at(1).message, 99);
     }
 
+    void slotsOfDifferentSizes_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<QList<QSize>>("sizes");
+        const QSize narrow(200, 150);
+        const QSize wide(600, 150);
+        QTest::newRow("wide then narrow") << QRect(0, 0, 1280, 1024) << QList<QSize>{wide, narrow, wide, narrow, narrow};
+        QTest::newRow("only wide ones, many rows") << QRect(0, 0, 1280, 1024) << QList<QSize>(10, wide);
+        QTest::newRow("tall windows raise the row above")
+            << QRect(0, 0, 1024, 768)
+            << QList<QSize>{{350, 150}, {420, 200}, {230, 170}, {600, 180}, {200, 150}, {510, 200}, {300, 160}};
+        QTest::newRow("work area not at 0") << QRect(-1280, 40, 1280, 984)
+                                            << QList<QSize>{{480, 160}, {600, 150}, {260, 190}, {590, 200}, {330, 150}};
+    }
+
+    // Windows as wide as their text stand beside each other, never over each other,
+    // inside the work area, in the order of places.
+    void slotsOfDifferentSizes()
+    {
+        QFETCH(QRect, area);
+        QFETCH(QList<QSize>, sizes);
+        QList<WindowSlot> s;
+        for (int i = 0; i < sizes.size(); ++i) {
+            QCOMPARE(WindowSlots::take(s, area, i, sizes.at(i)), i);
+            QCOMPARE(s.at(i).rect().size(), sizes.at(i));
+        }
+        QCOMPARE(s.at(0).rect().bottomLeft(), QPoint(area.left() + WindowSlots::kMargin, area.bottom()));
+        for (int i = 0; i < s.size(); ++i) {
+            const QRect r = s.at(i).rect();
+            QVERIFY2(area.contains(r), qPrintable(QStringLiteral("slot %1 leaves the work area").arg(i)));
+            for (int j = 0; j < i; ++j)
+                QVERIFY2(!r.intersects(s.at(j).rect()), qPrintable(QStringLiteral("%1 covers %2").arg(i).arg(j)));
+            if (i == 0)
+                continue;
+            // Beside the one before on its row, or at the left of a row above.
+            const QRect before = s.at(i - 1).rect();
+            if (r.bottom() == before.bottom())
+                QCOMPARE(r.left(), before.right() + 1);
+            else
+                QVERIFY(r.left() == area.left() + WindowSlots::kMargin && r.bottom() < before.top());
+        }
+    }
+
+    void freedSlotOfAnotherSize()
+    {
+        const QRect area(0, 0, 1000, 700);
+        QList<WindowSlot> s;
+        for (int i = 0; i < 3; ++i)
+            WindowSlots::take(s, area, i, QSize(200, 150));
+        WindowSlots::release(s, 1);
+        // Too wide for the freed place: it would cover its neighbour.
+        QCOMPARE(WindowSlots::take(s, area, 3, QSize(450, 150)), 3);
+        QVERIFY(!s.at(3).rect().intersects(s.at(2).rect()));
+        QVERIFY(area.contains(s.at(3).rect()));
+        // A window that fits takes the freed place, standing on its row.
+        QCOMPARE(WindowSlots::take(s, area, 4, QSize(180, 150)), 1);
+        QCOMPARE(s.at(1).rect(), QRect(210, 550, 180, 150));
+    }
+
     void hundredsOfWindows()
     {
         QList<MonitorMessage> messages;

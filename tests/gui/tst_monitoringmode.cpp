@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <mutex>
 
 namespace {
@@ -188,7 +189,9 @@ private Q_SLOTS:
         QCOMPARE(w->windowTitle(), QStringLiteral("Message 1"));
         QCOMPARE(w->text(), QStringLiteral("Panic flat 1"));
         QCOMPARE(labelBackground(w), QColor(255, 0, 0));
-        QCOMPARE(w->pos(), QPoint(10, 550));
+        // Its frame stands on the bottom of the work area, at the left.
+        QCOMPARE(w->frameGeometry().bottomLeft(), QPoint(10, m_host.area.bottom()));
+        const QPoint first = w->pos();
         QVERIFY(!w->showsOwnPicture());
         QCOMPARE(m_sounds->code(), SoundPlan::kRepeating);
         QCOMPARE(m_mode->panel()->grid()->model()->rowCount(), 1);
@@ -198,19 +201,64 @@ private Q_SLOTS:
         QCOMPARE(grid->model()->index(0, 2).data().toString(), QStringLiteral("Panic flat 1"));
         QVERIFY(grid->rowHeight(0) >= 14 + 12);
 
-        // A second message takes the next place to the right and ends on top.
+        // A second message stands right beside it and ends on top.
         m_mode->receive(QStringLiteral("A10F1E2"), QStringLiteral("6"));
         MessageWindow *door = m_mode->windowOf(1);
         QVERIFY(door);
-        QCOMPARE(door->pos(), QPoint(210, 550));
+        QCOMPARE(door->pos(), QPoint(w->frameGeometry().right() + 1, first.y()));
         QCOMPARE(labelBackground(door), QColor(255, 255, 0));
         QCOMPARE(grid->model()->rowCount(), 2);
 
         // Again: same place, row and window; the time is new.
         m_mode->receive(QStringLiteral("C41A2B3"), QStringLiteral("1"));
         QCOMPARE(m_mode->windowOf(0), w);
-        QCOMPARE(w->pos(), QPoint(10, 550));
+        QCOMPARE(w->pos(), first);
         QCOMPARE(grid->model()->index(0, 1).data().toString(), QStringLiteral("1"));
+    }
+
+    // Windows as wide as their text, in fonts small and large, stand beside each
+    // other and never over each other, inside the work area.
+    void windowsNeverCoverEachOther()
+    {
+        const QList<std::pair<const char *, int>> shown = {
+            {"Walk test: gate keyfob", 36}, {"Door", 10}, {"Entrance door left open", 24},
+            {"Night", 14}, {"Panic button in the reception office", 28}, {"Smoke detector, store room 2", 18},
+            {"Gate", 40}, {"Low battery: remote 14", 22}, {"Window, first floor", 30}, {"Heating fault", 12}};
+        m_monitor.removeMessages({0, 1, 2});
+        QStringList serials;
+        for (const auto &[text, size] : shown) {
+            MonitorMessage m;
+            m.text = QLatin1String(text);
+            m.size = size;
+            m.colour = 2;
+            m.window = true;
+            const int index = m_monitor.addMessage(MonitorMessage{});
+            m_monitor.updateMessage(index, m);
+            m_monitor.currentMessage = index;
+            m_monitor.addToActive = true;
+            serials.append(QStringLiteral("C4%1").arg(0xA1000 + index, 5, 16).toUpper());
+            QCOMPARE(m_monitor.addEvent(serials.last(), QStringLiteral("1")), Monitor::AddOutcome::Added);
+        }
+        m_host.online = true;
+        m_host.area = QRect(0, 0, 1280, 984);
+        m_mode->enter();
+        for (const QString &serial : std::as_const(serials))
+            m_mode->receive(serial, QStringLiteral("1"));
+        QList<QRect> placed;
+        for (int i = 0; i < shown.size(); ++i) {
+            MessageWindow *w = m_mode->windowOf(i);
+            QVERIFY(w && w->isVisible());
+            QCOMPARE(w->text(), QLatin1String(shown.at(i).first));
+            const QRect r = w->frameGeometry();
+            QVERIFY2(m_host.area.contains(r), qPrintable(w->text()));
+            for (int j = 0; j < placed.size(); ++j)
+                QVERIFY2(!r.intersects(placed.at(j)),
+                         qPrintable(QStringLiteral("\"%1\" covers \"%2\"").arg(w->text(), m_mode->windowOf(j)->text())));
+            placed.append(r);
+        }
+        // The first stands at the bottom left; the large texts made some wider than a step.
+        QCOMPARE(placed.first().bottomLeft(), QPoint(10, m_host.area.bottom()));
+        QVERIFY(std::any_of(placed.cbegin(), placed.cend(), [](const QRect &r) { return r.width() > 200; }));
     }
 
     void blinkAlternates()
