@@ -1,35 +1,16 @@
 #include "loggertool/deviceinput.h"
 
+#include "model/decimaldigits.h"
+
 #include <QStringList>
 
 namespace {
 
-// Only ASCII digits count: QString's number parsing would also take "+1", " 1" or "0x".
-int digitValue(QChar c, int base)
+// Only ASCII hex digits count: QByteArray::fromHex would skip anything else.
+bool isHexDigit(QChar c)
 {
     const char16_t u = c.unicode();
-    int v = 99;
-    if (u >= u'0' && u <= u'9')
-        v = u - u'0';
-    else if (u >= u'a' && u <= u'f')
-        v = u - u'a' + 10;
-    else if (u >= u'A' && u <= u'F')
-        v = u - u'A' + 10;
-    return v < base ? v : -1;
-}
-
-std::optional<uint> number(const QString &text, int base, qsizetype maxDigits)
-{
-    if (text.isEmpty() || text.size() > maxDigits)
-        return std::nullopt;
-    uint value = 0;
-    for (const QChar c : text) {
-        const int digit = digitValue(c, base);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * uint(base) + uint(digit);
-    }
-    return value;
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
 }
 
 } // namespace
@@ -43,10 +24,11 @@ std::optional<quint32> DeviceInput::address(const QString &text)
         return std::nullopt;
     quint32 value = 0;
     for (const QString &part : parts) {
-        const std::optional<uint> n = number(part, 10, 3);
-        if (!n || *n > 255)
+        // Plain digits only: QString's number parsing would also take "+1" or "0x1".
+        int n = 0;
+        if (!parseDecimalDigits(part, n, 3) || n > 255)
             return std::nullopt;
-        value = (value << 8) | *n;
+        value = (value << 8) | quint32(n);
     }
     return value;
 }
@@ -58,10 +40,9 @@ std::optional<QByteArray> DeviceInput::mac(const QString &text)
         return std::nullopt;
     QByteArray bytes;
     for (const QString &pair : pairs) {
-        const std::optional<uint> n = pair.size() == 2 ? number(pair, 16, 2) : std::nullopt;
-        if (!n)
+        if (pair.size() != 2 || !isHexDigit(pair.at(0)) || !isHexDigit(pair.at(1)))
             return std::nullopt;
-        bytes.append(char(*n));
+        bytes.append(QByteArray::fromHex(pair.toLatin1()));
     }
     return bytes;
 }
