@@ -3,8 +3,9 @@
 #include <QCoreApplication>
 #include <QString>
 
-// The logger tool's texts for checked input and interrupted transfers, Czech in
-// the source and translated like the rest of the tool's texts.
+// The logger tool's texts for checked input, interrupted transfers and the
+// window's captions and notices, Czech in the source and translated like the
+// rest of the tool's texts.
 class LoggerGuiTexts final
 {
     Q_DECLARE_TR_FUNCTIONS(LoggerGuiTexts)
@@ -31,5 +32,15 @@ public:
     static QString firmwareIncomplete()
     {
         return tr("Nahrávání firmwaru nebylo dokončeno: firmware v zařízení je neúplný, nahrajte jej znovu.");
+    }
+
+    // The caption before the record count in the status bar.
+    static QString recordCount() { return tr("Záznamy:"); }
+    // The title over the event numbers of the event list.
+    static QString columnNumber() { return tr("Č."); }
+    // After a configuration or MAC write, while the device starts anew.
+    static QString restarting(const QString &address, int seconds)
+    {
+        return tr("Zařízení %1 se restartuje, nové hledání za %2 s …").arg(address).arg(seconds);
     }
 };

@@ -51,6 +51,10 @@ void LoggerSession::setOptions(const Options &options)
 
 void LoggerSession::search()
 {
+    // The wait for the restart is over: the search shows what it finds.
+    m_research.stop();
+    if (std::exchange(m_restartNotice, false))
+        Q_EMIT statusText(0, QString());
     m_devices.clear();
     Q_EMIT devicesChanged();
     m_discovery.setPort(m_options.discoveryPort);
@@ -67,6 +71,8 @@ void LoggerSession::connectTo(const QString &address)
         return;
     }
     m_research.stop();
+    m_restartNotice = false;
+    m_address = address.trimmed();
     Q_EMIT statusText(0, LoggerTexts::connecting());
     m_connection.connectToDevice(address, m_options.devicePort);
     Q_EMIT connectionStateChanged();
@@ -292,6 +298,10 @@ void LoggerSession::writeAndRestart(const QByteArray &frame)
     m_connection.send(LoggerFrames::apply());
     disconnectFromDevice();
     m_research.start(m_options.researchDelayMs);
+    // Until the search runs, the user learns why the connection ended and what comes next.
+    m_restartNotice = true;
+    const int seconds = (m_options.researchDelayMs + 999) / 1000;
+    Q_EMIT statusText(0, LoggerGuiTexts::restarting(m_address, seconds));
 }
 
 void LoggerSession::writeConfig(const ConfigRecord &config)

@@ -93,7 +93,7 @@ Q_SIGNALS:
     void connectionStateChanged();
     void configReceived(const ConfigRecord &config);
     void stateReceived(int recordCount, const QString &clockText);
-    // Panel 0 connection, 3 device messages.
+    // Panel 0 connection (and the device's restart after a write), 3 device messages.
     void statusText(int panel, const QString &text);
     void message(const QString &text, LoggerSession::MessageKind kind);
     void busyChanged(bool busy);
@@ -127,6 +127,8 @@ private:
     std::function<void()> m_busyDone;
     QList<std::function<void()>> m_deferred;
     std::function<void()> m_afterConnect;
+    QString m_address;             // of the last connection
+    bool m_restartNotice = false;  // panel 0 tells of the device's restart
     QStringList m_lines;
     QList<EventRecord> m_events;
     bool m_downloadComplete = false;

@@ -1,5 +1,7 @@
 #include "loggertool/gui/loggermemorybox.h"
 
+#include "loggertool/eventlistheader.h"
+
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 LoggerMemoryBox::LoggerMemoryBox(QWidget *parent)
@@ -27,6 +30,14 @@ LoggerMemoryBox::LoggerMemoryBox(QWidget *parent)
     listBox->setObjectName(QStringLiteral("ListBox"));
     // The event lines are fixed columns.
     listBox->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The titles in the list's font, indented as far as the list's text, stand
+    // over their columns.
+    listHeader = new QLabel(EventListHeader::text(), this);
+    listHeader->setObjectName(QStringLiteral("ListHeader"));
+    listHeader->setFont(listBox->font());
+    listHeader->setTextFormat(Qt::PlainText);
+    const int textMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, listBox) + 1;
+    listHeader->setContentsMargins(listBox->frameWidth() + textMargin, 0, 0, 0);
     bar = new QProgressBar(this);
     bar->setObjectName(QStringLiteral("Bar1"));
     bar->hide();
@@ -44,7 +55,12 @@ LoggerMemoryBox::LoggerMemoryBox(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(file);
     layout->addLayout(buttons);
-    layout->addWidget(listBox, 1);
+    // The titles sit close over the list they name.
+    auto *list = new QVBoxLayout;
+    list->setSpacing(1);
+    list->addWidget(listHeader);
+    list->addWidget(listBox, 1);
+    layout->addLayout(list, 1);
     layout->addWidget(bar);
 }
 

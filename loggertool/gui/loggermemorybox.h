@@ -2,13 +2,14 @@
 
 #include <QGroupBox>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
 
 // The group "Paměť": the data file for names, the download, erase and export
-// buttons, the list of events and the progress bar.
+// buttons, the list of events under its column titles and the progress bar.
 class LoggerMemoryBox final : public QGroupBox
 {
     Q_OBJECT
@@ -22,6 +23,7 @@ public:
     QPushButton *downloadButton = nullptr;
     QPushButton *clearButton = nullptr;
     QPushButton *exportButton = nullptr;
+    QLabel *listHeader = nullptr;
     QListWidget *listBox = nullptr;
     QProgressBar *bar = nullptr;
 

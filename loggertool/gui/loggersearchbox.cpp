@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QPalette>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -26,6 +27,13 @@ LoggerSearchBox::LoggerSearchBox(QWidget *parent)
     loggerGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     loggerGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     loggerGrid->verticalHeader()->hide();
+    // While connected the list is disabled: the chosen device stays marked, but in
+    // a light grey with greyed text like the other disabled controls, not as a
+    // dark bar.
+    QPalette greyed = loggerGrid->palette();
+    greyed.setColor(QPalette::Disabled, QPalette::Highlight, greyed.color(QPalette::Active, QPalette::Window).darker(108));
+    greyed.setColor(QPalette::Disabled, QPalette::HighlightedText, greyed.color(QPalette::Disabled, QPalette::Text));
+    loggerGrid->setPalette(greyed);
     const int widths[] = {20, 130, 100, 100, 100};
     for (int c = 0; c < 5; ++c)
         loggerGrid->setColumnWidth(c, widths[c]);

@@ -81,6 +81,13 @@ void LoggerWindow::buildLayout()
         m_panels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         if (widths[i] > 0)
             m_panels[i]->setMinimumWidth(widths[i]);
+        if (i == 1) {
+            // A bare number in the status bar says nothing; its caption says what it counts.
+            m_countCaption = new QLabel(LoggerGuiTexts::recordCount(), bar);
+            m_countCaption->setObjectName(QStringLiteral("RecordCountCaption"));
+            m_countCaption->hide();
+            bar->addWidget(m_countCaption);
+        }
         bar->addWidget(m_panels[i], i == 3 ? 1 : 0);
     }
     setStatusBar(bar);
@@ -120,6 +127,7 @@ void LoggerWindow::wireSession()
     connect(&m_session, &LoggerSession::configReceived, m_settings, &LoggerSettingsBox::showConfig);
     connect(&m_session, &LoggerSession::stateReceived, this, [this](int count, const QString &clock) {
         m_panels[1]->setText(QString::number(count));
+        m_countCaption->show();
         m_panels[2]->setText(clock);
     });
     connect(&m_session, &LoggerSession::statusText, this, [this](int panel, const QString &text) {
@@ -175,7 +183,10 @@ void LoggerWindow::showConnectionState()
         b->setEnabled(idle);
     if (state == LoggerConnection::State::Disconnected) {
         m_settings->clearDeviceFields();
-        m_panels[0]->clear();
+        // The count and the clock were the device's; without it they would be stale.
+        for (QLabel *panel : {m_panels[0], m_panels[1], m_panels[2]})
+            panel->clear();
+        m_countCaption->hide();
     }
 }
 

@@ -73,6 +73,7 @@ private:
     LoggerMemoryBox *m_memory = nullptr;
     QList<QPushButton *> m_hiddenButtons;
     QLabel *m_panels[4] = {};
+    QLabel *m_countCaption = nullptr; // shown while panel 1 holds a count
     QString m_dataFile;
     RecordList m_records;
     bool m_exportPending = false;

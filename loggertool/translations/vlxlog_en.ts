@@ -366,5 +366,17 @@
         <source>Nahrávání firmwaru nebylo dokončeno: firmware v zařízení je neúplný, nahrajte jej znovu.</source>
         <translation>The firmware upload was not completed: the firmware in the device is incomplete, upload it again.</translation>
     </message>
+    <message>
+        <source>Záznamy:</source>
+        <translation>Records:</translation>
+    </message>
+    <message>
+        <source>Č.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Zařízení %1 se restartuje, nové hledání za %2 s …</source>
+        <translation>Device %1 is restarting, searching again in %2 s …</translation>
+    </message>
 </context>
 </TS>

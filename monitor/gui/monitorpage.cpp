@@ -15,6 +15,7 @@
 
 #include <QFrame>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -31,6 +32,7 @@ MonitorPage::MonitorPage(Monitor &monitor, const QStringList &texts, MonitorHost
     , m_model(new MessageTableModel(monitor, texts, this))
     , m_grid(new QTableView(this))
     , m_header(GridStyle::apply(m_grid, QAbstractItemView::ExtendedSelection))
+    , m_emptyHint(new QLabel(m_grid->viewport()))
     , m_activeModel(new EventTableModel(monitor, EventList::Activating, texts, this))
     , m_deactiveModel(new EventTableModel(monitor, EventList::Deactivating, texts, this))
     , m_dragLine(new QFrame(this))
@@ -54,6 +56,15 @@ MonitorPage::MonitorPage(Monitor &monitor, const QStringList &texts, MonitorHost
         if (index.isValid())
             editMessages();
     });
+
+    // Where the rows would be, the empty grid says how to fill it; the grid's own
+    // header stays, so the columns are known before the first message exists.
+    m_emptyHint->setObjectName(QStringLiteral("EmptyHint"));
+    m_emptyHint->setTextFormat(Qt::PlainText);
+    m_emptyHint->setForegroundRole(QPalette::PlaceholderText);
+    auto *hintLayout = new QVBoxLayout(m_grid->viewport());
+    hintLayout->addWidget(m_emptyHint, 0, Qt::AlignHCenter | Qt::AlignTop);
+    hintLayout->addStretch();
 
     m_dragLine->setObjectName(QStringLiteral("SplitLine"));
     m_dragLine->setFrameShape(QFrame::HLine);
@@ -132,6 +143,10 @@ void MonitorPage::applyTexts()
     m_fromMemory->setText(m_texts.value(246));
     m_fromFile->setText(m_texts.value(247));
     m_fromHistory->setText(m_texts.value(248));
+    // Named as the Edit menu names the command, in the language shown.
+    QString add = m_texts.value(12);
+    add.remove(QLatin1Char('&')).remove(QStringLiteral(" ..."));
+    m_emptyHint->setText(QStringLiteral("No messages yet: use %1 to create the first one.").arg(add));
     m_header->setSortMark(m_model->sortColumn(), m_model->sortAscending());
     m_header->viewport()->update();
 }
@@ -158,6 +173,7 @@ void MonitorPage::refreshMessages()
     const QModelIndex now = m_grid->currentIndex();
     const int column = now.isValid() ? now.column() : 0;
     m_model->refresh();
+    m_emptyHint->setVisible(m_model->rowCount() == 0);
     const int row = m_model->rowOf(current >= 0 ? current : 0);
     if (row >= 0) {
         m_grid->selectionModel()->setCurrentIndex(m_model->index(row, column),

@@ -19,6 +19,7 @@ class Monitor;
 class MonitorHost;
 class QAction;
 class QFrame;
+class QLabel;
 class QMenu;
 class QTableView;
 
@@ -101,6 +102,7 @@ private:
     MessageTableModel *m_model;
     QTableView *m_grid;
     GridHeader *m_header;
+    QLabel *m_emptyHint;
     EventTableModel *m_activeModel;
     EventTableModel *m_deactiveModel;
     EventGroup *m_activeGroup = nullptr;

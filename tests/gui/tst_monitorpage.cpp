@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -170,6 +171,60 @@ private Q_SLOTS:
         m_page->removeMessages();
         QCOMPARE(column(1), (QStringList{QStringLiteral("Panic!")}));
         QCOMPARE(column(0), (QStringList{QStringLiteral("1")}));
+    }
+
+    // An empty messages grid says how to add the first message; the line goes
+    // with the first message, however it comes, and is back with the last one gone.
+    void emptyHint_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Edit menu Add") << QStringLiteral("menu");
+        QTest::newRow("Add of an event group") << QStringLiteral("group");
+        QTest::newRow("monitoring file loaded") << QStringLiteral("file");
+    }
+    void emptyHint()
+    {
+        QFETCH(QString, how);
+        const QLabel *hint = m_page->findChild<QLabel *>(QStringLiteral("EmptyHint"));
+        QVERIFY(hint);
+        QVERIFY(hint->isVisible());
+        QCOMPARE(hint->text(), QStringLiteral("No messages yet: use Add to create the first one."));
+        QVERIFY(m_page->messagesGrid()->viewport()->rect().contains(hint->geometry()));
+
+        ModalScript script;
+        if (how == QStringLiteral("file")) {
+            const QString path = m_dir.filePath(QStringLiteral("two.mon"));
+            Monitor saved;
+            saved.addMessage(MonitorMessage{});
+            saved.addMessage(MonitorMessage{});
+            saved.setFileName(path);
+            QVERIFY(saved.save().ok);
+            m_monitor->setFileName(path);
+            QVERIFY(m_monitor->load().ok);
+        } else {
+            script.then(fillMessage(QStringLiteral("Panic"), 1, QStringLiteral("16")))
+                .then(fillMessage(QStringLiteral("Door"), 2, QStringLiteral("16")));
+            if (how == QStringLiteral("group")) {
+                m_page->addEventClicked(EventList::Activating);
+                QTRY_VERIFY(m_page->addMenu()->isVisible());
+                m_page->addMenu()->hide();
+            } else {
+                QVERIFY(m_page->addMessage());
+            }
+            QVERIFY(m_page->addMessage());
+            VERIFY_SCRIPT(script);
+        }
+        QCOMPARE(m_monitor->count(), 2);
+        QVERIFY(!hint->isVisible());
+
+        m_page->setCurrentMessage(0);
+        m_page->removeMessages();
+        QCOMPARE(m_monitor->count(), 1);
+        QVERIFY(!hint->isVisible());
+        m_page->setCurrentMessage(0);
+        m_page->removeMessages();
+        QCOMPARE(m_monitor->count(), 0);
+        QVERIFY(hint->isVisible());
     }
 
     void messageDialogRules()

@@ -15,6 +15,7 @@
 #include "support/loggertestrig.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -362,6 +363,7 @@ private Q_SLOTS:
             Rig rig("127.0.0.88");
             QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Connect"));
             QCOMPARE(rig.window.memoryBox()->clearButton->text(), QStringLiteral("Clear memory"));
+            QCOMPARE(rig.window.findChild<QLabel *>(QStringLiteral("RecordCountCaption"))->text(), QStringLiteral("Records:"));
             QVERIFY(rig.connect());
             QCOMPARE(rig.window.panelText(0), QStringLiteral("Connected"));
             QCOMPARE(rig.window.searchBox()->connectButton->text(), QStringLiteral("Disconnect"));
