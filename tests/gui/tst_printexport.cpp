@@ -12,6 +12,7 @@
 #include "shell/gui/outputcommands.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/shellcommands.h"
+#include "shell/gui/statusnote.h"
 #include "shell/statusrefresh.h"
 #include "support/tinydisk.h"
 #include "views/recordtablemodel.h"
@@ -368,6 +369,42 @@ private Q_SLOTS:
         const QByteArray sheet = m_folder->readFile(QStringLiteral("monitoring.xls"));
         QVERIFY(sheet.startsWith("ID;PWXL;N;E\r\n"));
         QVERIFY(sheet.endsWith("O;D;V0;K47;G100 0.001\r\nE\r\n"));
+    }
+
+    void exportSaysWhereItWent_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("records"); // -1: the records of the view
+        QTest::newRow("file view") << int(StatusRefresh::UserPage) << -1;
+        QTest::newRow("history") << int(StatusRefresh::HistoryPage) << 3;
+        QTest::newRow("battery") << int(StatusRefresh::BatteryPage) << 2;
+        QTest::newRow("monitoring, empty sheet") << int(StatusRefresh::MonitorPage) << 0;
+    }
+    void exportSaysWhereItWent()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, records);
+        if (records < 0)
+            records = m_window->views().fileModel()->recordRowCount();
+        m_window->showTab(tab);
+        StatusNote *note = m_window->statusNote();
+        ModalScript script;
+        script.chooseFile(m_folder->path(QStringLiteral("sheet")));
+        m_window->actions().exportAction->trigger();
+        VERIFY_SCRIPT(script);
+        const QString file = QDir::toNativeSeparators(m_folder->path(QStringLiteral("sheet.xls")));
+        QCOMPARE(note->text(), QStringLiteral("Exported %1 records to %2").arg(records).arg(file));
+        QVERIFY(note->isVisible());
+
+        // An export that fails says nothing of success, nor leaves the last one's note.
+        m_folder->writeFile(QStringLiteral("locked.xls"), "old sheet");
+        QVERIFY(QFile::setPermissions(m_folder->path(QStringLiteral("locked.xls")), QFileDevice::ReadOwner));
+        ModalScript failure;
+        failure.answer(QMessageBox::Ok);
+        QVERIFY(!output().exportTo(m_folder->path(QStringLiteral("locked.xls"))));
+        VERIFY_SCRIPT(failure);
+        QCOMPARE(note->text(), QString());
+        QVERIFY(!note->isVisible());
     }
 
     void exportThatCannotWriteKeepsOldFile_data()
