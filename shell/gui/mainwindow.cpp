@@ -13,6 +13,7 @@
 #include "protocol/sessionoperations.h"
 #include "shell/gui/connectionsetupdialog.h"
 #include "shell/gui/sessioncommandsui.h"
+#include "shell/gui/statusnote.h"
 #include "shell/gui/filecommandsui.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
@@ -109,6 +110,8 @@ void MainWindow::buildWindow()
         statusBar()->addWidget(m_panels[i], i == 4 ? 1 : 0);
     }
     statusBar()->setSizeGripEnabled(true);
+    m_statusNote = new StatusNote(this);
+    statusBar()->addPermanentWidget(m_statusNote);
 
     m_infoForm = new InfoWindow(this);
     m_newForm = new NewFileDialog(m_context.texts, this);

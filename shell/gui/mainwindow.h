@@ -31,6 +31,7 @@ class InfoWindow;
 class NewFileDialog;
 class OnlineUi;
 class QBoxLayout;
+class StatusNote;
 class StatusRefreshThread;
 class TraceCommands;
 class UndoCommands;
@@ -67,6 +68,8 @@ public:
     OnlineUi &online() { return *m_online; }
     ConnectionSetupDialog *commSetupForm() const { return m_commSetupForm; }
     InfoWindow *infoForm() const { return m_infoForm; }
+    // What a quick command has just done, for a few seconds.
+    StatusNote *statusNote() const { return m_statusNote; }
     RecordEditDialog *editForm() const { return m_editForm; }
     NewFileDialog *newForm() const { return m_newForm; }
     FindDialog *findForm() const { return m_findForm; }
@@ -158,6 +161,7 @@ private:
     std::array<QWidget *, 6> m_pages{};
     std::array<QLabel *, 5> m_panels{};
     InfoWindow *m_infoForm = nullptr;
+    StatusNote *m_statusNote = nullptr;
     SettingsWriteReport *m_settingsReport = nullptr;
     RecordEditDialog *m_editForm = nullptr;
     NewFileDialog *m_newForm = nullptr;

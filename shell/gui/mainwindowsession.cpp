@@ -8,6 +8,7 @@
 #include "shell/gui/linkcall.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/sessioncommandsui.h"
+#include "shell/gui/statusnote.h"
 #include "shell/profilelist.h"
 
 #include <QAction>
@@ -25,8 +26,17 @@ void MainWindow::connectSessionCommands()
 {
     MainActions &a = *m_actions;
     connect(a.loginAction, &QAction::triggered, this, [this] { m_session->login(); });
-    connect(a.downloadAction, &QAction::triggered, this, [this] { m_session->download(); });
-    connect(a.uploadAction, &QAction::triggered, this, [this] { m_session->upload(); });
+    // An earlier note goes first, so that it is not taken for this command's result.
+    connect(a.downloadAction, &QAction::triggered, this, [this] {
+        m_statusNote->dismiss();
+        if (m_session->download())
+            m_sessionUi->noteTransferDone(TransferWorker::Order::Download);
+    });
+    connect(a.uploadAction, &QAction::triggered, this, [this] {
+        m_statusNote->dismiss();
+        if (m_session->upload())
+            m_sessionUi->noteTransferDone(TransferWorker::Order::Upload);
+    });
     connect(a.changePasswordAction, &QAction::triggered, this, [this] { m_session->changePassword(); });
     connect(a.connectionSetupAction, &QAction::triggered, this, [this] { connectionSetup(); });
 }

@@ -5,8 +5,10 @@
 #include "shell/gui/gridprinter.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainwindow.h"
+#include "shell/gui/statusnote.h"
 #include "shell/gui/viewtables.h"
 #include "shell/statusrefresh.h"
+#include "shell/worknotes.h"
 #include "sylk/sylkerror.h"
 #include "sylk/sylkwriter.h"
 #include "views/recordtablemodel.h"
@@ -83,16 +85,23 @@ void OutputCommands::exportActive()
 
 bool OutputCommands::exportTo(const QString &path)
 {
+    m_window.statusNote()->dismiss();
     const std::optional<ViewTables::Table> table = ViewTables::forTab(m_window, m_window.activeTab());
+    int records = 0;
     try {
         SylkWriter writer(path);
         if (table) {
-            if (table->view == PrintLayout::View::Memory || table->view == PrintLayout::View::File)
-                GridExport::writeRecordView(writer, *static_cast<const RecordTableModel *>(table->model));
-            else
+            if (table->view == PrintLayout::View::Memory || table->view == PrintLayout::View::File) {
+                const auto &view = *static_cast<const RecordTableModel *>(table->model);
+                GridExport::writeRecordView(writer, view);
+                // The blank row of an empty view is no record.
+                records = view.recordRowCount();
+            } else {
                 GridExport::writeModel(writer, *table->model, kDateColumn,
                                        table->view == PrintLayout::View::History ? kHistoryNumberColumn
                                                                                  : kBatteryNumberColumn);
+                records = table->model->rowCount();
+            }
         }
         // A tab without a table gives a valid, empty sheet.
         writer.finish();
@@ -100,5 +109,6 @@ bool OutputCommands::exportTo(const QString &path)
         Messages::error(&m_window, error.message());
         return false;
     }
+    m_window.statusNote()->say(WorkNotes::exported(records, path));
     return true;
 }

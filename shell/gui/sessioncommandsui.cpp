@@ -12,7 +12,11 @@
 #include "shell/gui/maincontext.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/gui/recordviews.h"
+#include "shell/gui/statusnote.h"
 #include "shell/statusrefresh.h"
+#include "shell/worknotes.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -157,4 +161,16 @@ void SessionCommandsUi::saveSettings()
 bool SessionCommandsUi::backupOnDownload() const
 {
     return m_context.settings.backup;
+}
+
+void SessionCommandsUi::noteTransferDone(TransferWorker::Order order)
+{
+    // Entry 0 of the list is no record.
+    const RecordList &records = m_context.records;
+    const int used = records.isEmpty() ? 0
+                                       : int(std::count_if(records.cbegin() + 1, records.cend(),
+                                                           [](const UserRecord &record) { return !record.empty; }));
+    const LinkSettings &link = m_context.settings.link;
+    m_window.statusNote()->say(order == TransferWorker::Order::Download ? WorkNotes::downloaded(used, link)
+                                                                        : WorkNotes::uploaded(used, link));
 }

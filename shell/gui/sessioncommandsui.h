@@ -48,6 +48,10 @@ public:
     void saveSettings() override;
     bool backupOnDownload() const override;
 
+    // A finished download or upload says in the status bar how many records
+    // went from or to which receiver.
+    void noteTransferDone(TransferWorker::Order order);
+
 private:
     MainContext &m_context;
     MainWindow &m_window;

@@ -67,8 +67,15 @@ private Q_SLOTS:
             << QList<int>({100, 200, 200, 200});
         QTest::newRow("file, flexible share") << int(View::File) << QList<int>({1000, 1000, 1000, 100, 100})
                                               << QList<int>({1, 2, 3, 10, 11}) << QList<int>({1000, 1000, 1000, 590, 590});
+        // A page too narrow for the others: the flexible columns keep room for their titles.
         QTest::newRow("file, page too narrow") << int(View::File) << QList<int>({3000, 3000, 100})
-                                               << QList<int>({1, 2, 8}) << QList<int>({3000, 3000, 0});
+                                               << QList<int>({1, 2, 8}) << QList<int>({3000, 3000, 100});
+        QTest::newRow("file, page too narrow, wide flexible title")
+            << int(View::File) << QList<int>({3000, 3000, 450, 100}) << QList<int>({1, 2, 8, 9})
+            << QList<int>({3000, 3000, 450, 450});
+        QTest::newRow("history, page too narrow")
+            << int(View::History) << QList<int>({2000, 2000, 100, 100, 100, 100}) << QList<int>()
+            << QList<int>({2000, 2000, 350, 300, 100, 100});
         QTest::newRow("history") << int(View::History) << QList<int>({100, 100, 100, 100, 400, 100, 100})
                                  << QList<int>() << QList<int>({100, 100, 350, 300, 250, 600, 600});
         QTest::newRow("battery") << int(View::Battery) << QList<int>({100, 100, 100, 400, 100}) << QList<int>()
@@ -90,6 +97,42 @@ private Q_SLOTS:
             QCOMPARE(column.textHeight, 80);
             left += column.width + 40;
         }
+        QCOMPARE(actual, widths);
+    }
+
+    void columnsWidenToTheirCells_data()
+    {
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<QList<int>>("cells");
+        QTest::addColumn<QList<int>>("widths");
+        // Every title 100 wide, page 4800; a cell widens its column up to 600.
+        QTest::newRow("memory") << int(View::Memory) << QList<int>() << QList<int>({50, 340, 900, 0, 250, 0})
+                                << QList<int>({100, 340, 600, 200, 250, 200});
+        // Time and relay list whole, UserID up to its 250, user texts keep their share.
+        QTest::newRow("file") << int(View::File) << QList<int>({6, 5, 7, 8, 9})
+                              << QList<int>({340, 880, 400, 3000, 3000}) << QList<int>({340, 600, 250, 600, 600});
+        // (4800 - 300 - 3600 - 320) / 1 = 580 left for the user text, which keeps at least 600.
+        QTest::newRow("file, crowded page") << int(View::File) << QList<int>({1, 2, 3, 5, 4, 6, 8})
+                                            << QList<int>({600, 600, 600, 600, 600, 600, 3000})
+                                            << QList<int>({600, 600, 600, 600, 600, 600, 600});
+        QTest::newRow("file, crowded page, short user texts")
+            << int(View::File) << QList<int>({1, 2, 3, 5, 4, 6, 8, 9}) << QList<int>({600, 600, 600, 600, 600, 600, 0, 450})
+            << QList<int>({600, 600, 600, 600, 600, 600, 450, 450});
+        QTest::newRow("history") << int(View::History) << QList<int>() << QList<int>({0, 500, 300, 0, 90, 2000})
+                                 << QList<int>({100, 500, 350, 300, 100, 600});
+    }
+    void columnsWidenToTheirCells()
+    {
+        QFETCH(int, view);
+        QFETCH(QList<int>, kinds);
+        QFETCH(QList<int>, cells);
+        QFETCH(QList<int>, widths);
+        const QList<int> titles(cells.size(), 100);
+        QList<int> actual;
+        for (const PrintLayout::Column &column :
+             PrintLayout::columns(View(view), titles, QList<int>(titles.size(), 80), kinds, 4800, cells))
+            actual << column.width;
         QCOMPARE(actual, widths);
     }
 
@@ -119,6 +162,63 @@ private Q_SLOTS:
         pages = PrintLayout::pages(9, 80, 1000);
         QCOMPARE(pages.size(), 1);
         QVERIFY(PrintLayout::pages(0, 80, 1000).isEmpty());
+    }
+
+    void scaleToFit_data()
+    {
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<double>("scale");
+        // Right edge 150 + 1000 + 40 + 1000 = 2190, and a right margin of 150.
+        QTest::newRow("fits with its margin") << QList<int>({1000, 1000}) << 2340 << 1.0;
+        QTest::newRow("fits with room to spare") << QList<int>({1000, 1000}) << 4800 << 1.0;
+        QTest::newRow("margin missing") << QList<int>({1000, 1000}) << 2300 << 2300.0 / 2340;
+        QTest::newRow("twice the page") << QList<int>({1000, 1000}) << 1170 << 0.5;
+        QTest::newRow("no columns") << QList<int>() << 1000 << 1.0;
+    }
+    void scaleToFit()
+    {
+        QFETCH(QList<int>, widths);
+        QFETCH(int, pageWidth);
+        QFETCH(double, scale);
+        const QList<PrintLayout::Column> columns =
+            PrintLayout::columns(View::Memory, widths, QList<int>(widths.size(), 80), {}, pageWidth);
+        QCOMPARE(PrintLayout::scaleToFit(columns, pageWidth), scale);
+        if (!columns.isEmpty())
+            QVERIFY((columns.last().left + columns.last().width + 150) * scale <= pageWidth + 1e-9);
+    }
+
+    void fitText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("shown");
+        const QString e(QChar(0x2026));
+        // Every character (and the "…") 10 units wide.
+        QTest::newRow("fits exactly") << QStringLiteral("0:02,500") << 80 << QStringLiteral("0:02,500");
+        QTest::newRow("time one short") << QStringLiteral("0:02,500") << 79 << QStringLiteral("0:02,5") + e;
+        QTest::newRow("time, mark fits exactly") << QStringLiteral("0:02,500") << 70 << QStringLiteral("0:02,5") + e;
+        QTest::newRow("time, a unit less") << QStringLiteral("0:02,500") << 69 << QStringLiteral("0:02,") + e;
+        QTest::newRow("relay list") << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8") << 110 << QStringLiteral("1, 2, 3, 4") + e;
+        QTest::newRow("cut after a space") << QStringLiteral("1, 2, 3, 4, 5, 6, 7, 8") << 120
+                                           << QStringLiteral("1, 2, 3, 4,") + e;
+        QTest::newRow("trailing space dropped") << QStringLiteral("ab   cd") << 60 << QStringLiteral("ab") + e;
+        QTest::newRow("only the mark fits") << QStringLiteral("abc") << 15 << e;
+        QTest::newRow("not even the mark fits") << QStringLiteral("abc") << 0 << e;
+        QTest::newRow("empty") << QString() << 0 << QString();
+        // "é" as e and a combining accent: two units of text, one character.
+        QTest::newRow("accent kept with its letter")
+            << QStringLiteral("e\u0301e\u0301e\u0301") << 40 << QStringLiteral("e\u0301") + e;
+        QTest::newRow("surrogate pair kept whole")
+            << QStringLiteral("a\U0001F600b") << 30 << QStringLiteral("a") + e;
+    }
+    void fitText()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        QFETCH(QString, shown);
+        const auto tenEach = [](const QString &t) { return int(t.size()) * 10; };
+        QCOMPARE(PrintLayout::fitText(text, width, tenEach), shown);
     }
 
     void historyGoesWithDatesAndNumbers()

@@ -12,6 +12,7 @@
 #include "shell/gui/outputcommands.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/shellcommands.h"
+#include "shell/gui/statusnote.h"
 #include "shell/statusrefresh.h"
 #include "support/tinydisk.h"
 #include "views/recordtablemodel.h"
@@ -52,6 +53,66 @@ QString run(const QString &program, const QStringList &arguments)
 QString pdfText(const QString &pdf)
 {
     return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+// The words of a PDF as pdftotext places them, in points, with their page's size.
+struct Word {
+    QRectF box;
+    QSizeF page;
+    int pageNumber = 0;
+    QString text;
+};
+
+QList<Word> pdfWords(const QString &pdf)
+{
+    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    static const QRegularExpression wordTag(QStringLiteral(
+        "<word xMin=\"([-0-9.]+)\" yMin=\"([-0-9.]+)\" xMax=\"([-0-9.]+)\" yMax=\"([-0-9.]+)\">([^<]*)</word>"));
+    QList<Word> words;
+    QSizeF page;
+    int pageNumber = 0;
+    for (const QString &line : boxes.split(QLatin1Char('\n'))) {
+        if (const QRegularExpressionMatch tag = pageTag.match(line); tag.hasMatch()) {
+            page = QSizeF(tag.captured(1).toDouble(), tag.captured(2).toDouble());
+            ++pageNumber;
+        } else if (const QRegularExpressionMatch word = wordTag.match(line); word.hasMatch()) {
+            const QPointF topLeft(word.captured(1).toDouble(), word.captured(2).toDouble());
+            const QPointF bottomRight(word.captured(3).toDouble(), word.captured(4).toDouble());
+            words.append({QRectF(topLeft, bottomRight), page, pageNumber, word.captured(5)});
+        }
+    }
+    return words;
+}
+
+// Words beyond the edge of their page, and words running into the next one on
+// their line (a text cut off by its column still has all its letters in the file).
+QStringList hiddenWords(const QList<Word> &words)
+{
+    QStringList hidden;
+    for (const Word &word : words) {
+        if (!QRectF(QPointF(0, 0), word.page).contains(word.box))
+            hidden << word.text + QStringLiteral(" (off the page)");
+        for (const Word &other : words) {
+            const bool sameLine = other.pageNumber == word.pageNumber && qAbs(other.box.top() - word.box.top()) < 0.5;
+            if (&other != &word && sameLine && other.box.left() > word.box.left()
+                && other.box.left() < word.box.right() - 0.5)
+                hidden << word.text + QStringLiteral(" runs into ") + other.text;
+        }
+    }
+    return hidden;
+}
+
+// The text is on the paper whole, or its beginning is, ended with "…".
+bool shownWholeOrElided(const QString &paper, const QString &text)
+{
+    if (text.isEmpty() || paper.contains(text))
+        return true;
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        if (paper.contains(text.left(n).trimmed() + QChar(0x2026)))
+            return true;
+    }
+    return false;
 }
 
 // The sheet as comma-separated lines, as gnumeric reads the file.
@@ -138,15 +199,62 @@ private Q_SLOTS:
         QVERIFY(!text.isEmpty());
         const QAbstractItemModel *model = modelOf(tab);
         QVERIFY(model->rowCount() > 0);
-        // Every title and the cells of the first and the last row are on the paper.
+        // Every title and the cells of the first and the last row are on the paper
+        // (a title wider than its capped column with "…").
         for (int c = 0; c < model->columnCount(); ++c) {
             const QString title = model->headerData(c, Qt::Horizontal).toString();
-            QVERIFY2(text.contains(title), qPrintable(title));
+            QVERIFY2(shownWholeOrElided(text, title), qPrintable(title));
         }
         for (const int row : {0, model->rowCount() - 1}) {
             const QString cell = model->data(model->index(row, 1)).toString();
             QVERIFY2(cell.isEmpty() || text.contains(cell), qPrintable(cell));
         }
+    }
+
+    void fileViewStaysOnThePage_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        // On A4 the columns fit but many texts are wider than their columns; on
+        // A6 the columns alone are wider than the page.
+        QTest::newRow("A4 portrait") << int(QPageSize::A4);
+        QTest::newRow("A6 portrait") << int(QPageSize::A6);
+    }
+    void fileViewStaysOnThePage()
+    {
+        QFETCH(int, pageSize);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const QString longText = QStringLiteral("Building B north gate, second floor, room 214 and the yard");
+        m_window->context().records[1].user1 = longText;
+        m_window->refreshViews();
+        m_window->showTab(StatusRefresh::UserPage);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageSize(QPageSize(QPageSize::PageSizeId(pageSize)));
+        printer.setPageOrientation(QPageLayout::Portrait);
+        const QString pdf = m_folder->path(QStringLiteral("wide.pdf"));
+        printer.setOutputFileName(pdf);
+        QVERIFY(output().printActive(printer));
+
+        const QStringList hidden = hiddenWords(pdfWords(pdf));
+        QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(QStringLiteral(", "))));
+        // Every title and cell is on the paper, whole or with its beginning and "…".
+        const QString paper = pdfText(pdf);
+        const QAbstractItemModel *model = modelOf(StatusRefresh::UserPage);
+        for (int c = 0; c < model->columnCount(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            QVERIFY2(shownWholeOrElided(paper, title), qPrintable(title));
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const QString cell = model->data(model->index(row, c)).toString();
+                QVERIFY2(shownWholeOrElided(paper, cell), qPrintable(QStringLiteral("%1, %2: %3").arg(row).arg(c).arg(cell)));
+            }
+        }
+        // The long comment does not fit its column: it ends where a character ends, and says so.
+        QVERIFY(!paper.contains(longText));
+        const qsizetype at = paper.indexOf(longText.left(6));
+        QVERIFY(at >= 0);
+        const qsizetype mark = paper.indexOf(QChar(0x2026), at);
+        QVERIFY2(mark > at && longText.startsWith(paper.mid(at, mark - at)), qPrintable(paper.mid(at, 80)));
     }
 
     void longListGoesOverPages()
@@ -261,6 +369,42 @@ private Q_SLOTS:
         const QByteArray sheet = m_folder->readFile(QStringLiteral("monitoring.xls"));
         QVERIFY(sheet.startsWith("ID;PWXL;N;E\r\n"));
         QVERIFY(sheet.endsWith("O;D;V0;K47;G100 0.001\r\nE\r\n"));
+    }
+
+    void exportSaysWhereItWent_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<int>("records"); // -1: the records of the view
+        QTest::newRow("file view") << int(StatusRefresh::UserPage) << -1;
+        QTest::newRow("history") << int(StatusRefresh::HistoryPage) << 3;
+        QTest::newRow("battery") << int(StatusRefresh::BatteryPage) << 2;
+        QTest::newRow("monitoring, empty sheet") << int(StatusRefresh::MonitorPage) << 0;
+    }
+    void exportSaysWhereItWent()
+    {
+        QFETCH(int, tab);
+        QFETCH(int, records);
+        if (records < 0)
+            records = m_window->views().fileModel()->recordRowCount();
+        m_window->showTab(tab);
+        StatusNote *note = m_window->statusNote();
+        ModalScript script;
+        script.chooseFile(m_folder->path(QStringLiteral("sheet")));
+        m_window->actions().exportAction->trigger();
+        VERIFY_SCRIPT(script);
+        const QString file = QDir::toNativeSeparators(m_folder->path(QStringLiteral("sheet.xls")));
+        QCOMPARE(note->text(), QStringLiteral("Exported %1 records to %2").arg(records).arg(file));
+        QVERIFY(note->isVisible());
+
+        // An export that fails says nothing of success, nor leaves the last one's note.
+        m_folder->writeFile(QStringLiteral("locked.xls"), "old sheet");
+        QVERIFY(QFile::setPermissions(m_folder->path(QStringLiteral("locked.xls")), QFileDevice::ReadOwner));
+        ModalScript failure;
+        failure.answer(QMessageBox::Ok);
+        QVERIFY(!output().exportTo(m_folder->path(QStringLiteral("locked.xls"))));
+        VERIFY_SCRIPT(failure);
+        QCOMPARE(note->text(), QString());
+        QVERIFY(!note->isVisible());
     }
 
     void exportThatCannotWriteKeepsOldFile_data()

@@ -12,6 +12,7 @@
 #include "shell/gui/infowindow.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/sessioncommandsui.h"
+#include "shell/gui/statusnote.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"
@@ -459,6 +460,57 @@ private Q_SLOTS:
         rig.actions().downloadAction->trigger();
         QCOMPARE(rig.context().memory.memoryImage.size(), memoryBefore.size());
         verifyIdle(rig);
+    }
+
+    void finishedTransferSaysSo_data()
+    {
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<bool>("faulty");
+        QTest::addColumn<SimFault>("fault");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<QString>("note"); // %1 the record count, %2 the port; empty: no note
+        QTest::newRow("download") << false << false << SimFault::Noise << true
+                                  << QStringLiteral("Downloaded %1 records from 127.0.0.1:%2");
+        QTest::newRow("upload") << true << false << SimFault::Noise << true
+                                << QStringLiteral("Uploaded %1 records to 127.0.0.1:%2");
+        QTest::newRow("download, line lost") << false << true << SimFault::Disconnect << true << QString();
+        QTest::newRow("upload, refused") << true << true << SimFault::RefuseWrite << true << QString();
+        QTest::newRow("upload answered No") << true << false << SimFault::Noise << false << QString();
+    }
+    void finishedTransferSaysSo()
+    {
+        QFETCH(bool, upload);
+        QFETCH(bool, faulty);
+        QFETCH(SimFault, fault);
+        QFETCH(bool, answerYes);
+        QFETCH(QString, note);
+        SessionRig rig;
+        rig.start();
+        StatusNote *shown = rig.window->statusNote();
+        const QString port = QString::number(rig.server.port());
+        rig.actions().downloadAction->trigger();
+        QVERIFY(rig.document().downloaded);
+        const int records = rig.window->views().memoryModel()->recordRowCount();
+        QVERIFY(records > 1);
+        QCOMPARE(shown->text(), QStringLiteral("Downloaded %1 records from 127.0.0.1:%2").arg(records).arg(port));
+        QVERIFY(shown->isVisible());
+
+        if (faulty)
+            rig.receiver.setFault(fault, fault == SimFault::Disconnect ? 1 : -1, 20);
+        {
+            BoxCollector boxes;
+            std::unique_ptr<ModalScript> question;
+            if (upload) {
+                question = std::make_unique<ModalScript>();
+                question->answer(answerYes ? QMessageBox::Yes : QMessageBox::No);
+            }
+            (upload ? rig.actions().uploadAction : rig.actions().downloadAction)->trigger();
+            QCOMPARE(boxes.texts.filter(QStringLiteral("Communication error during")).isEmpty(), !faulty);
+        }
+        verifyIdle(rig);
+        // A failed or refused transfer also takes the earlier note away: it is no answer to this one.
+        QCOMPARE(shown->text(), note.isEmpty() ? QString() : note.arg(records).arg(port));
+        QCOMPARE(shown->isVisible(), !note.isEmpty());
     }
 
     void passwordChange()
