@@ -286,6 +286,7 @@ private Q_SLOTS:
         QTest::newRow("holes first") << 6 << QList<int>{2, 5} << 1 << 3 << QList<int>{2, 5, 7};
         QTest::newRow("after the start") << 6 << QList<int>{2, 5} << 3 << 2 << QList<int>{5, 7};
         QTest::newRow("past the used end") << 4 << QList<int>{} << 1 << 2 << QList<int>{5, 6};
+        QTest::newRow("a gap after the used end") << 4 << QList<int>{} << 7 << 2 << QList<int>{7, 8};
         QTest::newRow("to the last position") << 8 << QList<int>{} << 9 << 2 << QList<int>{9, 10};
         QTest::newRow("one row too many") << 8 << QList<int>{3} << 4 << 3 << QList<int>{};
     }
