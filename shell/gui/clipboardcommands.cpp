@@ -38,22 +38,26 @@ ClipboardCommands::ClipboardCommands(MainWindow &window, RecordCommands &records
     refreshActions();
 }
 
-QWidget *ClipboardCommands::textTarget(const char *method)
+QWidget *ClipboardCommands::textField(const char *method)
 {
     QWidget *focus = QApplication::focusWidget();
-    if (!focus || focus->metaObject()->indexOfSlot(QByteArray(method) + "()") < 0)
-        return nullptr;
-    if (qstrcmp(method, "copy") != 0 && focus->property("readOnly").toBool())
-        return nullptr;
-    return focus;
+    return focus && focus->metaObject()->indexOfSlot(QByteArray(method) + "()") >= 0 ? focus : nullptr;
+}
+
+bool ClipboardCommands::editable(const QWidget *field)
+{
+    return !field->property("readOnly").toBool();
 }
 
 void ClipboardCommands::cut()
 {
-    if (QWidget *text = textTarget("cut"))
-        QMetaObject::invokeMethod(text, "cut");
-    else
-        m_records.cutRecords();
+    // A field with the focus keeps the command, even a read-only one that cannot take it.
+    if (QWidget *field = textField("cut")) {
+        if (editable(field))
+            QMetaObject::invokeMethod(field, "cut");
+        return;
+    }
+    m_records.cutRecords();
 }
 
 void ClipboardCommands::copy()
@@ -61,22 +65,27 @@ void ClipboardCommands::copy()
     // In a table Copy takes the selected rows, with the header.
     if (auto *table = qobject_cast<QTableView *>(QApplication::focusWidget()))
         TableCopy::copySelectedRows(*table);
-    else if (QWidget *text = textTarget("copy"))
-        QMetaObject::invokeMethod(text, "copy");
+    else if (QWidget *field = textField("copy"))
+        QMetaObject::invokeMethod(field, "copy");
 }
 
 void ClipboardCommands::paste()
 {
-    if (QWidget *text = textTarget("paste"))
-        QMetaObject::invokeMethod(text, "paste");
-    else
-        m_records.pasteRecords();
+    if (QWidget *field = textField("paste")) {
+        if (editable(field))
+            QMetaObject::invokeMethod(field, "paste");
+        return;
+    }
+    m_records.pasteRecords();
 }
 
 void ClipboardCommands::refreshActions()
 {
-    m_cut->setEnabled(textTarget("cut") || m_records.canCut());
-    m_paste->setEnabled(textTarget("paste") ? !QApplication::clipboard()->text().isEmpty() : m_records.canPaste());
+    const QWidget *cutField = textField("cut");
+    m_cut->setEnabled(cutField ? editable(cutField) : m_records.canCut());
+    const QWidget *pasteField = textField("paste");
+    m_paste->setEnabled(pasteField ? editable(pasteField) && !QApplication::clipboard()->text().isEmpty()
+                                   : m_records.canPaste());
 }
 
 void ClipboardCommands::scheduleRefresh()

@@ -8,9 +8,9 @@ class QWidget;
 class RecordCommands;
 
 // Cut, Copy and Paste of the Edit menu. A text field with the focus takes them
-// as text; otherwise Copy takes the selected rows of a table, and Cut and Paste
-// act on the records of the memory or file view shown. Cut and Paste are
-// enabled only where they can do something.
+// as text (Cut and Paste only when it can be edited); otherwise Copy takes the
+// selected rows of a table, and Cut and Paste act on the records of the memory
+// or file view shown. Cut and Paste are enabled only where they can do something.
 class ClipboardCommands final : public QObject
 {
     Q_OBJECT
@@ -26,9 +26,9 @@ public:
     void refreshActions();
 
 private:
-    // The focused widget when it takes the text command method (an editable
-    // field for cut and paste), else nullptr.
-    static QWidget *textTarget(const char *method);
+    // The focused widget when it has the text command method, else nullptr.
+    static QWidget *textField(const char *method);
+    static bool editable(const QWidget *field);
     // Several changes come together (a refresh resets the views, then shows
     // them); the actions follow once they are done.
     void scheduleRefresh();
