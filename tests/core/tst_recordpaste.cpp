@@ -155,35 +155,36 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("rows"); // -1: not rows of these columns
+        QTest::addColumn<QStringList>("first");
         const QString header = QStringLiteral("A\tB\tC\n");
-        QTest::newRow("header and rows, LF") << header + QStringLiteral("1\t2\t3\n4\t5\t6\n") << 2;
-        QTest::newRow("CR LF") << QStringLiteral("A\tB\tC\r\n1\t2\t3\r\n4\t5\t6\r\n") << 2;
-        QTest::newRow("no header, no last line break") << QStringLiteral("1\t2\t3\n4\t5\t6") << 2;
-        QTest::newRow("empty lines") << QStringLiteral("\n1\t2\t3\n\n4\t5\t6\n\n") << 2;
+        const QStringList plain = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        QTest::newRow("header and rows, LF") << header + QStringLiteral("1\t2\t3\n4\t5\t6\n") << 2 << plain;
+        QTest::newRow("CR LF") << QStringLiteral("A\tB\tC\r\n1\t2\t3\r\n4\t5\t6\r\n") << 2 << plain;
+        QTest::newRow("no header, no last line break") << QStringLiteral("1\t2\t3\n4\t5\t6") << 2 << plain;
+        QTest::newRow("empty lines") << QStringLiteral("\n1\t2\t3\n\n4\t5\t6\n\n") << 2 << plain;
         QTest::newRow("quoted cells with tab and line break")
-            << header + QStringLiteral("1\t\"a\tb\r\nc\"\t\"say \"\"hi\"\"\"\n") << 1;
-        QTest::newRow("a cell too few") << header + QStringLiteral("1\t2\t3\n4\t5\n") << -1;
-        QTest::newRow("a cell too many") << header + QStringLiteral("1\t2\t3\t4\n") << -1;
-        QTest::newRow("header alone") << header << -1;
-        QTest::newRow("empty") << QString() << -1;
-        QTest::newRow("plain text") << QStringLiteral("some words") << -1;
-        QTest::newRow("unclosed quote runs to the end") << header + QStringLiteral("1\t\"2\t3\n4\t5\t6\n") << -1;
+            << header + QStringLiteral("1\t\"a\tb\r\nc\"\t\"say \"\"hi\"\"\"\n") << 1
+            << QStringList{QStringLiteral("1"), QStringLiteral("a\tb\r\nc"), QStringLiteral("say \"hi\"")};
+        QTest::newRow("a cell too few") << header + QStringLiteral("1\t2\t3\n4\t5\n") << -1 << QStringList();
+        QTest::newRow("a cell too many") << header + QStringLiteral("1\t2\t3\t4\n") << -1 << QStringList();
+        QTest::newRow("header alone") << header << -1 << QStringList();
+        QTest::newRow("empty") << QString() << -1 << QStringList();
+        QTest::newRow("plain text") << QStringLiteral("some words") << -1 << QStringList();
+        QTest::newRow("unclosed quote runs to the end")
+            << header + QStringLiteral("1\t\"2\t3\n4\t5\t6\n") << -1 << QStringList();
     }
     void readRows()
     {
         QFETCH(QString, text);
         QFETCH(int, rows);
+        QFETCH(QStringList, first);
         const std::optional<QList<QStringList>> read =
             RecordPaste::readRows(text, {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
         QCOMPARE(read.has_value(), rows >= 0);
         if (!read)
             return;
         QCOMPARE(read->size(), rows);
-        if (QByteArray(QTest::currentDataTag()).startsWith("quoted"))
-            QCOMPARE(read->constFirst(),
-                     (QStringList{QStringLiteral("1"), QStringLiteral("a\tb\r\nc"), QStringLiteral("say \"hi\"")}));
-        else
-            QCOMPARE(read->constLast(), (QStringList{QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}));
+        QCOMPARE(read->constFirst(), first);
     }
 
     // Copied rows of the sample file go back in, or are refused whole with
