@@ -10,8 +10,8 @@
 
 #include <algorithm>
 
-// The undo history of the record list: every step that Add, Edit, Delete or a
-// download made, kept as the before and after state of the positions it
+// The undo history of the record list: every step that Add, Edit, Delete, Cut,
+// Paste or a download made, kept as the before and after state of the positions it
 // changed, so that the list can be moved back and forth between the states.
 // The document flags follow the list: it counts as saved in the state that was
 // saved last and as unchanged against the receiver in the state that the
@@ -23,7 +23,7 @@ class RecordHistory final : public QObject
     Q_DISABLE_COPY_MOVE(RecordHistory)
 
 public:
-    enum class Kind { Add, Edit, Delete, Download };
+    enum class Kind { Add, Edit, Delete, Cut, Paste, Download };
 
     RecordHistory(DocumentState &state, ReceiverMemory &memory, RecordList &records, QObject *parent = nullptr);
 

@@ -2,6 +2,8 @@
 
 #include "model/recordcodec.h"
 
+#include <algorithm>
+
 namespace RecordEditing {
 
 namespace {
@@ -23,7 +25,9 @@ void extendUsedEnd(ReceiverType &device, RecordList &list, int p)
     // The record after the new one marks the end of the list for the encoder.
     if (p < device.recordCount && p + 1 < list.size())
         list[p + 1].raw = device.erasedPattern;
-    ++device.usedCount;
+    // A pasted record may lie past the first free position; the encoder keeps
+    // only what lies within the used part.
+    device.usedCount = std::max(device.usedCount + 1, p);
 }
 
 } // namespace
@@ -51,6 +55,24 @@ std::optional<int> placeReceived(ReceiverType &device, RecordList &list, const Q
     record.codePrefix = serial.left(2);
     record.button = button;
     return p;
+}
+
+QList<int> emptyPositionsFrom(const ReceiverType &device, const RecordList &list, int start, int count)
+{
+    QList<int> positions;
+    const int last = std::min(device.recordCount, int(list.size()) - 1);
+    for (int p = std::max(start, 1); p <= last && positions.size() < count; ++p) {
+        if (list.at(p).empty)
+            positions.append(p);
+    }
+    return positions;
+}
+
+void place(ReceiverType &device, RecordList &list, int p, const UserRecord &record)
+{
+    extendUsedEnd(device, list, p);
+    list[p] = record;
+    list[p].position = p;
 }
 
 } // namespace RecordEditing

@@ -2,7 +2,7 @@
 // function list, times, relays and the checks at OK.
 #include "model/gui/recordeditdialog.h"
 
-#include "model/gui/editrules.h"
+#include "model/editrules.h"
 #include "model/gui/messages.h"
 #include "model/singleline.h"
 #include "model/txdefinitions.h"

@@ -1,6 +1,6 @@
 #include "monitor/gui/eventdialog.h"
 
-#include "model/gui/editrules.h"
+#include "model/editrules.h"
 #include "model/gui/messages.h"
 #include "model/txdefinitions.h"
 #include "monitor/eventbutton.h"

@@ -35,7 +35,6 @@ class StatusNote;
 class StatusRefreshThread;
 class TraceCommands;
 class UndoCommands;
-class QTableView;
 
 // The main window of Tavrel: its start-up and shut-down steps, the states
 // that the rest of the program reads, the status bar and the tabs with the
@@ -144,7 +143,6 @@ private:
     void connectSessionCommands();
     void buildOnline(QBoxLayout *panelLayout);
     void connectOnline();
-    void copySelection(QTableView *view);
     void setUpMonitoring();
     void joinMonitoringToOnline();
     void startOnlineAndWait();

@@ -6,6 +6,7 @@
 #include "model/gui/recordeditdialog.h"
 #include "online/gui/lasttxpanel.h"
 #include "online/gui/onlineui.h"
+#include "shell/gui/clipboardcommands.h"
 #include "shell/gui/findcommands.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/recordcommands.h"
@@ -20,11 +21,8 @@
 #include "shell/linksettings.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
-#include "views/gui/tablecopy.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QTableView>
 #include <QDir>
 #include <QEventLoop>
 #include <QLabel>
@@ -62,19 +60,7 @@ void MainWindow::connectCommands()
     connect(a.loggerToolAction, &QAction::triggered, this, [this] { startLoggerTool(); });
     connectSessionCommands();
     connectOnline();
-    // Clipboard commands act on the focused field; in a table Copy takes the selected rows.
-    const auto forward = [this](const char *method) {
-        QWidget *focus = QApplication::focusWidget();
-        if (auto *table = qobject_cast<QTableView *>(focus); table && qstrcmp(method, "copy") == 0) {
-            copySelection(table);
-            return;
-        }
-        if (focus && focus != this)
-            QMetaObject::invokeMethod(focus, method);
-    };
-    connect(a.cutAction, &QAction::triggered, this, [forward] { forward("cut"); });
-    connect(a.copyAction, &QAction::triggered, this, [forward] { forward("copy"); });
-    connect(a.pasteAction, &QAction::triggered, this, [forward] { forward("paste"); });
+    new ClipboardCommands(*this, *m_recordCommands, a.cutAction, a.copyAction, a.pasteAction);
 
     // Settings, help, print and export stay unavailable unless their commands take them up.
     for (QAction *later : {a.exportAction, a.printAction, a.settingsAction, a.helpIndexAction, a.aboutAction})
@@ -227,12 +213,6 @@ void MainWindow::enterRestrictedMode()
         action->setShortcut({});
     if (!m_pageControl->isTabVisible(activeTab()))
         showTab(StatusRefresh::HistoryPage);
-}
-
-void MainWindow::copySelection(QTableView *view)
-{
-    // Tab-separated with the header row, ready to paste into a spreadsheet.
-    TableCopy::copySelectedRows(*view);
 }
 
 void MainWindow::applyTexts()

@@ -3,13 +3,30 @@
 #include "model/gui/messages.h"
 #include "model/gui/recordeditdialog.h"
 #include "model/recordcodec.h"
+#include "model/txdefinitions.h"
 #include "shell/gui/maincontext.h"
 #include "shell/gui/recordviews.h"
 #include "shell/gui/mainwindow.h"
 #include "shell/statusrefresh.h"
+#include "protocol/sessionoperations.h"
 #include "views/gui/recordgrid.h"
+#include "views/gui/tablecopy.h"
+#include "views/recordcells.h"
 #include "views/recordediting.h"
+#include "views/recordpaste.h"
 #include "views/recordtablemodel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QItemSelection>
+
+// The rows on the clipboard as the active view reads them, and where they go.
+struct RecordCommands::PasteSource {
+    RecordGrid *grid = nullptr;
+    QList<QStringList> rows;
+    QList<int> kinds;
+    int start = 1;
+};
 
 RecordCommands::RecordCommands(MainContext &context, RecordViews &views, RecordEditDialog &editForm, MainWindow &window)
     : m_context(context)
@@ -136,4 +153,97 @@ bool RecordCommands::addReceived(const QString &serial, const QString &button)
     m_window.refreshRecordLists();
     m_window.refreshViews();
     return true;
+}
+
+void RecordCommands::cutRecords()
+{
+    RecordGrid *grid = activeGrid();
+    if (!grid || m_window.session().busy() || grid->selectedRows().isEmpty())
+        return;
+    // The rows leave the list only once they are on the clipboard.
+    const RecordHistory::Scope step(&m_context.history, RecordHistory::Kind::Cut);
+    if (TableCopy::copySelectedRows(*grid))
+        deleteRecords();
+}
+
+bool RecordCommands::canCut() const
+{
+    const RecordGrid *grid = activeGrid();
+    return grid && !m_window.session().busy() && !grid->selectedRows().isEmpty();
+}
+
+std::optional<RecordCommands::PasteSource> RecordCommands::pasteSource() const
+{
+    RecordGrid *grid = activeGrid();
+    if (!grid || m_window.session().busy())
+        return std::nullopt;
+    const RecordTableModel *model = grid->recordModel();
+    // The columns that Copy writes for this view: all of them, in order.
+    QStringList headers;
+    QList<int> kinds;
+    const ReceiverType &device = m_context.memory.receiverType;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        headers << model->headerData(c, Qt::Horizontal).toString();
+        kinds << model->kindAt(c);
+    }
+    if (model->kind() == RecordTableModel::Kind::Memory)
+        kinds = RecordPaste::memoryColumnKinds(RecordCells(m_context.functions, device.typeId, device.relayCount),
+                                               device.typeId);
+    std::optional<QList<QStringList>> rows = RecordPaste::readRows(QGuiApplication::clipboard()->text(), headers);
+    if (!rows || kinds.size() != headers.size())
+        return std::nullopt;
+    PasteSource source{grid, std::move(*rows), kinds, 0};
+    for (const int row : grid->selectedRows()) {
+        const int p = model->positionAt(row);
+        source.start = source.start > 0 ? std::min(source.start, p) : p;
+    }
+    source.start = std::max(source.start, 1);
+    return source;
+}
+
+bool RecordCommands::canPaste() const
+{
+    const std::optional<PasteSource> source = pasteSource();
+    if (!source)
+        return false;
+    const QList<int> room = RecordEditing::emptyPositionsFrom(m_context.memory.receiverType, m_context.records,
+                                                              source->start, int(source->rows.size()));
+    return room.size() == source->rows.size();
+}
+
+void RecordCommands::pasteRecords()
+{
+    const std::optional<PasteSource> source = pasteSource();
+    if (!source)
+        return;
+    const RecordHistory::Scope step(&m_context.history, RecordHistory::Kind::Paste);
+    const RecordPaste::Checks checks{m_context.functions, TxDefinitions::read(m_context.paths.txDef()).types,
+                                     m_context.memory.receiverType.relayCount};
+    const RecordPaste::Result pasted = RecordPaste::paste(m_context.memory.receiverType, m_context.records, source->start,
+                                                          source->rows, source->kinds, checks);
+    if (pasted.errorEntry) {
+        Messages::error(&m_window, m_context.text(pasted.errorEntry));
+        return;
+    }
+    markChanged();
+    m_window.refreshRecordLists();
+    m_window.refreshViews();
+    m_window.requestStatusRefresh();
+    // The new records are the selection, where the view shows them.
+    RecordGrid *grid = source->grid;
+    const RecordTableModel *model = grid->recordModel();
+    QItemSelection selection;
+    int first = -1;
+    for (const int p : pasted.positions) {
+        const int row = model->rowOf(p);
+        if (row < 0)
+            continue;
+        selection.select(model->index(row, 0), model->index(row, model->columnCount() - 1));
+        first = first < 0 ? row : std::min(first, row);
+    }
+    if (first >= 0) {
+        grid->selectionModel()->setCurrentIndex(model->index(first, 0), QItemSelectionModel::NoUpdate);
+        grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid->scrollTo(model->index(first, 0));
+    }
 }

@@ -23,6 +23,8 @@ int entryOf(RecordHistory::Kind kind)
     case RecordHistory::Kind::Add: return 12;
     case RecordHistory::Kind::Edit: return 13;
     case RecordHistory::Kind::Delete: return 14;
+    case RecordHistory::Kind::Cut: return 16;
+    case RecordHistory::Kind::Paste: return 18;
     case RecordHistory::Kind::Download: return 23;
     }
     return 13;

@@ -1,4 +1,4 @@
-#include "model/gui/editrules.h"
+#include "model/editrules.h"
 
 namespace EditRules {
 

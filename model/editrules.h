@@ -7,7 +7,8 @@
 
 #include <optional>
 
-// The typing rules of the record edit dialog, kept apart from its widgets.
+// The typing rules of the record edit dialog, kept apart from its widgets so
+// that rows pasted into the record views pass the same checks.
 namespace EditRules {
 
 // Serial number as typed: 5 hexadecimal digits get the prefix of the type
