@@ -88,7 +88,5 @@ ColumnWidths MessagesPanel::columnWidths() const
 
 void MessagesPanel::setColumnWidths(const ColumnWidths &widths)
 {
-    ColumnWidths shown = widths;
-    shown.store(ActiveMessageModel::TickColumn, kTickWidth);
-    m_fitter->setWidths(shown);
+    m_fitter->setWidths(widths);
 }

@@ -64,7 +64,6 @@ void ColumnFitter::setWidths(const ColumnWidths &widths)
 void ColumnFitter::setFixed(int column, int width)
 {
     m_fixed = std::make_pair(column, width);
-    m_widths.store(column, width);
     apply();
 }
 
@@ -87,7 +86,9 @@ void ColumnFitter::applyStored()
     const int count = m_view->horizontalHeader()->count();
     m_widths.extendTo(count);
     for (int c = 0; c < count; ++c) {
-        if (const std::optional<int> width = m_widths.stored(c); width && *width > 0)
+        if (m_fixed && m_fixed->first == c)
+            m_view->setColumnWidth(c, m_fixed->second);
+        else if (const std::optional<int> width = m_widths.stored(c); width && *width > 0)
             m_view->setColumnWidth(c, *width);
     }
     m_applying = false;
@@ -112,7 +113,7 @@ void ColumnFitter::apply()
     for (int c = 0; c < count; ++c) {
         // A stored width of 0 or less would hide the column for good: it fits instead.
         const std::optional<int> width = m_widths.stored(c);
-        if (!width || *width <= 0)
+        if ((!width || *width <= 0) && !(m_fixed && m_fixed->first == c))
             m_view->setColumnWidth(c, ColumnWidths::fitted(contentWidth(c)));
     }
     m_applying = false;

@@ -26,7 +26,8 @@ public:
     ColumnWidths widths() const { return m_widths; }
     // Takes widths as the stored state and shows it at once.
     void setWidths(const ColumnWidths &widths);
-    // column always shows width, reported as stored, whatever is dragged.
+    // column always shows width, whatever is stored or dragged; its stored
+    // width is reported as it came.
     void setFixed(int column, int width);
     // Every column again: stored widths as they are, the others fitted now.
     void apply();
