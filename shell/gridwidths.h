@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QList>
+#include "views/columnwidths.h"
 
 // Column widths (pixels) of the grids outside the record views, and the heights
-// of the two monitoring event panels.
+// of the two monitoring event panels. A column without a stored width fits its content.
 struct GridWidths {
-    QList<int> batteryGrid = QList<int>(8, 64);
-    QList<int> historyGrid = QList<int>(9, 64);
-    QList<int> monitorGrid = QList<int>(9, 64);
-    QList<int> activatingGrid = QList<int>(9, 64);
-    QList<int> deactivatingGrid = QList<int>(9, 64);
-    QList<int> messageGrid = {32, 64, 200, 100, 64, 64, 64, 64, 64};
+    ColumnWidths batteryGrid = ColumnWidths(8);
+    ColumnWidths historyGrid = ColumnWidths(9);
+    ColumnWidths monitorGrid = ColumnWidths(9);
+    ColumnWidths activatingGrid = ColumnWidths(9);
+    ColumnWidths deactivatingGrid = ColumnWidths(9);
+    ColumnWidths messageGrid = ColumnWidths(9);
     int activatingHeight = 125;
     int deactivatingHeight = 125;
 

@@ -17,7 +17,6 @@ const QString kWindow = QStringLiteral("Window");
 const QString kGridConfig = QStringLiteral("Grid_Config");
 const QString kUserMulti = QStringLiteral("User_Multi");
 const QString kUserSingle = QStringLiteral("User_Single");
-constexpr int kRecordGridDefaultWidth = 64;
 constexpr int kPageDirectControl = 5;
 constexpr int kIntMax = std::numeric_limits<int>::max();
 
@@ -77,7 +76,7 @@ const std::array<IntKey, 8> kIntKeys = {{
 
 struct WidthSection {
     QLatin1String name;
-    QList<int> GridWidths::*member;
+    ColumnWidths GridWidths::*member;
 };
 const std::array<WidthSection, 6> kWidthSections = {{
     {QLatin1String("BatteryGrid"), &GridWidths::batteryGrid},
@@ -106,20 +105,27 @@ int readRanged(const IniProfile &ini, const QString &section, const QString &key
     return value >= min && value <= max ? value : fallback;
 }
 
-// A negative width would hide a column for good; it reads as the default.
-QList<int> readWidths(const IniProfile &ini, const QString &section, const QList<int> &defaults)
+// A column whose key is missing or not a width (a negative one would hide the
+// column for good) has no stored width: the grid fits it to its content.
+ColumnWidths readWidths(const IniProfile &ini, const QString &section, qsizetype count)
 {
-    QList<int> widths;
-    widths.reserve(defaults.size());
-    for (qsizetype i = 0; i < defaults.size(); ++i)
-        widths.append(readRanged(ini, section, columnKey(i), defaults.at(i), 0, kIntMax));
+    ColumnWidths widths(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const int width = readRanged(ini, section, columnKey(i), -1, 0, kIntMax);
+        if (width >= 0)
+            widths.store(i, width);
+    }
     return widths;
 }
 
-void writeWidths(IniProfile &ini, const QString &section, const QList<int> &widths)
+// Only stored widths are written, so that the other columns keep fitting their
+// content at the next start; a key already in the file stays as it is.
+void writeWidths(IniProfile &ini, const QString &section, const ColumnWidths &widths)
 {
-    for (qsizetype i = 0; i < widths.size(); ++i)
-        ini.writeInteger(section, columnKey(i), widths.at(i));
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        if (const std::optional<int> width = widths.stored(i))
+            ini.writeInteger(section, columnKey(i), *width);
+    }
 }
 
 WindowSettings readWindow(const IniProfile &ini)
@@ -211,7 +217,7 @@ TavrelSettings SettingsFile::load() const
     s.connections = ConnectionProfiles::read(ini, s.link);
 
     for (const WidthSection &w : kWidthSections)
-        s.gridWidths.*w.member = readWidths(ini, w.name, s.gridWidths.*w.member);
+        s.gridWidths.*w.member = readWidths(ini, w.name, (s.gridWidths.*w.member).size());
     s.window = readWindow(ini);
     s.gridWidths.activatingHeight =
         readRanged(ini, QStringLiteral("ActiveGrid"), QStringLiteral("Height"), s.gridWidths.activatingHeight, 0, kIntMax);
@@ -261,13 +267,20 @@ bool SettingsFile::written(const IniProfile &ini) const
     return false;
 }
 
-QList<int> SettingsFile::readRecordGridWidths(RecordGrid grid, int columnCount) const
+ColumnWidths SettingsFile::readRecordGridWidths(RecordGrid grid, int columnCount) const
 {
     const IniProfile ini = IniProfile::load(m_path);
-    return readWidths(ini, recordGridSection(grid), QList<int>(std::max(columnCount, 0), kRecordGridDefaultWidth));
+    return readWidths(ini, recordGridSection(grid), std::max(columnCount, 0));
 }
 
-bool SettingsFile::saveRecordGridWidths(RecordGrid grid, const QList<int> &widths) const
+bool SettingsFile::windowSizeStored() const
+{
+    const IniProfile ini = IniProfile::load(m_path);
+    const auto stored = [&ini](const QString &key) { return readRanged(ini, kWindow, key, 0, 1, kIntMax) > 0; };
+    return stored(QStringLiteral("Width")) && stored(QStringLiteral("Height"));
+}
+
+bool SettingsFile::saveRecordGridWidths(RecordGrid grid, const ColumnWidths &widths) const
 {
     IniProfile ini = IniProfile::load(m_path);
     writeWidths(ini, recordGridSection(grid), widths);

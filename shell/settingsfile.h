@@ -47,9 +47,12 @@ public:
     bool save(const TavrelSettings &settings, const UserLabels &labels, const UserLabels &labelDefaults,
               const QString &currentFile) const;
 
-    // Widths of the first columnCount columns; 64 where none is stored.
-    QList<int> readRecordGridWidths(RecordGrid grid, int columnCount) const;
-    bool saveRecordGridWidths(RecordGrid grid, const QList<int> &widths) const;
+    // Widths of the first columnCount columns; none where the file holds none.
+    ColumnWidths readRecordGridWidths(RecordGrid grid, int columnCount) const;
+    // Writes the stored widths only; the keys of the other columns stay as they are.
+    bool saveRecordGridWidths(RecordGrid grid, const ColumnWidths &widths) const;
+    // True when section Window gives the main window a width and a height.
+    bool windowSizeStored() const;
 
     GridConfig loadGridConfig() const;
     // Writes the column list of the given layout and all ten visibility keys.

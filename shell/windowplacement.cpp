@@ -27,4 +27,17 @@ QRect frameWithin(const WindowSettings &stored, const QSize &frame, const QRect 
     return {left, top, width, height};
 }
 
+QRect centredWithin(const QSize &wanted, const QSize &minimum, const QSize &frame, const QRect &available)
+{
+    WindowSettings window;
+    window.width = std::max(wanted.width(), minimum.width());
+    window.height = std::max(wanted.height(), minimum.height());
+    window.left = available.left();
+    window.top = available.top();
+    QRect placed = frameWithin(window, frame, available);
+    if (available.isValid())
+        placed.moveCenter(available.center());
+    return placed;
+}
+
 } // namespace WindowPlacement

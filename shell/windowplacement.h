@@ -17,4 +17,9 @@ namespace WindowPlacement {
 // can be.
 QRect frameWithin(const WindowSettings &stored, const QSize &frame, const QRect &available);
 
+// The frame of a window whose client wants the size wanted (what its content
+// needs, at least minimum) when no size is stored: as large as that within the
+// available area, and centred in it.
+QRect centredWithin(const QSize &wanted, const QSize &minimum, const QSize &frame, const QRect &available);
+
 } // namespace WindowPlacement

@@ -5,6 +5,24 @@
 #include <QApplication>
 #include <QPainter>
 
+namespace {
+
+// Text stands 3 pixels from the left edge of its cell and ends 2 before the right one.
+constexpr int kTextLeft = 3;
+constexpr int kTextRight = 2;
+
+QFont messageFont(const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    QFont font = option.font;
+    if (index.data(ActiveMessageModel::BackgroundRole).isValid()) {
+        font.setFamily(index.data(ActiveMessageModel::FontNameRole).toString());
+        font.setPointSize(std::max(1, index.data(ActiveMessageModel::FontSizeRole).toInt()));
+    }
+    return font;
+}
+
+} // namespace
+
 ActiveMessageDelegate::ActiveMessageDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
 {
@@ -17,12 +35,10 @@ void ActiveMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     painter->save();
     QColor fill = pal.color(QPalette::Button);
     QColor ink = pal.color(QPalette::WindowText);
-    QFont font = option.font;
+    const QFont font = messageFont(option, index);
     if (background.isValid()) {
         fill = QColor::fromRgb(QRgb(background.value<Rgb>()));
         ink = QColor::fromRgb(QRgb(index.data(ActiveMessageModel::TextColourRole).value<Rgb>()));
-        font.setFamily(index.data(ActiveMessageModel::FontNameRole).toString());
-        font.setPointSize(std::max(1, index.data(ActiveMessageModel::FontSizeRole).toInt()));
     }
     painter->fillRect(option.rect, fill);
     if (index.column() == ActiveMessageModel::TickColumn) {
@@ -37,7 +53,7 @@ void ActiveMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         QStyle *style = widget ? widget->style() : QApplication::style();
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &box, painter, widget);
     } else {
-        const QRect textRect = option.rect.adjusted(3, 1, -2, 0);
+        const QRect textRect = option.rect.adjusted(kTextLeft, 1, -kTextRight, 0);
         const QFontMetrics metrics(font);
         painter->setFont(font);
         painter->setPen(ink);
@@ -45,4 +61,14 @@ void ActiveMessageDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
                           metrics.elidedText(index.data().toString(), Qt::ElideRight, std::max(textRect.width(), 0)));
     }
     painter->restore();
+}
+
+QSize ActiveMessageDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() == ActiveMessageModel::TickColumn)
+        return size;
+    const int text = QFontMetrics(messageFont(option, index)).horizontalAdvance(index.data().toString());
+    size.setWidth(std::max(size.width(), text + kTextLeft + kTextRight));
+    return size;
 }

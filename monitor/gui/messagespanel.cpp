@@ -3,6 +3,7 @@
 #include "monitor/activemessagemodel.h"
 #include "monitor/gui/activemessagedelegate.h"
 #include "monitor/gui/gridstyle.h"
+#include "views/gui/columnfitter.h"
 #include "views/gui/gridheader.h"
 
 #include <QCheckBox>
@@ -39,9 +40,8 @@ MessagesPanel::MessagesPanel(ActiveMessageModel *model, QWidget *parent)
     m_grid->setItemDelegate(new ActiveMessageDelegate(m_grid));
     m_grid->setFocusPolicy(Qt::NoFocus);
     header->setStretchLastSection(true);
-    header->resizeSection(ActiveMessageModel::TickColumn, kTickWidth);
-    header->resizeSection(ActiveMessageModel::NumberColumn, 64);
-    header->resizeSection(ActiveMessageModel::TextColumn, 200);
+    m_fitter = ColumnFitter::of(m_grid);
+    m_fitter->setFixed(ActiveMessageModel::TickColumn, kTickWidth);
     // The tick column keeps its width whatever the header is dragged to.
     connect(header, &QHeaderView::sectionResized, this, [header](int section, int, int size) {
         if (section == ActiveMessageModel::TickColumn && size != kTickWidth)
@@ -81,18 +81,12 @@ void MessagesPanel::refreshRows()
     }
 }
 
-QList<int> MessagesPanel::columnWidths() const
+ColumnWidths MessagesPanel::columnWidths() const
 {
-    QList<int> widths;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        widths.append(m_grid->columnWidth(c));
-    return widths;
+    return m_fitter->widths();
 }
 
-void MessagesPanel::setColumnWidths(const QList<int> &widths)
+void MessagesPanel::setColumnWidths(const ColumnWidths &widths)
 {
-    for (int c = 1; c < m_model->columnCount() && c < widths.size(); ++c) {
-        if (widths.at(c) > 0)
-            m_grid->setColumnWidth(c, widths.at(c));
-    }
+    m_fitter->setWidths(widths);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/columnwidths.h"
+
 #include <QWidget>
 
 class ActiveMessageModel;
+class ColumnFitter;
 class QCheckBox;
 class QPushButton;
 class QTableView;
@@ -21,9 +24,10 @@ public:
     // Rows follow the model; each row is as high as its message's font needs.
     void refreshRows();
     QTableView *grid() const { return m_grid; }
-    // Column widths as the settings keep them; the tick column stays 32 pixels wide.
-    QList<int> columnWidths() const;
-    void setColumnWidths(const QList<int> &widths);
+    // Column widths as the settings keep them; the tick column stays 32 pixels
+    // wide, the others without a stored width fit their content.
+    ColumnWidths columnWidths() const;
+    void setColumnWidths(const ColumnWidths &widths);
     QCheckBox *selectAllBox() const { return m_selectAll; }
     QPushButton *deactivateButton() const { return m_deactivate; }
     QPushButton *exitButton() const { return m_exit; }
@@ -35,6 +39,7 @@ Q_SIGNALS:
 private:
     ActiveMessageModel *m_model;
     QTableView *m_grid;
+    ColumnFitter *m_fitter;
     QCheckBox *m_selectAll;
     QPushButton *m_deactivate;
     QPushButton *m_exit;

@@ -2,6 +2,7 @@
 
 #include "monitor/groupheights.h"
 #include "monitor/monitorevent.h"
+#include "views/columnwidths.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -70,8 +71,8 @@ public:
     bool sortAscending() const;
     GroupHeights heights() const { return m_heights; }
     void setHeights(const GroupHeights &heights);
-    QList<int> columnWidths(int grid) const; // 0 messages, 1 activating, 2 deactivating
-    void setColumnWidths(int grid, const QList<int> &widths);
+    ColumnWidths columnWidths(int grid) const; // 0 messages, 1 activating, 2 deactivating
+    void setColumnWidths(int grid, const ColumnWidths &widths);
 
     QTableView *messagesGrid() const { return m_grid; }
     EventGroup *group(EventList list) const;
@@ -94,6 +95,7 @@ private:
     void followDrag(int globalY);
     void endDrag(EventList list, int globalY);
     void applyHeights();
+    QTableView *gridOf(int grid) const;
 
     Monitor &m_monitor;
     const QStringList &m_texts;

@@ -1,8 +1,9 @@
 // The monitoring page: the heights of its parts, dragging the group captions
-// and the column widths.
+// and the column widths (columns without a stored width fit their content).
 #include "monitor/gui/monitorpage.h"
 
 #include "monitor/gui/eventgroup.h"
+#include "views/gui/columnfitter.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -69,22 +70,18 @@ void MonitorPage::endDrag(EventList list, int globalY)
     applyHeights();
 }
 
-QList<int> MonitorPage::columnWidths(int grid) const
+QTableView *MonitorPage::gridOf(int grid) const
 {
-    const QTableView *view = grid == 0 ? m_grid : group(grid == 1 ? EventList::Activating : EventList::Deactivating)->grid();
-    QList<int> widths;
-    for (int c = 0; c < view->horizontalHeader()->count(); ++c)
-        widths.append(view->columnWidth(c));
-    return widths;
+    return grid == 0 ? m_grid : group(grid == 1 ? EventList::Activating : EventList::Deactivating)->grid();
 }
 
-void MonitorPage::setColumnWidths(int grid, const QList<int> &widths)
+ColumnWidths MonitorPage::columnWidths(int grid) const
 {
-    QTableView *view = grid == 0 ? m_grid : group(grid == 1 ? EventList::Activating : EventList::Deactivating)->grid();
-    QHeaderView *header = view->horizontalHeader();
-    // Widths for columns that come later (user fields switched on) are kept by the header.
-    for (int c = 0; c < widths.size(); ++c) {
-        if (widths.at(c) > 0 && c < header->count())
-            view->setColumnWidth(c, widths.at(c));
-    }
+    return ColumnFitter::of(gridOf(grid))->widths();
+}
+
+void MonitorPage::setColumnWidths(int grid, const ColumnWidths &widths)
+{
+    // Widths for columns that come later (user fields switched on) are kept for them.
+    ColumnFitter::of(gridOf(grid))->setWidths(widths);
 }

@@ -86,14 +86,10 @@ void MonitorUi::storeSettings(TavrelSettings &s) const
     s.monitorSortAscending = m_page->sortAscending();
     s.gridWidths.activatingHeight = m_page->heights().active;
     s.gridWidths.deactivatingHeight = m_page->heights().deactive;
-    const auto keep = [](QList<int> &stored, const QList<int> &shown) {
-        for (int c = 0; c < shown.size() && c < stored.size(); ++c)
-            stored[c] = shown.at(c);
-    };
-    keep(s.gridWidths.monitorGrid, m_page->columnWidths(0));
-    keep(s.gridWidths.activatingGrid, m_page->columnWidths(1));
-    keep(s.gridWidths.deactivatingGrid, m_page->columnWidths(2));
-    keep(s.gridWidths.messageGrid, m_mode->panel()->columnWidths());
+    s.gridWidths.monitorGrid.takeFrom(m_page->columnWidths(0));
+    s.gridWidths.activatingGrid.takeFrom(m_page->columnWidths(1));
+    s.gridWidths.deactivatingGrid.takeFrom(m_page->columnWidths(2));
+    s.gridWidths.messageGrid.takeFrom(m_mode->panel()->columnWidths());
 }
 
 void MonitorUi::applyTexts()

@@ -78,10 +78,8 @@ void BatteryPage::applyTexts()
 
 void BatteryPage::setUserColumns(const std::array<bool, 5> &visible, const UserLabels &labels)
 {
-    const QList<int> widths = m_grid->columnWidths();
     m_battery.setColumns(ListColumns::battery(visible));
     m_model->setColumns(m_battery.columns(), labels);
-    m_grid->setColumnWidths(widths);
     m_grid->gridHeader()->setSortMark(m_battery.sortColumn(), m_battery.sortAscending());
 }
 

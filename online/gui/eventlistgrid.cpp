@@ -1,6 +1,7 @@
 #include "online/gui/eventlistgrid.h"
 
 #include "online/gui/eventlistmodel.h"
+#include "views/gui/columnfitter.h"
 #include "views/gui/gridheader.h"
 #include "views/gui/gridlook.h"
 
@@ -12,6 +13,7 @@ EventListGrid::EventListGrid(EventListModel *model, QWidget *parent)
     , m_header(new GridHeader(this))
 {
     GridLook::apply(*this, m_header, model);
+    m_fitter = ColumnFitter::of(this);
 
     connect(m_header, &QHeaderView::sectionClicked, this, &EventListGrid::headerClicked);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
@@ -42,16 +44,12 @@ QList<int> EventListGrid::selectedRows() const
     return rows;
 }
 
-QList<int> EventListGrid::columnWidths() const
+ColumnWidths EventListGrid::columnWidths() const
 {
-    QList<int> widths;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        widths << columnWidth(c);
-    return widths;
+    return m_fitter->widths();
 }
 
-void EventListGrid::setColumnWidths(const QList<int> &widths)
+void EventListGrid::setColumnWidths(const ColumnWidths &widths)
 {
-    for (int c = 0; c < m_model->columnCount() && c < widths.size(); ++c)
-        setColumnWidth(c, widths.at(c) > 0 ? widths.at(c) : GridLook::kDefaultColumnWidth);
+    m_fitter->setWidths(widths);
 }

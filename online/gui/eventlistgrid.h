@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/columnwidths.h"
+
 #include <QList>
 #include <QTableView>
 
+class ColumnFitter;
 class EventListModel;
 class GridHeader;
 
@@ -24,8 +27,10 @@ public:
     // The selected rows from top to bottom.
     QList<int> selectedRows() const;
 
-    QList<int> columnWidths() const;
-    void setColumnWidths(const QList<int> &widths);
+    // Stored and dragged widths, also of user columns not shown now; none for
+    // columns that fit their content.
+    ColumnWidths columnWidths() const;
+    void setColumnWidths(const ColumnWidths &widths);
 
 Q_SIGNALS:
     void headerClicked(int column);
@@ -35,4 +40,5 @@ Q_SIGNALS:
 private:
     EventListModel *m_model;
     GridHeader *m_header;
+    ColumnFitter *m_fitter;
 };

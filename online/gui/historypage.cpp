@@ -30,9 +30,7 @@ HistoryPage::HistoryPage(History &history, const QStringList &texts, QWidget *pa
 
 void HistoryPage::setUserColumns(const std::array<bool, 5> &visible, const UserLabels &labels)
 {
-    const QList<int> widths = m_grid->columnWidths();
     m_model->setColumns(ListColumns::history(visible), labels);
-    m_grid->setColumnWidths(widths);
     if (m_sortColumn >= m_model->columnCount())
         m_sortColumn = kTimeColumn;
     m_grid->gridHeader()->setSortMark(m_sortColumn, m_sortAscending);

@@ -234,12 +234,8 @@ void OnlineUi::loadLists()
 void OnlineUi::storeWidths()
 {
     // Columns that are hidden now keep the width stored for them.
-    const auto keep = [](QList<int> &stored, const QList<int> &shown) {
-        for (qsizetype i = 0; i < shown.size() && i < stored.size(); ++i)
-            stored[i] = shown.at(i);
-    };
-    keep(m_context.settings.gridWidths.historyGrid, m_historyPage->grid()->columnWidths());
-    keep(m_context.settings.gridWidths.batteryGrid, m_batteryPage->grid()->columnWidths());
+    m_context.settings.gridWidths.historyGrid.takeFrom(m_historyPage->grid()->columnWidths());
+    m_context.settings.gridWidths.batteryGrid.takeFrom(m_batteryPage->grid()->columnWidths());
 }
 
 void OnlineUi::refreshColumns()

@@ -1,19 +1,58 @@
 // The main window's size, place and state from and to the settings.
 #include "shell/gui/mainwindow.h"
 
+#include "shell/gui/recordviews.h"
 #include "shell/windowplacement.h"
+#include "views/gui/recordgrid.h"
 
-#include <QFileInfo>
+#include <QHeaderView>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace {
+
+// The client size at which the file view shows every column and row of its
+// data, with the window around it as it is now.
+QSize sizeForFileView(const QWidget &window, const QWidget &page, const RecordGrid &grid)
+{
+    const int scrollBar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    const int frame = 2 * grid.frameWidth();
+    const QHeaderView *header = grid.horizontalHeader();
+    const int rows = grid.verticalHeader()->length();
+    const int width = window.width() - page.width() + frame + scrollBar + header->length();
+    const int height = window.height() - page.height() + frame + scrollBar + header->sizeHint().height() + rows;
+    return {width, height};
+}
+
+} // namespace
 
 void MainWindow::applyWindowSettings()
 {
     const WindowSettings &window = m_context.settings.window;
-    if (!m_context.settings.window.width || !QFileInfo::exists(m_context.settingsFile.path())) {
-        // First start: wide enough for the file view's columns, within the screen.
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-        resize(std::min(980, screen.width() * 9 / 10), std::min(640, screen.height() * 9 / 10));
-        move(screen.center() - rect().center());
+    if (!m_context.settingsFile.windowSizeStored()) {
+        const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+        // No stored size: the default size for now; the first file shown then
+        // makes the window as large as its columns and rows need, within the screen.
+        const QSize frame = frameGeometry().size() - size();
+        const QSize least(WindowSettings().width, WindowSettings().height);
+        const QRect placed = WindowPlacement::centredWithin(least, least, frame, available);
+        resize(placed.size() - frame);
+        move(placed.topLeft());
+        connect(
+            m_views, &RecordViews::fileViewFilled, this,
+            [this, least] {
+                if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+                    return;
+                const QRect screenArea = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+                const QSize border = frameGeometry().size() - size();
+                const QSize wanted = sizeForFileView(*this, *m_pageControl->currentWidget(), *m_views->fileGrid);
+                const QRect fitted = WindowPlacement::centredWithin(wanted, least, border, screenArea);
+                resize(fitted.size() - border);
+                move(fitted.topLeft());
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
     if (window.width > 0 && window.height > 0) {

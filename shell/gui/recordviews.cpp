@@ -142,7 +142,7 @@ void RecordViews::fillFileView(const std::shared_ptr<const RecordCells> &cells)
         perRelay() ? SettingsFile::RecordGrid::FileMulti : SettingsFile::RecordGrid::FileSingle;
     // A model reset forgets the header sizes: keep the widths on screen, or
     // take the stored ones when the view comes back or changes its layout.
-    QList<int> widths = fileGrid->columnWidths();
+    ColumnWidths widths = fileGrid->columnWidths();
     if (fileGrid->isHidden() || m_fileWidthsOf != section || widths.size() != kinds.size())
         widths = m_context.settingsFile.readRecordGridWidths(section, int(kinds.size()));
     const int remembered = m_fileModel->positionAt(fileGrid->currentIndex().row());
@@ -156,6 +156,7 @@ void RecordViews::fillFileView(const std::shared_ptr<const RecordCells> &cells)
 
     const int row = m_fileModel->rowOf(remembered > 0 ? remembered : 1);
     fileGrid->selectRow(row >= 0 ? row : std::clamp(previousRow, 0, m_fileModel->rowCount() - 1));
+    Q_EMIT fileViewFilled();
 }
 
 void RecordViews::fillMemoryView(const std::shared_ptr<const RecordCells> &cells)
@@ -163,7 +164,7 @@ void RecordViews::fillMemoryView(const std::shared_ptr<const RecordCells> &cells
     const SettingsFile::RecordGrid section =
         perRelay() ? SettingsFile::RecordGrid::MemoryMulti : SettingsFile::RecordGrid::MemorySingle;
     const QStringList headers = cells->memoryHeaders(m_context.texts, m_context.userLabelList());
-    QList<int> widths = memoryGrid->columnWidths();
+    ColumnWidths widths = memoryGrid->columnWidths();
     if (memoryGrid->isHidden() || m_memoryWidthsOf != section || widths.size() != headers.size())
         widths = m_context.settingsFile.readRecordGridWidths(section, int(headers.size()));
     const int previousRow = std::max(memoryGrid->currentIndex().row(), 0);
@@ -233,7 +234,7 @@ void RecordViews::moveColumn(int from, int to)
     FileViewLayout layout = currentLayout();
     layout.moveColumn(from, to);
     // The width travels with its column.
-    QList<int> widths = fileGrid->columnWidths();
+    ColumnWidths widths = fileGrid->columnWidths();
     if (from >= 0 && to >= 0 && from < widths.size() && to < widths.size())
         widths.move(from, to);
     storeLayout(layout);

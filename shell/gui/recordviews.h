@@ -62,6 +62,8 @@ public:
 Q_SIGNALS:
     // The sort order of the file view changed; the views need a refresh.
     void fileOrderChanged();
+    // The file view shows its rows and columns, with their widths.
+    void fileViewFilled();
     void rowDoubleClicked(RecordGrid *grid, int row);
     // Report a message that the language table holds.
     void errorMessage(const QString &text);

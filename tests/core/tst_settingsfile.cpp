@@ -125,6 +125,8 @@ private Q_SLOTS:
     void lastFileNeedsCurrentFile();
     void windowState_data();
     void windowState();
+    void windowSizeStored_data();
+    void windowSizeStored();
     void recordGridWidths();
     void columnList_data();
     void columnList();
@@ -194,14 +196,16 @@ void TestSettingsFile::defaultsWithoutFile()
     QCOMPARE(s.historyLength, 100);
     QCOMPARE(s.batteryMonitorLevel, 3);
     QCOMPARE(s.connections, defaultProfileOnly());
-    QCOMPARE(s.gridWidths.messageGrid, QList<int>({32, 64, 200, 100, 64, 64, 64, 64, 64}));
-    QCOMPARE(s.gridWidths.batteryGrid, QList<int>(8, 64));
+    // No stored width: every column fits its content.
+    QCOMPARE(s.gridWidths.messageGrid, ColumnWidths(9));
+    QCOMPARE(s.gridWidths.batteryGrid, ColumnWidths(8));
     QCOMPARE(s.gridWidths.activatingHeight, 125);
     QCOMPARE(s.window, WindowSettings({710, 550, 150, 190, WindowSettings::Normal}));
 
     QCOMPARE(settings.readLanguage(), QStringLiteral("US"));
     QCOMPARE(settings.readUserLabels(kEnglishLabels), kEnglishLabels);
-    QCOMPARE(settings.readRecordGridWidths(SettingsFile::RecordGrid::FileMulti, 25), QList<int>(25, 64));
+    QCOMPARE(settings.readRecordGridWidths(SettingsFile::RecordGrid::FileMulti, 25), ColumnWidths(25));
+    QVERIFY(!settings.windowSizeStored());
     const GridConfig grid = settings.loadGridConfig();
     QCOMPARE(grid.singleRelayColumns.toText().left(30), QStringLiteral("12,7,8,9,10,11,0,1,2,3,4,5,6,1"));
     QCOMPARE(grid.visibleUserFields(false), 5);
@@ -309,7 +313,10 @@ void TestSettingsFile::valueOfWrongForm_data()
     const Read ipPort = [](const TavrelSettings &s) { return s.link.ipPort; };
     const Read state = [](const TavrelSettings &s) { return QString::number(s.window.state); };
     const Read width = [](const TavrelSettings &s) { return QString::number(s.window.width); };
-    const Read column = [](const TavrelSettings &s) { return QString::number(s.gridWidths.messageGrid.at(2)); };
+    const Read column = [](const TavrelSettings &s) {
+        const std::optional<int> width = s.gridWidths.messageGrid.stored(2);
+        return width ? QString::number(*width) : QStringLiteral("none");
+    };
 
     QTest::newRow("integer with letters") << "[Setup]\nComNumber=12abc" << comNumber << "1";
     QTest::newRow("integer empty") << "[Setup]\nComNumber=" << comNumber << "1";
@@ -332,7 +339,10 @@ void TestSettingsFile::valueOfWrongForm_data()
     QTest::newRow("window state 3") << "[Window]\nState=3" << state << "0";
     QTest::newRow("window state maximised") << "[Window]\nState=1" << state << "1";
     QTest::newRow("window width 0") << "[Window]\nWidth=0" << width << "710";
-    QTest::newRow("negative column width") << "[MessageGrid]\nCol3=-4" << column << "200";
+    QTest::newRow("negative column width") << "[MessageGrid]\nCol3=-4" << column << "none";
+    QTest::newRow("column width of letters") << "[MessageGrid]\nCol3=wide" << column << "none";
+    QTest::newRow("column width 0") << "[MessageGrid]\nCol3=0" << column << "0";
+    QTest::newRow("column width") << "[MessageGrid]\nCol3=250" << column << "250";
     QTest::newRow("key before any section") << "ComNumber=5\n[Setup]" << comNumber << "1";
 }
 
@@ -538,20 +548,56 @@ void TestSettingsFile::windowState()
     QCOMPARE(settings.load().window, expected);
 }
 
+void TestSettingsFile::windowSizeStored_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("no file") << QString() << false;
+    QTest::newRow("width and height") << "[Window]\nWidth=800\nHeight=600" << true;
+    QTest::newRow("width only") << "[Window]\nWidth=800\nState=0" << false;
+    QTest::newRow("width 0") << "[Window]\nWidth=0\nHeight=600" << false;
+    QTest::newRow("height of letters") << "[Window]\nWidth=800\nHeight=tall" << false;
+    QTest::newRow("maximised only") << "[Window]\nState=1" << false;
+}
+
+// Without a stored size the main window sizes itself to the file it shows.
+void TestSettingsFile::windowSizeStored()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, stored);
+    if (!file.isNull())
+        writeIni(file);
+    QCOMPARE(SettingsFile(iniPath()).windowSizeStored(), stored);
+}
+
 void TestSettingsFile::recordGridWidths()
 {
     const SettingsFile settings(iniPath());
     using G = SettingsFile::RecordGrid;
     QVERIFY(settings.saveRecordGridWidths(G::FileSingle, {10, 20, 30}));
     QVERIFY(settings.saveRecordGridWidths(G::MemoryMulti, {40}));
-    QCOMPARE(settings.readRecordGridWidths(G::FileSingle, 5), QList<int>({10, 20, 30, 64, 64}));
-    QCOMPARE(settings.readRecordGridWidths(G::FileMulti, 2), QList<int>({64, 64}));
-    QCOMPARE(settings.readRecordGridWidths(G::MemoryMulti, 1), QList<int>({40}));
-    QCOMPARE(settings.readRecordGridWidths(G::MemorySingle, 1), QList<int>({64}));
+    ColumnWidths fileSingle = {10, 20, 30};
+    fileSingle.extendTo(5);
+    QCOMPARE(settings.readRecordGridWidths(G::FileSingle, 5), fileSingle);
+    QCOMPARE(settings.readRecordGridWidths(G::FileMulti, 2), ColumnWidths(2));
+    QCOMPARE(settings.readRecordGridWidths(G::MemoryMulti, 1), ColumnWidths({40}));
+    QCOMPARE(settings.readRecordGridWidths(G::MemorySingle, 1), ColumnWidths(1));
+
+    // Only stored widths are written: a column that fits its content gets no key,
+    // and a key already in the file is neither changed nor dropped.
+    ColumnWidths some(4);
+    some.store(1, 90);
+    QVERIFY(settings.saveRecordGridWidths(G::FileSingle, some));
+    ColumnWidths expected = {10, 90, 30};
+    expected.extendTo(4);
+    QCOMPARE(settings.readRecordGridWidths(G::FileSingle, 4), expected);
+    QVERIFY(settings.saveRecordGridWidths(G::MemorySingle, ColumnWidths(6)));
     const QStringList lines = iniLines();
     QVERIFY(lines.contains(QStringLiteral("[UserGrid_Single]")));
     QVERIFY(lines.contains(QStringLiteral("[MemGrid_Multi]")));
     QVERIFY(lines.contains(QStringLiteral("Col3=30")));
+    QVERIFY(!lines.contains(QStringLiteral("Col4=64")));
+    QVERIFY(!lines.contains(QStringLiteral("[MemGrid_Single]")));
 }
 
 void TestSettingsFile::columnList_data()

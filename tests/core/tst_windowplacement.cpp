@@ -52,6 +52,25 @@ private Q_SLOTS:
         QCOMPARE(WindowPlacement::frameWithin(window, frame, QRect(0, 30, 1280, 870)), placed);
     }
 
+    void centredWithin_data()
+    {
+        // The client size the file view needs, at least 710 x 550, on the screen of
+        // 1280 x 870 below a 30-pixel panel; the frame adds 10 x 40.
+        QTest::addColumn<QSize>("wanted");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("fits") << QSize(900, 600) << QRect(185, 145, 910, 640);
+        QTest::newRow("smaller than the least size") << QSize(300, 200) << QRect(280, 170, 720, 590);
+        QTest::newRow("wider than the screen") << QSize(3000, 600) << QRect(0, 145, 1280, 640);
+        QTest::newRow("taller than the screen") << QSize(900, 5000) << QRect(185, 30, 910, 870);
+        QTest::newRow("largest int") << QSize(INT_MAX, INT_MAX) << QRect(0, 30, 1280, 870);
+    }
+    void centredWithin()
+    {
+        QFETCH(QSize, wanted);
+        QFETCH(QRect, placed);
+        QCOMPARE(WindowPlacement::centredWithin(wanted, QSize(710, 550), QSize(10, 40), QRect(0, 30, 1280, 870)), placed);
+    }
+
     // Without a screen the stored place stays, within what a window can be.
     void withoutScreen()
     {

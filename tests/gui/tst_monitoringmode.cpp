@@ -11,6 +11,7 @@
 #include "monitor/soundplan.h"
 #include "monitor/soundworker.h"
 #include "shell/languagetable.h"
+#include "views/columnwidths.h"
 
 #include <QCheckBox>
 #include <QImage>
@@ -176,6 +177,32 @@ private Q_SLOTS:
         QCOMPARE(m_mode->reception().activeCount(), 0);
         QVERIFY(!m_mode->windowOf(0));
         QVERIFY(m_sounds->waitIdle(5000));
+    }
+
+    // The panel's columns show a message whole, in its font, up to the widest a
+    // fitted column gets; the tick column keeps its width.
+    void activeMessageColumnsShowTheirText()
+    {
+        MonitorMessage panic = m_monitor.message(0);
+        panic.text = QStringLiteral("Panic in flat 1 on the second floor, call the caretaker and the police");
+        m_monitor.updateMessage(0, panic);
+        m_host.online = true;
+        m_mode->enter();
+        m_mode->receive(QStringLiteral("C41A2B3"), QStringLiteral("1"));
+        QTableView *grid = m_mode->panel()->grid();
+        QCOMPARE(grid->model()->rowCount(), 1);
+        const auto needed = [grid](int column) {
+            const QModelIndex index = grid->model()->index(0, column);
+            QFont font(index.data(ActiveMessageModel::FontNameRole).toString());
+            font.setPointSize(index.data(ActiveMessageModel::FontSizeRole).toInt());
+            return std::min(QFontMetrics(font).horizontalAdvance(index.data().toString()), ColumnWidths::kFitMaximum);
+        };
+        QVERIFY(needed(ActiveMessageModel::TextColumn) > 200);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->columnWidth(ActiveMessageModel::TextColumn) >= needed(ActiveMessageModel::TextColumn),
+                                 5000);
+        QVERIFY(grid->columnWidth(ActiveMessageModel::TextColumn) <= ColumnWidths::kFitMaximum);
+        QVERIFY(grid->columnWidth(ActiveMessageModel::NumberColumn) >= needed(ActiveMessageModel::NumberColumn));
+        QCOMPARE(grid->columnWidth(ActiveMessageModel::TickColumn), 32);
     }
 
     void eventRaisesColouredWindow()

@@ -9,7 +9,7 @@ class QTableView;
 // a header whose columns the user sizes by dragging.
 namespace GridLook {
 
-// A column's width when none is stored for it.
+// A column's width until the grid has measured its content.
 inline constexpr int kDefaultColumnWidth = 64;
 
 void apply(QTableView &view, GridHeader *header, QAbstractItemModel *model);

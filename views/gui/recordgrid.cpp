@@ -1,5 +1,6 @@
 #include "views/gui/recordgrid.h"
 
+#include "views/gui/columnfitter.h"
 #include "views/gui/gridheader.h"
 #include "views/gui/gridlook.h"
 #include "views/recordtablemodel.h"
@@ -12,6 +13,7 @@ RecordGrid::RecordGrid(RecordTableModel *model, bool movableColumns, QWidget *pa
     , m_header(new GridHeader(this))
 {
     GridLook::apply(*this, m_header, model);
+    m_fitter = ColumnFitter::of(this);
     setTextElideMode(Qt::ElideRight);
     setShowGrid(true);
     setTabKeyNavigation(false);
@@ -67,18 +69,12 @@ int RecordGrid::currentPosition() const
     return current.isValid() ? m_model->positionAt(current.row()) : 0;
 }
 
-QList<int> RecordGrid::columnWidths() const
+ColumnWidths RecordGrid::columnWidths() const
 {
-    QList<int> widths;
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        widths.append(columnWidth(c));
-    return widths;
+    return m_fitter->widths();
 }
 
-void RecordGrid::setColumnWidths(const QList<int> &widths)
+void RecordGrid::setColumnWidths(const ColumnWidths &widths)
 {
-    for (int c = 0; c < m_model->columnCount() && c < widths.size(); ++c) {
-        if (widths.at(c) > 0)
-            setColumnWidth(c, widths.at(c));
-    }
+    m_fitter->setWidths(widths);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "views/columnwidths.h"
+
 #include <QList>
 #include <QTableView>
 
+class ColumnFitter;
 class GridHeader;
 class RecordTableModel;
 
@@ -26,8 +29,9 @@ public:
     // Memory position of the current row, or 0.
     int currentPosition() const;
 
-    QList<int> columnWidths() const;
-    void setColumnWidths(const QList<int> &widths);
+    // Stored and dragged widths; none for columns that fit their content.
+    ColumnWidths columnWidths() const;
+    void setColumnWidths(const ColumnWidths &widths);
 
 Q_SIGNALS:
     // The user clicked a header section (press and release without a move).
@@ -40,5 +44,6 @@ Q_SIGNALS:
 private:
     RecordTableModel *m_model;
     GridHeader *m_header;
+    ColumnFitter *m_fitter;
     bool m_undoingMove = false;
 };
