@@ -95,7 +95,9 @@ void historyFigures(const QString &dir)
 
     History history(path);
     history.setCapacity(kHistoryEntries);
-    std::printf("  load                          %8.2f ms\n", measure([&] { history.load(); }, 3));
+    const double load = measure([&] { history.load(); });
+    std::printf("  load                          %8.2f ms (%.0f MB/s; goal < 40 ms)\n", load,
+                double(bytes.size()) / 1e3 / load);
 
     const std::pair<const char *, ListField> columns[] = {
         {"serial", ListField::Serial}, {"button", ListField::Button}, {"time", ListField::Time},
@@ -124,15 +126,25 @@ void historyFigures(const QString &dir)
     }
     std::printf("  sort, slowest column          %8.2f ms wall %8.2f ms cpu  (goal < 100 ms)\n", worst, worstCpu);
 
-    history.load();
     const RecordList records;
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const double c0 = threadCpuMs();
-        history.add(randomSerial(g), QStringLiteral("8"), false, records);
-        std::printf("  first add after a load/sort   %8.2f ms wall %8.2f ms cpu  (every entry encoded again)\n",
-                    double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - c0);
+    // The first add after a load, and after a sort that moved entries: medians of 5.
+    for (const bool sorted : {false, true}) {
+        QList<double> times;
+        QList<double> cpu;
+        for (int run = 0; run < 5; ++run) {
+            history.load();
+            if (sorted)
+                history.sort(ListField::User1, run % 2 == 0);
+            QElapsedTimer timer;
+            timer.start();
+            const double c0 = threadCpuMs();
+            history.add(randomSerial(g), QStringLiteral("8"), false, records);
+            cpu << threadCpuMs() - c0;
+            times << double(timer.nsecsElapsed()) / 1e6;
+            history.store().finish(QDeadlineTimer(ListStore::kFinishMs));
+        }
+        std::printf("  first add after a %-4s        %8.2f ms wall %8.2f ms cpu  (goal < 30 ms)\n",
+                    sorted ? "sort" : "load", median(times), median(cpu));
     }
     QList<double> adds;
     QList<double> addsCpu;
