@@ -69,20 +69,21 @@ void History::save()
     m_store.store(m_stored);
 }
 
-HistoryEntry History::parseLine(QStringView line, bool &timeOk)
+HistoryEntry History::parseLine(QByteArrayView line, TextPool &texts, bool &timeOk, bool &asWritten)
 {
-    using EventListFile::field;
     HistoryEntry e;
-    const QList<QStringView> f = EventListFile::splitFields(line, kMaxFields);
-    e.serial = field(f, 1).toString();
-    e.button = field(f, 2).toString();
-    timeOk = EventListFile::takeTime(f, e.time);
-    e.lowBattery = field(f, 4) == QLatin1String("1");
-    e.user.userId = EventListFile::numberOr0(field(f, 5));
-    e.user.user1 = field(f, 6).toString();
-    e.user.user2 = field(f, 7).toString();
-    e.user.user3 = field(f, 8).toString();
-    e.user.user4 = field(f, 9).toString();
+    const LineFields f(line, kMaxFields);
+    asWritten = asWritten && f.complete();
+    e.serial = texts.take(f.at(1));
+    e.button = texts.take(f.at(2));
+    timeOk = EventListFile::takeTime(f, e.time, &asWritten);
+    e.lowBattery = f.at(4) == "1";
+    asWritten = asWritten && (e.lowBattery || f.at(4) == "0");
+    e.user.userId = EventListFile::numberOr0(f.at(5), &asWritten);
+    e.user.user1 = texts.take(f.at(6));
+    e.user.user2 = texts.take(f.at(7));
+    e.user.user3 = texts.take(f.at(8));
+    e.user.user4 = texts.take(f.at(9));
     return e;
 }
 
@@ -92,7 +93,9 @@ std::optional<EventListFile::Stop> History::load()
     m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
     EventListFile::Loaded<HistoryEntry> loaded = EventListFile::loadEntries<HistoryEntry>(path(), parseLine);
     m_entries = std::move(loaded.entries);
-    m_storedValid = false;
+    // A file as a store writes it is what the next add puts its line in front of.
+    m_storedValid = !loaded.asWritten.isNull();
+    m_stored = std::move(loaded.asWritten);
     m_current = -1;
     m_store.loaded(loaded.stop);
     Q_EMIT changed();
