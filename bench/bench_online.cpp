@@ -95,9 +95,18 @@ void historyFigures(const QString &dir)
 
     History history(path);
     history.setCapacity(kHistoryEntries);
-    const double load = measure([&] { history.load(); });
-    std::printf("  load                          %8.2f ms (%.0f MB/s; goal < 40 ms)\n", load,
-                double(bytes.size()) / 1e3 / load);
+    QList<double> loads;
+    QList<double> loadsCpu;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double c0 = threadCpuMs();
+        history.load();
+        loadsCpu << threadCpuMs() - c0;
+        loads << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::printf("  load                          %8.2f ms wall %8.2f ms cpu (%.0f MB/s; goal < 40 ms)\n", median(loads),
+                median(loadsCpu), double(bytes.size()) / 1e3 / median(loads));
 
     const std::pair<const char *, ListField> columns[] = {
         {"serial", ListField::Serial}, {"button", ListField::Button}, {"time", ListField::Time},

@@ -3,6 +3,9 @@
 #include "online/eventdecoding.h"
 #include "online/eventlistfile.h"
 
+#include <algorithm>
+#include <numeric>
+
 History::History(const QString &path, QObject *parent)
     : QObject(parent)
     , m_store(path)
@@ -159,9 +162,44 @@ void History::sort(ListField field, bool ascending)
             return userFieldKey(e.user, field);
         }
     };
+    // The order is found for the places in the list, so that the lines already
+    // stored can follow their entries instead of every entry being written again.
+    const qsizetype n = m_entries.size();
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
     bool moved = false;
-    m_current = ListSort::sort(m_entries, key, ascending, m_current, &moved);
-    if (moved)
-        m_storedValid = false;
+    m_current = ListSort::sort(order, [this, &key](int i) { return key(m_entries.at(i)); }, ascending, m_current, &moved);
+    if (!moved) {
+        Q_EMIT changed();
+        return;
+    }
+    if (m_storedValid) {
+        QList<qsizetype> starts;
+        starts.reserve(n + 1);
+        for (qsizetype at = 0; at < m_stored.size();) {
+            starts.append(at);
+            const qsizetype lineEnd = m_stored.indexOf('\n', at);
+            at = lineEnd < 0 ? m_stored.size() : lineEnd + 1;
+        }
+        starts.append(m_stored.size());
+        // One line per entry, as stored; anything else is written again at the next store.
+        m_storedValid = starts.size() == n + 1;
+        if (m_storedValid) {
+            QByteArray bytes(m_stored.size(), Qt::Uninitialized);
+            char *out = bytes.data();
+            for (const int i : std::as_const(order))
+                out = std::copy(m_stored.constData() + starts.at(i), m_stored.constData() + starts.at(i + 1), out);
+            m_stored = std::move(bytes);
+        }
+    }
+    // With room in front for the adds that follow.
+    constexpr qsizetype room = 64;
+    QList<HistoryEntry> sorted;
+    sorted.reserve(room + n);
+    sorted.resize(room);
+    for (const int i : std::as_const(order))
+        sorted.append(std::move(m_entries[i]));
+    sorted.remove(0, room);
+    m_entries = std::move(sorted);
     Q_EMIT changed();
 }
