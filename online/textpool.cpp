@@ -2,21 +2,37 @@
 
 #include "model/cp1250.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 namespace {
 
-// A pool this full stops taking new texts: a file of mostly different texts
-// gains nothing from it.
-constexpr std::size_t kMaxTexts = std::size_t(1) << 16;
+// A pool this full stops taking new texts: texts that repeat show up early, a
+// file of mostly different texts gains nothing from more, and a small table
+// stays in the processor's cache.
+constexpr std::size_t kMaxTexts = 4096;
 
+std::uint64_t mix(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return h;
+}
+
+// The texts are short: eight bytes at a time.
 std::size_t hashOf(QByteArrayView bytes)
 {
-    // FNV-1a: the texts are short.
-    std::uint64_t h = 14695981039346656037ull;
-    for (const char c : bytes) {
-        h ^= static_cast<unsigned char>(c);
-        h *= 1099511628211ull;
+    std::uint64_t h = std::uint64_t(bytes.size()) * 0x9e3779b97f4a7c15ull;
+    const char *p = bytes.data();
+    qsizetype left = bytes.size();
+    for (; left > 0; p += 8, left -= 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, p, std::size_t(std::min<qsizetype>(left, 8)));
+        h = mix(h ^ word) + 0x9e3779b97f4a7c15ull;
     }
-    return std::size_t(h ^ (h >> 29));
+    return std::size_t(mix(h));
 }
 
 } // namespace
@@ -31,18 +47,19 @@ QString TextPool::take(QByteArrayView bytes)
     if (bytes.isEmpty())
         return QString();
     const std::size_t mask = m_slots.size() - 1;
-    std::size_t i = hashOf(bytes) & mask;
+    const std::size_t hash = hashOf(bytes);
+    std::size_t i = hash & mask;
     for (;; i = (i + 1) & mask) {
         Slot &slot = m_slots[i];
         if (slot.text.isNull())
             break;
-        if (slot.bytes == bytes)
+        if (slot.hash == hash && slot.bytes == bytes)
             return slot.text;
     }
     QString text = Cp1250::decode(bytes);
     if (m_used >= kMaxTexts)
         return text;
-    m_slots[i] = {bytes, text};
+    m_slots[i] = {hash, bytes, text};
     if (++m_used * 2 > m_slots.size())
         grow();
     return text;
@@ -56,7 +73,7 @@ void TextPool::grow()
     for (Slot &slot : old) {
         if (slot.text.isNull())
             continue;
-        std::size_t i = hashOf(slot.bytes) & mask;
+        std::size_t i = slot.hash & mask;
         while (!m_slots[i].text.isNull())
             i = (i + 1) & mask;
         m_slots[i] = std::move(slot);

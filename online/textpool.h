@@ -21,6 +21,7 @@ public:
 
 private:
     struct Slot {
+        std::size_t hash = 0;
         QByteArrayView bytes;
         QString text;
     };
