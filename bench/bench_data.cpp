@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -27,18 +28,41 @@ namespace {
 
 const QString kDataDir = QStringLiteral(TAVREL_DATA_DIR);
 
-// Median wall time of a few runs, in milliseconds.
-double measure(const std::function<void()> &work, int runs = 5)
+// Processor time of this thread in milliseconds: what the work costs when the
+// machine is shared (wall time is what the goals are set in).
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+struct Time {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Median wall and processor time of a few runs, in milliseconds.
+Time measureBoth(const std::function<void()> &work, int runs = 5)
 {
     QList<double> times;
+    QList<double> cpu;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
+        const double c0 = threadCpuMs();
         work();
+        cpu.append(threadCpuMs() - c0);
         times.append(double(timer.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    std::sort(cpu.begin(), cpu.end());
+    return {times.at(times.size() / 2), cpu.at(cpu.size() / 2)};
+}
+
+double measure(const std::function<void()> &work, int runs = 5)
+{
+    return measureBoth(work, runs).wall;
 }
 
 // The type with the longest record in Rx.def.
@@ -58,7 +82,8 @@ QString longestType()
 }
 
 struct Figures {
-    double open = 0, save = 0, decode = 0, encode = 0, exportXls = 0;
+    Time open, save, exportXls;
+    double decode = 0, encode = 0;
     QList<std::pair<int, double>> sorts;
 };
 
@@ -90,10 +115,10 @@ Figures run(const QString &typeId, int count, const QString &dir)
         r.codePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
     }
     const QString file = dir + QStringLiteral("/bench.tvd");
-    f.save = measure([&] { DataFile::write(file, memory, list); });
+    f.save = measureBoth([&] { DataFile::write(file, memory, list); });
 
     DataFile::ReadResult read;
-    f.open = measure([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, ReceiverType()); });
+    f.open = measureBoth([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, ReceiverType()); });
     if (!read.ok) {
         std::fprintf(stderr, "reading the benchmark file failed\n");
         return f;
@@ -115,11 +140,11 @@ Figures run(const QString &typeId, int count, const QString &dir)
         headers.append(RecordCells::fileHeader(kind, QStringList(310, QStringLiteral("T")), {}));
     RecordTableModel view(RecordTableModel::Kind::File, decoded);
     view.fillFile(cells, kinds, headers, 1, true);
-    f.exportXls = measure([&] {
+    f.exportXls = measureBoth([&] {
         SylkWriter writer(dir + QStringLiteral("/bench.xls"));
         GridExport::writeRecordView(writer, view);
         writer.finish();
-    }, 3);
+    });
     return f;
 }
 
@@ -132,21 +157,26 @@ int main(int argc, char *argv[])
     const QString typeId = longestType();
     const int full = 9999;
     const int half = 4999;
-    std::printf("record type %s, median of 5 runs (export: 3), milliseconds\n", qPrintable(typeId));
+    std::printf("record type %s, median of 5 runs, milliseconds (processor time of the thread in brackets)\n",
+                qPrintable(typeId));
     const Figures a = run(typeId, half, dir.path());
     const Figures b = run(typeId, full, dir.path());
     std::printf("%-28s %10s %10s %8s\n", "operation", "4999 rec", "9999 rec", "ratio");
     const auto row = [](const char *name, double x, double y) {
         std::printf("%-28s %10.2f %10.2f %8.2f\n", name, x, y, x > 0 ? y / x : 0.0);
     };
-    row("open (read + decode)", a.open, b.open);
-    row("save (encode + write)", a.save, b.save);
+    const auto timed = [](const char *name, Time x, Time y) {
+        std::printf("%-28s %10.2f %10.2f %8.2f   (%.2f, %.2f)\n", name, x.wall, y.wall, x.wall > 0 ? y.wall / x.wall : 0.0,
+                    x.cpu, y.cpu);
+    };
+    timed("open (read + decode)", a.open, b.open);
+    timed("save (encode + write + sync)", a.save, b.save);
     row("decode", a.decode, b.decode);
     row("encode", a.encode, b.encode);
     for (qsizetype i = 0; i < a.sorts.size(); ++i) {
         const QByteArray name = "file view order, kind " + QByteArray::number(a.sorts.at(i).first);
         row(name.constData(), a.sorts.at(i).second, b.sorts.at(i).second);
     }
-    row("SYLK export of file view", a.exportXls, b.exportXls);
+    timed("SYLK export of file view", a.exportXls, b.exportXls);
     return 0;
 }

@@ -95,7 +95,18 @@ void historyFigures(const QString &dir)
 
     History history(path);
     history.setCapacity(kHistoryEntries);
-    std::printf("  load                          %8.2f ms\n", measure([&] { history.load(); }, 3));
+    QList<double> loads;
+    QList<double> loadsCpu;
+    for (int run = 0; run < 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const double c0 = threadCpuMs();
+        history.load();
+        loadsCpu << threadCpuMs() - c0;
+        loads << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::printf("  load                          %8.2f ms wall %8.2f ms cpu (%.0f MB/s; goal < 40 ms)\n", median(loads),
+                median(loadsCpu), double(bytes.size()) / 1e3 / median(loads));
 
     const std::pair<const char *, ListField> columns[] = {
         {"serial", ListField::Serial}, {"button", ListField::Button}, {"time", ListField::Time},
@@ -124,15 +135,25 @@ void historyFigures(const QString &dir)
     }
     std::printf("  sort, slowest column          %8.2f ms wall %8.2f ms cpu  (goal < 100 ms)\n", worst, worstCpu);
 
-    history.load();
     const RecordList records;
-    {
-        QElapsedTimer timer;
-        timer.start();
-        const double c0 = threadCpuMs();
-        history.add(randomSerial(g), QStringLiteral("8"), false, records);
-        std::printf("  first add after a load/sort   %8.2f ms wall %8.2f ms cpu  (every entry encoded again)\n",
-                    double(timer.nsecsElapsed()) / 1e6, threadCpuMs() - c0);
+    // The first add after a load, and after a sort that moved entries: medians of 5.
+    for (const bool sorted : {false, true}) {
+        QList<double> times;
+        QList<double> cpu;
+        for (int run = 0; run < 5; ++run) {
+            history.load();
+            if (sorted)
+                history.sort(ListField::User1, run % 2 == 0);
+            QElapsedTimer timer;
+            timer.start();
+            const double c0 = threadCpuMs();
+            history.add(randomSerial(g), QStringLiteral("8"), false, records);
+            cpu << threadCpuMs() - c0;
+            times << double(timer.nsecsElapsed()) / 1e6;
+            history.store().finish(QDeadlineTimer(ListStore::kFinishMs));
+        }
+        std::printf("  first add after a %-4s        %8.2f ms wall %8.2f ms cpu  (goal < 30 ms)\n",
+                    sorted ? "sort" : "load", median(times), median(cpu));
     }
     QList<double> adds;
     QList<double> addsCpu;

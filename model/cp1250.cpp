@@ -44,7 +44,7 @@ const std::array<char, 0x10000> &reverseTable()
 
 namespace Cp1250 {
 
-QString decode(const QByteArray &bytes)
+QString decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
@@ -53,6 +53,12 @@ QString decode(const QByteArray &bytes)
         *out++ = QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
     }
     return text;
+}
+
+QChar decodeByte(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
 }
 
 char encodeUnit(char16_t unit)

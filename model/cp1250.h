@@ -1,14 +1,17 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Conversion between Unicode and the single-byte code page 1250 that every
 // text file of the suite uses. Characters the code page lacks become '?'.
 namespace Cp1250 {
 
-QString decode(const QByteArray &bytes);
+QString decode(QByteArrayView bytes);
 QByteArray encode(const QString &text);
+// The character of one byte.
+QChar decodeByte(char byte);
 // The byte of one UTF-16 code unit; '?' where the code page has none.
 char encodeUnit(char16_t unit);
 

@@ -1,12 +1,17 @@
 #include "model/datafile.h"
 
+#include "model/cp1250.h"
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
+#include "model/safefilewriter.h"
 #include "model/singleline.h"
 #include "model/textfile.h"
 
 #include <QHash>
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <optional>
 
 namespace DataFile {
@@ -40,10 +45,9 @@ struct Header {
     UserMessage failure;
 };
 
-Header readHeader(const QStringList &lines, const QString &rxDefPath)
+Header readHeader(const QString &typeId, QStringView countText, const QString &rxDefPath)
 {
     Header header;
-    const QString typeId = lines.value(0);
     const RxDefinitions::LoadResult loaded = RxDefinitions::loadForDataFile(rxDefPath, typeId, header.device);
     if (loaded.status == RxDefinitions::LoadStatus::Failed) {
         header.failure = loaded.message;
@@ -53,38 +57,87 @@ Header readHeader(const QStringList &lines, const QString &rxDefPath)
         header.failure = entry(85);
         return header;
     }
-    if (!parseDecimal(lines.value(1), header.count) || header.count < 0)
+    if (!parseDecimal(countText, header.count) || header.count < 0)
         header.failure = entry(82);
     return header;
 }
 
+// The lines of a file's bytes as TextFile::splitLines cuts them: at LF, without the
+// CR before it; past the last line, empty lines.
+class LineCursor
+{
+public:
+    explicit LineCursor(QByteArrayView bytes) : m_bytes(bytes) {}
+    bool atEnd() const { return m_at >= m_bytes.size(); }
+    QByteArrayView next()
+    {
+        if (atEnd())
+            return {};
+        const qsizetype start = m_at;
+        qsizetype end = m_bytes.indexOf('\n', start);
+        m_at = end < 0 ? m_bytes.size() : end + 1;
+        if (end < 0)
+            end = m_bytes.size();
+        if (end > start && m_bytes.at(end - 1) == '\r')
+            --end;
+        return m_bytes.sliced(start, end - start);
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+};
+
+// A number field of a comment line as parseDecimal reads its text; short fields
+// are decoded on the stack.
+bool parseDecimalBytes(QByteArrayView bytes, int &value)
+{
+    char16_t units[32];
+    if (bytes.size() > qsizetype(std::size(units)))
+        return parseDecimal(Cp1250::decode(bytes), value);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        units[i] = Cp1250::decodeByte(bytes.at(i)).unicode();
+    return parseDecimal(QStringView(units, bytes.size()), value);
+}
+
 // Reads the comment and type lines of records 1..count into list; returns true
 // when every position and user number was well formed.
-bool readCommentLines(const QStringList &lines, int count, RecordList &list)
+bool readCommentLines(LineCursor &lines, int count, RecordList &list)
 {
     bool wellFormed = true;
-    qsizetype line = 3;
-    for (int i = 1; i <= count && line < lines.size() && i < list.size(); ++i) {
+    for (int i = 1; i <= count && !lines.atEnd() && i < list.size(); ++i) {
         UserRecord &record = list[i];
-        const QString &comment = lines.at(line++);
+        const QByteArrayView comment = lines.next();
         int position = 0;
-        QString number = comment.left(4);
-        number.remove(QLatin1Char(' '));
-        if (!parseDecimal(number, position) || position != i)
+        char number[4];
+        qsizetype digits = 0;
+        for (const char c : comment.first(std::min<qsizetype>(4, comment.size()))) {
+            if (c != ' ')
+                number[digits++] = c;
+        }
+        if (!parseDecimalBytes(QByteArrayView(number, digits), position) || position != i)
             wellFormed = false;
-        const QStringList parts = comment.mid(4).split(QLatin1Char('#'));
-        // The text after the last "#" is not a field, so only parts.size() - 1 fields are complete.
-        const qsizetype complete = parts.size() - 1;
-        if (complete >= 1 && !parseDecimal(parts.at(0), record.userId))
-            wellFormed = false;
+        // Only the texts ended by "#" are fields: the user number, then User1 to User4.
         QString *users[] = {&record.user1, &record.user2, &record.user3, &record.user4};
-        for (qsizetype u = 0; u < 4 && u + 1 < complete; ++u)
-            *users[u] = parts.at(u + 1);
-        if (line >= lines.size())
+        qsizetype start = std::min<qsizetype>(4, comment.size());
+        for (int f = 0; f < 5; ++f) {
+            const qsizetype hash = comment.indexOf('#', start);
+            if (hash < 0)
+                break;
+            const QByteArrayView text = comment.sliced(start, hash - start);
+            if (f == 0) {
+                if (!parseDecimalBytes(text, record.userId))
+                    wellFormed = false;
+            } else {
+                *users[f - 1] = Cp1250::decode(text);
+            }
+            start = hash + 1;
+        }
+        if (lines.atEnd())
             break;
-        const QString &type = lines.at(line++);
-        record.codePrefix = type.left(2);
-        record.txType = type.mid(3);
+        const QByteArrayView type = lines.next();
+        record.codePrefix = Cp1250::decode(type.first(std::min<qsizetype>(2, type.size())));
+        record.txType = type.size() > 3 ? Cp1250::decode(type.sliced(3)) : QString();
     }
     return wellFormed;
 }
@@ -111,37 +164,91 @@ QString typeLine(const UserRecord &record)
 
 namespace {
 
-// The encoder compacts the list; it works on copies that replace the caller's
-// list and device only once the file is written, so that a failed save changes nothing.
+// Appends text in code page 1250 with its line breaks made blanks, as SingleLine::of does.
+void appendSingleLine(QByteArray &out, QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u == u'\r' || u == u'\n') {
+            out += ' ';
+            if (u == u'\r' && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            continue;
+        }
+        out += u < 0x80 ? char(u) : Cp1250::encodeUnit(u);
+    }
+}
+
+void appendNumber(QByteArray &out, int value)
+{
+    char digits[16];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+}
+
+// The comment line and the type line of a record, as commentLine and typeLine
+// give them, straight into the file's bytes.
+void appendRecordLines(QByteArray &out, int position, const UserRecord &record)
+{
+    const qsizetype start = out.size();
+    appendNumber(out, position);
+    while (out.size() - start < 4)
+        out += ' ';
+    appendNumber(out, record.userId);
+    out += '#';
+    for (const QString *text : {&record.user1, &record.user2, &record.user3, &record.user4}) {
+        appendSingleLine(out, *text);
+        out += '#';
+    }
+    out += "\r\n";
+    appendSingleLine(out, record.codePrefix);
+    out += ' ';
+    appendSingleLine(out, record.txType);
+    out += "\r\n";
+}
+
+// The file is built from the list as it is: the encoder's compaction and new raw
+// texts reach the caller's list and device only once the file is written, so that
+// a failed save changes nothing.
 WriteResult writeWith(const QString &path, ReceiverMemory &memory, RecordList &list,
                       std::optional<unsigned> permissions)
 {
     WriteResult result;
-    ReceiverType device = memory.receiverType;
-    RecordList compacted = list;
-    QString uploadData;
+    const ReceiverType &device = memory.receiverType;
+    RecordCodec::Encoded encoded;
     // A failed encoding would leave an incomplete image: write nothing then.
-    if (!RecordCodec::encode(device, compacted, uploadData)) {
+    if (!RecordCodec::encodeImage(device, list, encoded)) {
         result.message = UserMessage::fromEntry(82, QStringLiteral("Rx.def"));
         return result;
     }
 
-    QStringList lines;
-    lines.reserve(3 + 2 * qsizetype(device.recordCount));
-    lines << device.typeId << QString::number(device.recordCount) << uploadData;
-    for (int k = 1; k <= device.recordCount; ++k) {
-        lines << commentLine(compacted.at(k));
-        lines << typeLine(compacted.at(k));
-    }
+    QByteArray bytes;
+    const int count = device.recordCount;
+    bytes.reserve(device.typeId.size() + encoded.image.size() + 16 + qsizetype(std::max(count, 0)) * 96);
+    bytes += Cp1250::encode(device.typeId);
+    bytes += "\r\n";
+    appendNumber(bytes, count);
+    bytes += "\r\n";
+    const qsizetype imageAt = bytes.size();
+    bytes.resize(imageAt + encoded.image.size());
+    char *image = bytes.data() + imageAt;
+    for (const QChar c : std::as_const(encoded.image))
+        *image++ = c.unicode() < 0x80 ? char(c.unicode()) : Cp1250::encodeUnit(c.unicode());
+    bytes += "\r\n";
+    // Kept records move to the front; the positions after them are written cleared.
+    const UserRecord cleared;
+    const qsizetype kept = encoded.sources.size();
+    for (int k = 1; k <= count; ++k)
+        appendRecordLines(bytes, k, k <= kept ? list.at(encoded.sources.at(k - 1)) : cleared);
+
     QString why;
-    if (!TextFile::write(path, lines, &why, permissions)) {
+    if (!SafeFileWriter::writeFile(path, bytes, &why, permissions)) {
         result.message = entry(80);
         result.message.detail = why;
         return result;
     }
-    memory.receiverType = device;
-    memory.uploadImage = uploadData;
-    list = std::move(compacted);
+    RecordCodec::applyEncoded(memory.receiverType, list, encoded);
+    memory.uploadImage = std::move(encoded.image);
     result.ok = true;
     return result;
 }
@@ -168,12 +275,14 @@ QString backupFileName(const QString &backupDir, const QString &typeId, const QD
 ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, const ReceiverType &loggedInDevice)
 {
     ReadResult result;
-    const TextFile::ReadResult file = TextFile::read(path);
+    const TextFile::ReadResult file = TextFile::readBytes(path);
     if (!file.ok()) {
         result.message = readFailure(file);
         return result;
     }
-    Header header = readHeader(file.lines, rxDefPath);
+    LineCursor lines(file.bytes);
+    const QString typeId = Cp1250::decode(lines.next());
+    Header header = readHeader(typeId, Cp1250::decode(lines.next()), rxDefPath);
     if (!header.failure.isNull()) {
         result.message = header.failure;
         return result;
@@ -194,22 +303,25 @@ ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, co
         device.recordCount = count;
     }
     const qsizetype length = device.emptyPattern.size();
-    const QString image = file.lines.value(2);
+    const QByteArrayView image = lines.next();
     if (image.size() != qint64(count) * length) {
         result.message = entry(81);
         return result;
     }
     result.memory.receiverType = device;
     QString &memoryImage = result.memory.memoryImage;
-    memoryImage.reserve(qsizetype(device.recordCount) * length);
-    memoryImage = image;
-    while (memoryImage.size() < qsizetype(device.recordCount) * length)
-        memoryImage += device.emptyPattern;
+    const qsizetype full = std::max<qsizetype>(qsizetype(device.recordCount) * length, image.size());
+    memoryImage = Cp1250::decode(image);
+    if (memoryImage.size() < full) {
+        memoryImage.reserve(full);
+        while (memoryImage.size() < full)
+            memoryImage += device.emptyPattern;
+    }
     if (!RecordCodec::decode(result.memory.receiverType, memoryImage, result.records)) {
         result.message = UserMessage::fromEntry(82, QStringLiteral("Rx.def"));
         return result;
     }
-    if (!readCommentLines(file.lines, count, result.records))
+    if (!readCommentLines(lines, count, result.records))
         result.warning = entry(82);
     result.ok = true;
     return result;
@@ -218,17 +330,19 @@ ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, co
 ImportResult importComments(const QString &path, const QString &rxDefPath, const ReceiverType &current, RecordList &list)
 {
     ImportResult result;
-    const TextFile::ReadResult file = TextFile::read(path);
+    const TextFile::ReadResult file = TextFile::readBytes(path);
     if (!file.ok()) {
         result.message = readFailure(file);
         return result;
     }
-    const Header header = readHeader(file.lines, rxDefPath);
+    LineCursor lines(file.bytes);
+    const QString typeId = Cp1250::decode(lines.next());
+    const Header header = readHeader(typeId, Cp1250::decode(lines.next()), rxDefPath);
     if (!header.failure.isNull()) {
         result.message = header.failure;
         return result;
     }
-    const QString image = file.lines.value(2);
+    const QString image = Cp1250::decode(lines.next());
     if (image.size() != qint64(header.count) * header.device.emptyPattern.size()) {
         result.message = entry(81);
         return result;
@@ -241,7 +355,7 @@ ImportResult importComments(const QString &path, const QString &rxDefPath, const
         imported[j].position = j;
         imported[j].raw = image.mid(qsizetype(j - 1) * length, length);
     }
-    if (!readCommentLines(file.lines, header.count, imported))
+    if (!readCommentLines(lines, header.count, imported))
         result.warning = entry(82);
 
     QHash<QString, QList<int>> byKey;

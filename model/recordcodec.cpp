@@ -9,7 +9,6 @@ namespace RecordCodec {
 namespace {
 
 constexpr std::array<char, 6> kFieldLetters = {'S', 'B', 'O', 'K', 'T', 'E'};
-constexpr int kMaxPosition = 99;
 
 int letterIndex(QChar letter)
 {
@@ -87,35 +86,33 @@ int userTextOffset(const QString &typeId)
     return -1;
 }
 
-QString hexText(const QString &hex)
+QString hexText(QStringView hex)
 {
-    QByteArray bytes;
-    bytes.reserve(hex.size() / 2);
+    QString text(hex.size() / 2, Qt::Uninitialized);
+    QChar *out = text.data();
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
         const int hi = hexDigit(hex.at(i));
         const int lo = hexDigit(hex.at(i + 1));
         if (hi < 0 || lo < 0) {
-            bytes.append('\0'); // not hexadecimal: the character with code 0
+            *out++ = QChar(0); // not hexadecimal: the character with code 0
             continue;
         }
         const int code = hi * 16 + lo;
-        bytes.append(code == 0x00 || code == 0xFF ? ' ' : char(code));
+        *out++ = code == 0x00 || code == 0xFF ? QLatin1Char(' ') : Cp1250::decodeByte(char(code));
     }
-    QString text = Cp1250::decode(bytes);
-    qsizetype end = text.size();
+    qsizetype end = out - text.constData();
     while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
         --end;
     text.truncate(end);
     return text;
 }
 
-void writeHexText(QString &textCode, int from, const QString &text)
+void writeHexText(QString &textCode, int from, QStringView text)
 {
     static const char digits[] = "0123456789ABCDEF";
-    const QByteArray bytes = Cp1250::encode(text);
     qsizetype next = 0;
     for (qsizetype i = from; i + 1 < textCode.size(); i += 2) {
-        const auto code = next < bytes.size() ? static_cast<unsigned char>(bytes.at(next++)) : 0;
+        const auto code = next < text.size() ? static_cast<unsigned char>(Cp1250::encodeUnit(text.at(next++).unicode())) : 0;
         textCode[i] = QLatin1Char(digits[code >> 4]);
         textCode[i + 1] = QLatin1Char(digits[code & 0x0F]);
     }
@@ -175,7 +172,7 @@ bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list)
 
         resetComputerFields(record);
         if (textOffset >= 0)
-            record.user1 = hexText(record.textCode.mid(textOffset));
+            record.user1 = hexText(QStringView(record.textCode).sliced(std::min<qsizetype>(textOffset, record.textCode.size())));
     }
     return true;
 }
@@ -213,56 +210,115 @@ void newRecordList(ReceiverType &device, RecordList &list)
     device.usedCount = count;
 }
 
-bool encode(ReceiverType &device, RecordList &list, QString &uploadData)
+bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &result)
 {
     const int count = std::max(device.recordCount, 0);
     if (list.size() < count + 1)
         return false;
-    if (device.usedCount > count)
-        device.usedCount = count;
-
-    int kept = 0;
-    for (int k = 1; k <= device.usedCount; ++k) {
-        if (list.at(k).empty)
-            continue;
-        ++kept;
-        if (kept != k)
-            list[kept] = list.at(k);
-        list[kept].position = kept;
+    const int used = std::min(device.usedCount, count);
+    result.sources.clear();
+    for (int k = 1; k <= used; ++k) {
+        if (!list.at(k).empty)
+            result.sources.append(k);
     }
-    device.usedCount = device.eraseBlock == 2048 ? kept : count;
+    const int kept = int(result.sources.size());
+    result.usedCount = device.eraseBlock == 2048 ? kept : count;
+
+    // Where each character comes from, worked out once: the field (index into
+    // kFieldLetters) and the 0-based place in it. A map that names no field or
+    // no position fails as soon as a record is built with it.
+    struct Source {
+        int field;
+        int index;
+    };
+    const QString &map = device.encodeMap;
+    const qsizetype groups = map.size() / 3;
+    QList<Source> sources;
+    sources.reserve(groups);
+    bool mapOk = true;
+    for (qsizetype g = 0; g < groups; ++g) {
+        sources.append({letterIndex(map.at(3 * g)), mapPosition(map, g) - 1});
+        mapOk = mapOk && sources.constLast().field >= 0 && sources.constLast().index >= 0;
+    }
+
+    QString &image = result.image;
+    image.clear();
+    image.reserve(qsizetype(count) * std::max({device.emptyPattern.size(), device.erasedPattern.size(), groups}));
+    // Makes room for n more characters; the capacity reserved above is never exceeded.
+    const auto room = [&image](qsizetype n) {
+        const qsizetype at = image.size();
+        image.resize(at + n);
+        return image.data() + at;
+    };
+    const int offset = userTextOffset(device.typeId);
+    QString textCode; // the text field with User1 written in, reused from record to record
+    for (int k = 1; k <= count; ++k) {
+        if (k > result.usedCount) {
+            std::copy(device.erasedPattern.cbegin(), device.erasedPattern.cend(), room(device.erasedPattern.size()));
+            continue;
+        }
+        if (!mapOk)
+            return false;
+        // Records after the kept ones are cleared first: every field "0" at its length.
+        const bool cleared = k > kept;
+        const UserRecord &record = list.at(cleared ? k : result.sources.at(k - 1));
+        const QString *text = &record.textCode;
+        if (offset >= 0 && !cleared) {
+            textCode.resize(record.textCode.size());
+            std::copy(record.textCode.cbegin(), record.textCode.cend(), textCode.data());
+            writeHexText(textCode, offset, record.user1);
+            text = &textCode;
+        }
+        const std::array<const QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
+                                                       &record.channels, &record.timeCode, text};
+        if (groups != (cleared ? device.emptyPattern.size() : record.raw.size()))
+            return false;
+        QChar *out = room(groups);
+        for (const Source &s : std::as_const(sources)) {
+            const QString &field = *fields[std::size_t(s.field)];
+            if (s.index >= field.size())
+                return false;
+            *out++ = cleared ? QLatin1Char('0') : field.at(s.index);
+        }
+    }
+    return true;
+}
+
+void applyEncoded(ReceiverType &device, RecordList &list, const Encoded &encoded)
+{
+    const int count = std::max(device.recordCount, 0);
+    const int kept = int(encoded.sources.size());
+    for (int k = 1; k <= kept; ++k) {
+        const int from = encoded.sources.at(k - 1);
+        if (from != k)
+            list[k] = list.at(from);
+        list[k].position = k;
+    }
+    device.usedCount = encoded.usedCount;
     for (int k = kept + 1; k <= count; ++k) {
         list[k].position = k;
         clearRecord(device, list[k]);
     }
-
-    uploadData.clear();
-    uploadData.reserve(qsizetype(count) * device.emptyPattern.size());
     const int offset = userTextOffset(device.typeId);
-    const QString &map = device.encodeMap;
-    const qsizetype groups = map.size() / 3;
-    for (int k = 1; k <= count; ++k) {
-        if (k > device.usedCount) {
-            uploadData += device.erasedPattern;
-            continue;
-        }
+    // Every built record holds one character per map group.
+    const qsizetype length = device.encodeMap.size() / 3;
+    for (int k = 1; k <= encoded.usedCount; ++k) {
         UserRecord &record = list[k];
         if (offset >= 0)
             writeHexText(record.textCode, offset, record.user1);
-        QString built;
-        built.reserve(groups);
-        for (qsizetype g = 0; g < groups; ++g) {
-            const QString *field = record.field(map.at(3 * g));
-            const int p = mapPosition(map, g);
-            if (!field || p == 0 || p > field->size())
-                return false;
-            built += field->at(p - 1);
-        }
-        if (built.size() != record.raw.size())
-            return false;
-        record.raw = built;
-        uploadData += built;
+        // In place: a record read from a file owns its raw text.
+        record.raw.resize(length);
+        std::copy_n(encoded.image.constData() + qsizetype(k - 1) * length, length, record.raw.data());
     }
+}
+
+bool encode(ReceiverType &device, RecordList &list, QString &uploadData)
+{
+    Encoded encoded;
+    if (!encodeImage(device, list, encoded))
+        return false;
+    applyEncoded(device, list, encoded);
+    uploadData = std::move(encoded.image);
     return true;
 }
 

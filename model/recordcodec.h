@@ -14,8 +14,22 @@ namespace RecordCodec {
 bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list);
 
 // Compacts the list and builds the upload image. False when a rebuilt record has
-// another length than its raw text; uploadData must then not be used.
+// another length than its raw text; uploadData must then not be used, and the
+// device and the list are as they were.
 bool encode(ReceiverType &device, RecordList &list, QString &uploadData);
+
+// The two halves of encode, for a caller that may still fail between them (a save
+// keeps the list as it was until the file is written).
+struct Encoded {
+    QString image;        // the upload image
+    int usedCount = 0;    // the device's used count afterwards
+    QList<int> sources;   // the position that each kept record comes from, in order
+};
+// What encode would give, without changing anything; false where encode fails.
+bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &result);
+// Compacts the list and sets the raw texts as encode does, from a result of encodeImage
+// for the same device and list.
+void applyEncoded(ReceiverType &device, RecordList &list, const Encoded &encoded);
 
 // Makes one record empty; its position stays.
 void clearRecord(const ReceiverType &device, UserRecord &record);
@@ -25,11 +39,11 @@ void newRecordList(ReceiverType &device, RecordList &list);
 
 // Characters of a text stored as pairs of hexadecimal digits; "00" and "FF" read
 // as blanks and trailing blanks are dropped.
-QString hexText(const QString &hex);
+QString hexText(QStringView hex);
 
 // Writes text into a text field as hexadecimal pairs from character `from` (0-based),
 // padding with "00"; characters beyond the room are dropped.
-void writeHexText(QString &textCode, int from, const QString &text);
+void writeHexText(QString &textCode, int from, QStringView text);
 
 // Receiver types whose text field carries User1, and where in it it starts
 // (0-based character); -1 for the other types.

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 
+#include <charconv>
+
 namespace {
 
 // A one- or two-digit decimal number.
@@ -219,14 +221,14 @@ QString RelayFunctions::timeText(const UserRecord &record) const
 {
     if (perRelay())
         return QStringLiteral("?");
-    return timeTextOf(record.timeCode.left(4));
+    return timeTextOf(QStringView(record.timeCode).left(4));
 }
 
 QString RelayFunctions::timeTextOfRelay(const UserRecord &record, int relay) const
 {
     if (!perRelay() || relay < 1)
         return QStringLiteral("?");
-    return timeTextOf(record.timeCode.mid(4 * (relay - 1), 4));
+    return timeTextOf(QStringView(record.timeCode).mid(4 * qsizetype(relay - 1), 4));
 }
 
 QString RelayFunctions::timeCode(int value)
@@ -265,17 +267,19 @@ QString RelayFunctions::relayList(const QString &channels)
     return relays.join(QStringLiteral(", "));
 }
 
-QString RelayFunctions::timeTextOf(const QString &fourDigits)
+QString RelayFunctions::timeTextOf(QStringView fourDigits)
 {
-    const qint64 t = qint64(hexValue(QStringView(fourDigits).left(4))) * 100;
+    const qint64 t = qint64(hexValue(fourDigits.left(4))) * 100;
     const qint64 seconds = (t / 1000) % 60;
-    QString text = QString::number(t / 60000);
-    text += QLatin1Char(':');
-    text += QLatin1Char(char('0' + seconds / 10));
-    text += QLatin1Char(char('0' + seconds % 10));
-    text += QLatin1Char(',');
-    text += QString::number(t % 1000);
-    return text;
+    // Built in one piece: the file view and its export ask for it once per cell.
+    char text[32];
+    char *p = std::to_chars(text, text + 12, t / 60000).ptr;
+    *p++ = ':';
+    *p++ = char('0' + seconds / 10);
+    *p++ = char('0' + seconds % 10);
+    *p++ = ',';
+    p = std::to_chars(p, text + sizeof text, t % 1000).ptr;
+    return QString::fromLatin1(text, p - text);
 }
 
 bool RelayFunctions::check(const UserRecord &record) const

@@ -55,7 +55,7 @@ public:
     // "-" for "00", the relay numbers of the set bits joined by ", ", or an empty text.
     static QString relayList(const QString &channels);
     // Minutes, seconds and milliseconds of a 4-digit time code in units of 100 ms.
-    static QString timeTextOf(const QString &fourDigits);
+    static QString timeTextOf(QStringView fourDigits);
 
     // True when the record may be stored.
     bool check(const UserRecord &record) const;

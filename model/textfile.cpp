@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace TextFile {
 
 QStringList splitLines(const QString &text)
@@ -30,6 +32,14 @@ QStringList splitLines(const QString &text)
 }
 
 ReadResult read(const QString &path)
+{
+    ReadResult result = readBytes(path);
+    if (result.ok())
+        result.lines = splitLines(Cp1250::decode(std::exchange(result.bytes, {})));
+    return result;
+}
+
+ReadResult readBytes(const QString &path)
 {
     ReadResult result;
     QFile file;
@@ -57,7 +67,7 @@ ReadResult read(const QString &path)
         result.reason = QStringLiteral("%1 is too large").arg(path);
         return result;
     }
-    result.lines = splitLines(Cp1250::decode(bytes));
+    result.bytes = std::move(bytes);
     return result;
 }
 

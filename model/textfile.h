@@ -15,7 +15,8 @@ constexpr qint64 kMaxFileSize = 32 * 1024 * 1024;
 enum class ReadError { CannotOpen, NotRegularFile, TooLarge };
 
 struct ReadResult {
-    QStringList lines;
+    QStringList lines; // read() only
+    QByteArray bytes;  // readBytes() only
     std::optional<ReadError> error;
     QString reason; // the system's words for an error, naming the file
     bool ok() const { return !error.has_value(); }
@@ -24,6 +25,9 @@ struct ReadResult {
 // Never waits on what is not a regular file (a FIFO, a device): that is refused.
 // Splits at LF and drops the CR before it; a final line end does not start another line.
 ReadResult read(const QString &path);
+// The same checks, the file's bytes as they are: for readers that cut and convert
+// only what they keep.
+ReadResult readBytes(const QString &path);
 QStringList splitLines(const QString &text);
 
 // Writes every line followed by CR LF through a temporary file that replaces the

@@ -76,19 +76,18 @@ void BatteryList::stored()
     Q_EMIT changed();
 }
 
-BatteryEntry BatteryList::parseLine(QStringView line, bool &timeOk)
+BatteryEntry BatteryList::parseLine(QByteArrayView line, TextPool &texts, bool &timeOk, bool & /*asWritten*/)
 {
-    using EventListFile::field;
     BatteryEntry e;
-    const QList<QStringView> f = EventListFile::splitFields(line, kMaxFields);
-    e.serial = field(f, 1).toString();
-    e.state = EventListFile::numberOr0(field(f, 2));
+    const LineFields f(line, kMaxFields);
+    e.serial = texts.take(f.at(1));
+    e.state = EventListFile::numberOr0(f.at(2));
     timeOk = EventListFile::takeTime(f, e.time);
-    e.user.userId = EventListFile::numberOr0(field(f, 4));
-    e.user.user1 = field(f, 5).toString();
-    e.user.user2 = field(f, 6).toString();
-    e.user.user3 = field(f, 7).toString();
-    e.user.user4 = field(f, 8).toString();
+    e.user.userId = EventListFile::numberOr0(f.at(4));
+    e.user.user1 = texts.take(f.at(5));
+    e.user.user2 = texts.take(f.at(6));
+    e.user.user3 = texts.take(f.at(7));
+    e.user.user4 = texts.take(f.at(8));
     return e;
 }
 

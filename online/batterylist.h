@@ -61,7 +61,9 @@ public:
 
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    static BatteryEntry parseLine(QStringView line, bool &timeOk);
+    // One line of the file (code page 1250), its texts taken from texts (asWritten is for lists
+    // that keep the file's bytes; this one does not).
+    static BatteryEntry parseLine(QByteArrayView line, TextPool &texts, bool &timeOk, bool &asWritten);
     static void appendLine(QByteArray &out, const BatteryEntry &entry);
 
 Q_SIGNALS:

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -38,6 +40,98 @@ bool shortNumber(QStringView text, qsizetype &at, QChar separator, int &value)
     return true;
 }
 
+// A field's text converted on the stack when it is short, as numbers and times are.
+class ShortText
+{
+public:
+    explicit ShortText(QByteArrayView bytes)
+    {
+        if (bytes.size() > qsizetype(m_units.size())) {
+            m_long = Cp1250::decode(bytes);
+            m_view = m_long;
+            return;
+        }
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            m_units[std::size_t(i)] = Cp1250::decodeByte(bytes.at(i)).unicode();
+        m_view = QStringView(m_units.data(), bytes.size());
+    }
+    QStringView view() const { return m_view; }
+
+private:
+    std::array<char16_t, 32> m_units;
+    QString m_long;
+    QStringView m_view;
+};
+
+// The parts of a time held as UTC from its milliseconds, without the calendar
+// conversions of QDate: a store writes a time for every entry. False for other
+// times, which take the slow way.
+bool civilTime(const QDateTime &time, int &year, int &month, int &day, int &hour, int &minute, int &second)
+{
+    if (time.timeSpec() != Qt::UTC || !time.isValid())
+        return false;
+    constexpr qint64 msPerDay = 86400000;
+    const qint64 ms = time.toMSecsSinceEpoch();
+    const qint64 days = ms >= 0 ? ms / msPerDay : -((-ms + msPerDay - 1) / msPerDay);
+    const qint64 inDay = ms - days * msPerDay;
+    // Days since 1 March of year 0 of the proleptic Gregorian calendar, in eras of 400 years.
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 dayOfEra = z - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 shifted = (5 * dayOfYear + 2) / 153;
+    day = int(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    month = int(shifted < 10 ? shifted + 3 : shifted - 9);
+    const qint64 y = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    // Before year 1 the calendars count years differently.
+    if (y < 1 || y > 9999)
+        return false;
+    year = int(y);
+    hour = int(inDay / 3600000);
+    minute = int(inDay / 60000 % 60);
+    second = int(inDay / 1000 % 60);
+    return true;
+}
+
+// The time as formatTime gives it, at most 19 characters; returns its end.
+char *writeTime(char *out, const QDateTime &time)
+{
+    const auto two = [&out](int v) {
+        *out++ = char('0' + v / 10 % 10);
+        *out++ = char('0' + v % 10);
+    };
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (!civilTime(time, year, month, day, hour, minute, second)) {
+        // One calendar conversion for all three parts.
+        time.date().getDate(&year, &month, &day);
+        const QTime t = time.time();
+        hour = t.hour();
+        minute = t.minute();
+        second = t.second();
+    }
+    two(day);
+    *out++ = '.';
+    two(month);
+    *out++ = '.';
+    two(year / 100);
+    two(year % 100);
+    if (hour != 0 || minute != 0 || second != 0) {
+        *out++ = ' ';
+        two(hour);
+        *out++ = ':';
+        two(minute);
+        *out++ = ':';
+        two(second);
+    }
+    return out;
+}
+
 } // namespace
 
 namespace EventListFile {
@@ -52,7 +146,7 @@ FileLines readLines(const QString &path)
         result.stop = Stop{Stop::Why::CannotRead, 0, *refused};
         return result;
     }
-    QByteArray bytes;
+    QByteArray &bytes = result.bytes;
     bytes.reserve(qMin(file.size(), kMaxBytes) + 1);
     std::array<char, 65536> chunk;
     qint64 got = 0;
@@ -64,41 +158,41 @@ FileLines readLines(const QString &path)
         const qsizetype lastEnd = bytes.lastIndexOf('\n', kMaxBytes - 1);
         bytes.truncate(lastEnd < 0 ? 0 : lastEnd + 1);
     }
-    const QString text = Cp1250::decode(bytes);
-    qsizetype start = 0;
+    // One line per entry in a long history: room for them all at once.
+    const qsizetype expected = bytes.size() / 48 + 16;
+    result.lines.reserve(expected);
+    result.numbers.reserve(expected);
+    const char *const begin = bytes.constData();
+    const char *const end = begin + bytes.size();
+    bool asWritten = !cut;
+    const char *start = begin;
     int number = 0;
-    while (start < text.size()) {
+    while (start != end) {
         ++number;
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        qsizetype stop = end;
-        if (stop > start && text.at(stop - 1) == QLatin1Char('\r'))
+        const auto *lf = static_cast<const char *>(std::memchr(start, '\n', std::size_t(end - start)));
+        const char *const next = lf ? lf + 1 : end;
+        const char *stop = lf ? lf : end;
+        if (stop != start && stop[-1] == '\r')
             --stop;
-        if (stop > start) {
-            result.lines.append(text.mid(start, stop - start));
+        // A store ends every line, none of them empty, with CR LF.
+        asWritten = asWritten && stop != start && stop + 2 == next;
+        if (stop != start) {
+            result.lines.append(QByteArrayView(start, stop));
             result.numbers.append(number);
         }
         start = next;
     }
+    // ... and writes no other CR.
+    for (const char *cr = begin; asWritten && cr != end; ++cr) {
+        cr = static_cast<const char *>(std::memchr(cr, '\r', std::size_t(end - cr)));
+        if (!cr)
+            break;
+        asWritten = cr + 1 != end && cr[1] == '\n';
+    }
+    result.linesAsWritten = asWritten;
     if (cut)
         result.stop = Stop{Stop::Why::TooLarge, number + 1, {}};
     return result;
-}
-
-QList<QStringView> splitFields(QStringView line, int maxFields)
-{
-    QList<QStringView> fields;
-    qsizetype start = 0;
-    while (fields.size() < maxFields) {
-        const qsizetype hash = line.indexOf(QLatin1Char('#'), start);
-        if (hash < 0)
-            break;
-        fields.append(line.mid(start, hash - start));
-        start = hash + 1;
-    }
-    return fields;
 }
 
 QDateTime wallTime(const QDate &date, const QTime &time)
@@ -119,7 +213,7 @@ QString formatTime(const QDateTime &time)
     return QString::fromLatin1(out);
 }
 
-std::optional<QDateTime> parseTime(QStringView text)
+std::optional<QDateTime> parseTime(QStringView text, bool *asWritten)
 {
     qsizetype at = 0;
     int day = 0;
@@ -131,25 +225,37 @@ std::optional<QDateTime> parseTime(QStringView text)
     const QDate date(year, month, day);
     if (!date.isValid())
         return std::nullopt;
+    // A store writes two-digit days and months, and a time only when it is not midnight, with seconds.
+    const bool dateAsWritten = at == 6;
     at += 4;
-    if (at == text.size())
+    if (at == text.size()) {
+        if (asWritten)
+            *asWritten = *asWritten && dateAsWritten;
         return wallTime(date, QTime(0, 0));
+    }
     int hour = 0;
     int minute = 0;
     int second = 0;
     if (text.at(at) != QLatin1Char(' '))
         return std::nullopt;
     ++at;
+    const qsizetype hourAt = at;
     if (!shortNumber(text, at, QLatin1Char(':'), hour) || !digits(text, at, 2, minute))
         return std::nullopt;
+    const bool hourAsWritten = at == hourAt + 3;
     at += 2;
-    if (at < text.size()) {
+    const bool withSeconds = at < text.size();
+    if (withSeconds) {
         if (text.at(at) != QLatin1Char(':') || !digits(text, at + 1, 2, second) || at + 3 != text.size())
             return std::nullopt;
     }
     const QTime time(hour, minute, second);
     if (!time.isValid())
         return std::nullopt;
+    if (asWritten) {
+        *asWritten = *asWritten && dateAsWritten && hourAsWritten && withSeconds
+            && (hour != 0 || minute != 0 || second != 0);
+    }
     return wallTime(date, time);
 }
 
@@ -174,13 +280,20 @@ LineWriter::~LineWriter()
 
 void LineWriter::field(QStringView text)
 {
-    if (text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'))) {
-        field(QStringView(SingleLine::of(text.toString())));
-        return;
-    }
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        *m_at++ = u < 0x80 ? char(u) : Cp1250::encodeUnit(u);
+    // One pass; a CR LF pair or a lone CR or LF becomes one blank, as in SingleLine::of.
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u >= 0x80) {
+            *m_at++ = Cp1250::encodeUnit(u);
+        } else if (u == u'\r' || u == u'\n') {
+            *m_at++ = ' ';
+            if (u == u'\r' && p + 1 != end && p[1] == u'\n')
+                ++p;
+        } else {
+            *m_at++ = char(u);
+        }
     }
     *m_at++ = '#';
 }
@@ -203,30 +316,7 @@ void LineWriter::field(qint64 number)
 
 void LineWriter::timeField(const QDateTime &time)
 {
-    const auto two = [this](int v) {
-        *m_at++ = char('0' + v / 10 % 10);
-        *m_at++ = char('0' + v % 10);
-    };
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    // One calendar conversion for all three parts.
-    time.date().getDate(&year, &month, &day);
-    const QTime t = time.time();
-    two(day);
-    *m_at++ = '.';
-    two(month);
-    *m_at++ = '.';
-    two(year / 100);
-    two(year % 100);
-    if (t.hour() != 0 || t.minute() != 0 || t.second() != 0) {
-        *m_at++ = ' ';
-        two(t.hour());
-        *m_at++ = ':';
-        two(t.minute());
-        *m_at++ = ':';
-        two(t.second());
-    }
+    m_at = writeTime(m_at, time);
     *m_at++ = '#';
 }
 
@@ -278,19 +368,32 @@ void keepOnOneLine(UserFields &user)
         *text = SingleLine::of(std::move(*text));
 }
 
-int numberOr0(QStringView text)
+int numberOr0(QStringView text, bool *asWritten)
 {
     bool ok = false;
     const int v = text.toInt(&ok);
+    if (asWritten && *asWritten) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, ok ? v : 0).ptr;
+        *asWritten = text == QLatin1StringView(digits, end - digits);
+    }
     return ok ? v : 0;
 }
 
-bool takeTime(const QList<QStringView> &fields, QDateTime &time)
+int numberOr0(QByteArrayView field, bool *asWritten)
+{
+    return numberOr0(ShortText(field).view(), asWritten);
+}
+
+bool takeTime(const LineFields &fields, QDateTime &time, bool *asWritten)
 {
     time = zeroTime();
-    if (fields.size() < 3)
+    if (fields.size() < 3) {
+        if (asWritten)
+            *asWritten = false;
         return true;
-    const std::optional<QDateTime> t = parseTime(fields.at(2));
+    }
+    const std::optional<QDateTime> t = parseTime(ShortText(fields.at(3)).view(), asWritten);
     if (t)
         time = *t;
     return t.has_value();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/linefields.h"
+#include "online/textpool.h"
 #include "online/userfields.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 // The text files of the history and the battery list: code page 1250, CR LF,
@@ -32,15 +35,15 @@ struct Stop {
 // none and no stop; a file that is there but cannot be read (a FIFO, a folder,
 // no permission) is refused without waiting on it.
 struct FileLines {
-    QStringList lines;
-    QList<int> numbers; // the line number of each line in the file, from 1
+    QByteArray bytes;             // the file's bytes as read; the lines are views into them
+    QList<QByteArrayView> lines;  // without their line ends, in code page 1250
+    QList<int> numbers;           // the line number of each line in the file, from 1
     std::optional<Stop> stop;
+    // Every line ends in CR LF, holds no other CR and none is empty: lines that are
+    // each as a store writes them make up bytes exactly.
+    bool linesAsWritten = false;
 };
 FileLines readLines(const QString &path);
-
-// Field n is the text before the n-th "#"; text after the last "#" and fields
-// past maxFields are dropped.
-QList<QStringView> splitFields(QStringView line, int maxFields);
 
 // The local wall-clock time of an entry, as the file keeps it: without a time
 // zone, held as UTC so that no conversion runs when it is made or compared.
@@ -53,8 +56,9 @@ inline QDateTime wallTime(const QDateTime &time)
 // The time written for an entry: the time part is left out at exactly 00:00:00.
 QString formatTime(const QDateTime &time);
 // What formatTime writes (day and month may have one digit, seconds may be left
-// out); nullopt for anything else, an impossible date included.
-std::optional<QDateTime> parseTime(QStringView text);
+// out); nullopt for anything else, an impossible date included. asWritten, when
+// given, is cleared unless the text is exactly what formatTime gives.
+std::optional<QDateTime> parseTime(QStringView text, bool *asWritten = nullptr);
 // The time of a line that has no time field: day 0 of the date-time counting, 30.12.1899.
 QDateTime zeroTime();
 
@@ -92,16 +96,13 @@ bool write(const QString &path, const QByteArray &bytes, QString *errorText = nu
 // the list in memory is what a reload would give.
 QDateTime now();
 
-// Field n (1-based) of split fields, empty when the line has fewer.
-inline QStringView field(const QList<QStringView> &fields, int n)
-{
-    return n <= fields.size() ? fields.at(n - 1) : QStringView();
-}
-// A decimal number, 0 when the text is none.
-int numberOr0(QStringView text);
+// A decimal number, 0 when the text is none. asWritten, when given, is cleared
+// unless the text is the number as a store writes it.
+int numberOr0(QStringView text, bool *asWritten = nullptr);
+int numberOr0(QByteArrayView field, bool *asWritten = nullptr);
 // The time field (field 3 of both files): zero time when missing; false when
-// present and not a time, which ends a load.
-bool takeTime(const QList<QStringView> &fields, QDateTime &time);
+// present and not a time, which ends a load. asWritten as for parseTime.
+bool takeTime(const LineFields &fields, QDateTime &time, bool *asWritten = nullptr);
 
 // The user texts of an entry as the file keeps them: each on one line.
 void keepOnOneLine(UserFields &user);
@@ -111,26 +112,39 @@ template<typename T>
 struct Loaded {
     QList<T> entries;
     std::optional<Stop> stop;
+    // The file's bytes when a store of the entries would write exactly them; else null.
+    QByteArray asWritten;
 };
 
-// The entries of a file, each line parsed by parse(line, ok); a line that is
-// not ok ends the load. A file that cannot be read gives no entries.
+// The entries of a file, each line parsed by parse(line, texts, ok, asWritten);
+// a line that is not ok ends the load, a line that a store would write otherwise
+// clears asWritten. A file that cannot be read gives no entries. The list has
+// room in front for the entries that are added next.
 template<typename T, typename Parse>
 Loaded<T> loadEntries(const QString &path, Parse parse)
 {
     FileLines file = readLines(path);
     Loaded<T> loaded;
     loaded.stop = file.stop;
-    loaded.entries.reserve(file.lines.size());
+    constexpr qsizetype room = 64;
+    loaded.entries.reserve(room + file.lines.size());
+    loaded.entries.resize(room);
+    TextPool texts;
+    bool asWritten = file.linesAsWritten && !file.stop;
     for (qsizetype i = 0; i < file.lines.size(); ++i) {
         bool ok = true;
-        T entry = parse(file.lines.at(i), ok);
+        T entry = parse(file.lines.at(i), texts, ok, asWritten);
         if (!ok) {
             loaded.stop = Stop{Stop::Why::BadTime, file.numbers.at(i), {}};
+            asWritten = false;
             break;
         }
         loaded.entries.append(std::move(entry));
     }
+    // Removing from the front leaves the room there.
+    loaded.entries.remove(0, room);
+    if (asWritten)
+        loaded.asWritten = std::move(file.bytes);
     return loaded;
 }
 

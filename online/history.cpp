@@ -3,6 +3,9 @@
 #include "online/eventdecoding.h"
 #include "online/eventlistfile.h"
 
+#include <algorithm>
+#include <numeric>
+
 History::History(const QString &path, QObject *parent)
     : QObject(parent)
     , m_store(path)
@@ -69,20 +72,21 @@ void History::save()
     m_store.store(m_stored);
 }
 
-HistoryEntry History::parseLine(QStringView line, bool &timeOk)
+HistoryEntry History::parseLine(QByteArrayView line, TextPool &texts, bool &timeOk, bool &asWritten)
 {
-    using EventListFile::field;
     HistoryEntry e;
-    const QList<QStringView> f = EventListFile::splitFields(line, kMaxFields);
-    e.serial = field(f, 1).toString();
-    e.button = field(f, 2).toString();
-    timeOk = EventListFile::takeTime(f, e.time);
-    e.lowBattery = field(f, 4) == QLatin1String("1");
-    e.user.userId = EventListFile::numberOr0(field(f, 5));
-    e.user.user1 = field(f, 6).toString();
-    e.user.user2 = field(f, 7).toString();
-    e.user.user3 = field(f, 8).toString();
-    e.user.user4 = field(f, 9).toString();
+    const LineFields f(line, kMaxFields);
+    asWritten = asWritten && f.complete();
+    e.serial = texts.take(f.at(1));
+    e.button = texts.take(f.at(2));
+    timeOk = EventListFile::takeTime(f, e.time, &asWritten);
+    e.lowBattery = f.at(4) == "1";
+    asWritten = asWritten && (e.lowBattery || f.at(4) == "0");
+    e.user.userId = EventListFile::numberOr0(f.at(5), &asWritten);
+    e.user.user1 = texts.take(f.at(6));
+    e.user.user2 = texts.take(f.at(7));
+    e.user.user3 = texts.take(f.at(8));
+    e.user.user4 = texts.take(f.at(9));
     return e;
 }
 
@@ -92,7 +96,9 @@ std::optional<EventListFile::Stop> History::load()
     m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
     EventListFile::Loaded<HistoryEntry> loaded = EventListFile::loadEntries<HistoryEntry>(path(), parseLine);
     m_entries = std::move(loaded.entries);
-    m_storedValid = false;
+    // A file as a store writes it is what the next add puts its line in front of.
+    m_storedValid = !loaded.asWritten.isNull();
+    m_stored = std::move(loaded.asWritten);
     m_current = -1;
     m_store.loaded(loaded.stop);
     Q_EMIT changed();
@@ -156,9 +162,44 @@ void History::sort(ListField field, bool ascending)
             return userFieldKey(e.user, field);
         }
     };
+    // The order is found for the places in the list, so that the lines already
+    // stored can follow their entries instead of every entry being written again.
+    const qsizetype n = m_entries.size();
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
     bool moved = false;
-    m_current = ListSort::sort(m_entries, key, ascending, m_current, &moved);
-    if (moved)
-        m_storedValid = false;
+    m_current = ListSort::sort(order, [this, &key](int i) { return key(m_entries.at(i)); }, ascending, m_current, &moved);
+    if (!moved) {
+        Q_EMIT changed();
+        return;
+    }
+    if (m_storedValid) {
+        QList<qsizetype> starts;
+        starts.reserve(n + 1);
+        for (qsizetype at = 0; at < m_stored.size();) {
+            starts.append(at);
+            const qsizetype lineEnd = m_stored.indexOf('\n', at);
+            at = lineEnd < 0 ? m_stored.size() : lineEnd + 1;
+        }
+        starts.append(m_stored.size());
+        // One line per entry, as stored; anything else is written again at the next store.
+        m_storedValid = starts.size() == n + 1;
+        if (m_storedValid) {
+            QByteArray bytes(m_stored.size(), Qt::Uninitialized);
+            char *out = bytes.data();
+            for (const int i : std::as_const(order))
+                out = std::copy(m_stored.constData() + starts.at(i), m_stored.constData() + starts.at(i + 1), out);
+            m_stored = std::move(bytes);
+        }
+    }
+    // With room in front for the adds that follow.
+    constexpr qsizetype room = 64;
+    QList<HistoryEntry> sorted;
+    sorted.reserve(room + n);
+    sorted.resize(room);
+    for (const int i : std::as_const(order))
+        sorted.append(std::move(m_entries[i]));
+    sorted.remove(0, room);
+    m_entries = std::move(sorted);
     Q_EMIT changed();
 }

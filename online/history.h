@@ -61,7 +61,9 @@ public:
     // Where the time of new entries comes from (tests).
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
-    static HistoryEntry parseLine(QStringView line, bool &timeOk);
+    // One line of the file (code page 1250), its texts taken from texts; asWritten is cleared
+    // unless the line is exactly what appendLine writes for the entry.
+    static HistoryEntry parseLine(QByteArrayView line, TextPool &texts, bool &timeOk, bool &asWritten);
     static void appendLine(QByteArray &out, const HistoryEntry &entry);
 
 Q_SIGNALS:

@@ -3,6 +3,8 @@
 #include "model/recordcodec.h"
 #include "views/columnkind.h"
 
+#include <algorithm>
+
 namespace {
 
 bool marksIncomplete(const QString &text)
@@ -24,7 +26,13 @@ QString RecordCells::fileCell(const UserRecord &record, int kind) const
     using namespace ColumnKind;
     switch (kind) {
     case Position: return QString::number(record.position);
-    case Serial: return record.serialNumber();
+    case Serial: {
+        // One allocation: the export asks for every row's serial number.
+        QString serial(record.codePrefix.size() + record.code.size(), Qt::Uninitialized);
+        std::copy(record.code.cbegin(), record.code.cend(),
+                  std::copy(record.codePrefix.cbegin(), record.codePrefix.cend(), serial.begin()));
+        return serial;
+    }
     case TxType: return record.txType;
     case Button: return record.button;
     case Function: return m_functions.functionName(record);

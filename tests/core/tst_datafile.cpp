@@ -4,6 +4,7 @@
 #include "model/textfile.h"
 #include "model/relayfunctions.h"
 #include "model/safefilewriter.h"
+#include "recordfixture.h"
 #include "support/testpaths.h"
 #include "support/tinydisk.h"
 
@@ -113,6 +114,65 @@ private Q_SLOTS:
         QFile b(copy);
         QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
         QCOMPARE(b.readAll(), a.readAll());
+    }
+
+    // What a save writes and leaves in the list, pinned: compaction of holes, the
+    // erased tail of a 2048-byte erase block, the text field, code page 1250, line
+    // breaks and "#" in comments. A change here is a change of the file format.
+    void savedBytesArePinned_data()
+    {
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<QByteArray>("upload");
+        QTest::addColumn<QByteArray>("reread"); // the records that reading the file gives
+        QTest::newRow("text field, longest memory") << QStringLiteral("VR8BOX-K") << 9999
+            << QByteArray("cd8420348d038f53e04c9bf0ea8541719b496db897c87d81230a35cfc991a885")
+            << QByteArray("d384a9d51379081c19e29617a4a1df3c7bd355e3f449c9fb46b87302d9e5f2f2")
+            << QByteArray("6d6e259df7c649a79bbdb01f9df71ee5fb135e3843870f03098753c4963a34d1 9999")
+            << QByteArray("d23bff46ff01bcd75bb23b0c413640b25d80c3965c596e505426d9bb7e8729ec");
+        QTest::newRow("erased tail") << QStringLiteral("RK4-M") << 120
+            << QByteArray("de2549f90d2be2c3ed2813f60f8a01bd0e6af68f8a25a58912f731b705388a76")
+            << QByteArray("949ab0accadb9f923d3277e5ddce7f896c5cdc9cf41c1d887c6014554e15ea30")
+            << QByteArray("06d842161eb2bbb3ccd4b7befe0252082ecfba42ff10df201b1e2829172c7a28 96")
+            << QByteArray("eab2d622da65fecccdc6f9007565fecfa18f17c3653f6f2aeb241b9524dd85f3");
+        QTest::newRow("relay mask") << QStringLiteral("RK8-M") << 300
+            << QByteArray("9d9570ecffe87ccf687c49c0e89256622ee9e8c8ab94b7a82680ea21542470c6")
+            << QByteArray("86272642920f635f096d24c53597773bf87df86e718db4bfc021976ade037b18")
+            << QByteArray("2328bf0b82a2f4559637e8d9e76ed0597085414d4662f3ba387cf52dd2bbcf4f 300")
+            << QByteArray("1c0759db5f14cf414ddc868c2ae12f9d13c29fa74b7754466edf4b3e6b60f236");
+        QTest::newRow("one record") << QStringLiteral("RK2-P") << 1
+            << QByteArray("c96222194ea222b419460649c334f44e24f250ac7149b81895031015e9d3ea85")
+            << QByteArray("9d60c4e607c40c49c93dcfac5b6fd9f01cf435dd48876960a7c38ffc8abff6fd")
+            << QByteArray("b1fcd122b1ecded5e4c265aa178bc107ab61b3dbf4a777497f6949041c32a615 1")
+            << QByteArray("9d60c4e607c40c49c93dcfac5b6fd9f01cf435dd48876960a7c38ffc8abff6fd");
+    }
+
+    void savedBytesArePinned()
+    {
+        QFETCH(QString, typeId);
+        QFETCH(int, count);
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, list);
+        QFETCH(QByteArray, upload);
+        QFETCH(QByteArray, reread);
+        ReceiverMemory memory;
+        memory.receiverType = RecordFixture::device(typeId, count);
+        RecordList records;
+        RecordFixture::fill(memory.receiverType, records);
+        const QString target = path(QStringLiteral("pinned.tvd"));
+        QVERIFY(DataFile::write(target, memory, records).ok);
+        QFile written(target);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(RecordFixture::sha256(written.readAll()), file);
+        QCOMPARE(RecordFixture::listDigest(records), list);
+        QCOMPARE(RecordFixture::sha256(memory.uploadImage.toLatin1()) + ' ' + QByteArray::number(memory.receiverType.usedCount), upload);
+        const DataFile::ReadResult read = DataFile::read(target, rxDef(), false, ReceiverType());
+        QVERIFY(read.ok);
+        QVERIFY(read.warning.isNull());
+        QCOMPARE(read.memory.memoryImage, memory.uploadImage);
+        QCOMPARE(RecordFixture::listDigest(read.records), reread);
     }
 
     void lineFormat()

@@ -1,8 +1,15 @@
 #include "model/relayfunctions.h"
+#include "recordfixture.h"
+#include "shell/gridexport.h"
+#include "sylk/sylkwriter.h"
 #include "views/columnkind.h"
 #include "views/fileviewlayout.h"
 #include "views/fileviewsort.h"
 #include "views/recordcells.h"
+#include "views/recordtablemodel.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -155,6 +162,50 @@ private Q_SLOTS:
         QCOMPARE(cells.fileCell(unknown, ColumnKind::Function), QStringLiteral("?"));
         QCOMPARE(cells.fileCell(unknown, ColumnKind::Time), QStringLiteral("-"));
         QVERIFY(cells.fileRowIncomplete(unknown, shown));
+    }
+
+    // The spreadsheet export of a file view with every column of its layout,
+    // pinned byte for byte: numbers, quoted texts, ";" and line breaks in comments.
+    void exportedBytesArePinned_data()
+    {
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<int>("sortColumn");
+        QTest::addColumn<QByteArray>("sha256");
+        QTest::newRow("per relay, by serial") << QStringLiteral("VR8BOX-K") << 1
+                                              << QByteArray("e7ba68860c6fbcd7b67e5480c0e80390de0413d21339b6e73263e6c4a9baf24c");
+        QTest::newRow("relay mask, by type") << QStringLiteral("RK8-M") << 2
+                                             << QByteArray("dddae6e426af1126a4105aa28904bea9a4cc70eeee78b27ec3a17893500af4fc");
+    }
+
+    void exportedBytesArePinned()
+    {
+        QFETCH(QString, typeId);
+        QFETCH(int, sortColumn);
+        QFETCH(QByteArray, sha256);
+        RelayFunctions functions(TestPaths::dataDir() + QStringLiteral("/RxFncUS.def"));
+        QVERIFY(functions.load(typeId).ok);
+        ReceiverType device = RecordFixture::device(typeId, 700);
+        RecordList list;
+        RecordFixture::fill(device, list);
+        const FileViewLayout defaults = functions.perRelay() ? FileViewLayout::defaultMulti() : FileViewLayout::defaultSingle();
+        const QList<int> kinds = FileViewLayout::fromSettings(defaults.columns(), functions.singleRelay, 5).shownKinds();
+        const QStringList texts = {QStringLiteral("Pozice; č."), QStringLiteral("Relé\r\n")};
+        QStringList headers;
+        for (const int kind : kinds)
+            headers.append(RecordCells::fileHeader(kind, texts, {QStringLiteral("ID"), QStringLiteral("Jméno")}) + QString::number(kind));
+        RecordTableModel view(RecordTableModel::Kind::File, list);
+        view.fillFile(std::make_shared<const RecordCells>(functions, typeId, device.relayCount), kinds, headers,
+                      sortColumn, true);
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("view.xls"));
+        {
+            SylkWriter writer(target);
+            GridExport::writeRecordView(writer, view);
+            writer.finish();
+        }
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(RecordFixture::sha256(file.readAll()), sha256);
     }
 
     void perRelayMemoryColumns()

@@ -185,6 +185,77 @@ private Q_SLOTS:
                                               "C000002#A=0,B=1#03.04.2023#0#0#\xd8" "ada####\r\n"));
     }
 
+    // The first add after a load writes the file as a store of the whole list
+    // would, whatever form the loaded file had; an add to a full list drops the
+    // last line with the last entry.
+    void addAfterLoad_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<int>("capacity");
+        const QByteArray a = "C000001#1#01.02.2024 10:11:12#0#5#\xd8" "ada#b#c#d#\r\n";
+        const QByteArray b = "C000002#A=0,B=1#03.04.2023#1#0#####\r\n";
+        QTest::newRow("as written") << a + b << 10;
+        QTest::newRow("as written, full") << a + b << 2;
+        QTest::newRow("LF only") << QByteArray(a).replace("\r", "") + b << 10;
+        QTest::newRow("empty line") << a + "\r\n" + b << 10;
+        QTest::newRow("no last line end") << a + b.chopped(2) << 10;
+        QTest::newRow("no last line end, full") << a + b.chopped(2) << 2;
+        QTest::newRow("one-digit day") << a + "C000002#1#3.04.2023#0#0#####\r\n" << 10;
+        QTest::newRow("midnight written out") << a + "C000002#1#03.04.2023 00:00:00#0#0#####\r\n" << 10;
+        QTest::newRow("one-digit hour") << a + "C000002#1#03.04.2023 1:02:03#0#0#####\r\n" << 10;
+        QTest::newRow("no seconds") << a + "C000002#1#03.04.2023 10:02#0#0#####\r\n" << 10;
+        QTest::newRow("user ID with a zero in front") << a + "C000002#1#03.04.2023#0#07#####\r\n" << 10;
+        QTest::newRow("user ID with a sign") << a + "C000002#1#03.04.2023#0#+7#####\r\n" << 10;
+        QTest::newRow("user ID not a number") << a + "C000002#1#03.04.2023#0#x#####\r\n" << 10;
+        QTest::newRow("battery flag 2") << a + "C000002#1#03.04.2023#2#0#####\r\n" << 10;
+        QTest::newRow("no time field") << a + "C000002#1#\r\n" << 10;
+        QTest::newRow("fields missing") << a + "C000002#1#03.04.2023#0#0#\r\n" << 10;
+        QTest::newRow("field too many") << a + "C000002#1#03.04.2023#0#0#####x#\r\n" << 10;
+        QTest::newRow("text after the last #") << a + "C000002#1#03.04.2023#0#0#####x\r\n" << 10;
+        QTest::newRow("CR within a line") << a + "C000002#1#03.04.2023#0#0#a\rb####\r\n" << 10;
+        QTest::newRow("bad time stops the load") << a + "C000002#1#31.02.2023#0#0#####\r\n" + b << 10;
+    }
+
+    void addAfterLoad()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(int, capacity);
+        put(m_path, file);
+        History h(m_path);
+        tick(h);
+        h.setCapacity(capacity);
+        h.load();
+        h.add(QStringLiteral("C000009"), QStringLiteral("2"), false, {});
+        QByteArray whole;
+        for (const HistoryEntry &e : h.entries())
+            History::appendLine(whole, e);
+        QVERIFY(settle(h));
+        QCOMPARE(contents(m_path), whole);
+        // A sort, then an add: the file is the list again.
+        h.sort(ListField::Serial, true);
+        h.add(QStringLiteral("C000008"), QStringLiteral("1"), true, {});
+        whole.clear();
+        for (const HistoryEntry &e : h.entries())
+            History::appendLine(whole, e);
+        QVERIFY(settle(h));
+        QCOMPARE(contents(m_path), whole);
+    }
+
+    // The bytes of a store, pinned: a new line in front of the loaded ones.
+    void storedBytesArePinned()
+    {
+        put(m_path, "C000001#1#01.02.2024 10:11:12#0#5#\xd8" "ada#b#c#d#\r\n"
+                    "C000002#A=0,B=1#03.04.2023#1#0#####\r\n");
+        History h(m_path);
+        tick(h);
+        h.load();
+        h.add(QStringLiteral("C00000A"), QStringLiteral("4"), true, {});
+        QVERIFY(settle(h));
+        QCOMPARE(contents(m_path), QByteArray("C00000A#4#01.03.2024 08:00:00#1#0#####\r\n"
+                                              "C000001#1#01.02.2024 10:11:12#0#5#\xd8" "ada#b#c#d#\r\n"
+                                              "C000002#A=0,B=1#03.04.2023#1#0#####\r\n"));
+    }
+
     void oversizedFileLoadsItsFront()
     {
         const QByteArray line = "C000001#1#01.02.2024 10:11:12#0#0#" + QByteArray(60, 'x') + "####\r\n";

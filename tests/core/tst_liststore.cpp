@@ -291,6 +291,38 @@ private Q_SLOTS:
         QCOMPARE(told.size(), 1);
     }
 
+    // The time a store writes, from the calendar's edges to the milliseconds it
+    // leaves out, and that it reads back as the same time, as written.
+    void timesAsWritten_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        const auto utc = [](int y, int m, int d, int h, int min, int s, int ms = 0) {
+            return EventListFile::wallTime(QDate(y, m, d), QTime(h, min, s, ms));
+        };
+        QTest::newRow("zero time") << EventListFile::zeroTime() << QStringLiteral("30.12.1899");
+        QTest::newRow("1970") << utc(1970, 1, 1, 0, 0, 0) << QStringLiteral("01.01.1970");
+        QTest::newRow("second before 1970") << utc(1969, 12, 31, 23, 59, 59) << QStringLiteral("31.12.1969 23:59:59");
+        QTest::newRow("leap day") << utc(2000, 2, 29, 12, 34, 56) << QStringLiteral("29.02.2000 12:34:56");
+        QTest::newRow("1900 has no leap day") << utc(1900, 3, 1, 0, 0, 1) << QStringLiteral("01.03.1900 00:00:01");
+        QTest::newRow("year 1") << utc(1, 1, 1, 1, 2, 3) << QStringLiteral("01.01.0001 01:02:03");
+        QTest::newRow("last second") << utc(9999, 12, 31, 23, 59, 59) << QStringLiteral("31.12.9999 23:59:59");
+        QTest::newRow("milliseconds left out") << utc(2024, 5, 6, 7, 8, 9, 999) << QStringLiteral("06.05.2024 07:08:09");
+        QTest::newRow("local time") << QDateTime(QDate(2024, 7, 1), QTime(10, 0, 30)) << QStringLiteral("01.07.2024 10:00:30");
+    }
+
+    void timesAsWritten()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(EventListFile::formatTime(time), text);
+        bool asWritten = true;
+        const std::optional<QDateTime> read = EventListFile::parseTime(text, &asWritten);
+        QVERIFY(read);
+        QCOMPARE(EventListFile::formatTime(*read), text);
+        QVERIFY(asWritten);
+    }
+
     void filesThatCannotBeRead_data()
     {
         QTest::addColumn<bool>("history");
