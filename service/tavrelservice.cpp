@@ -1,0 +1,206 @@
+#include "service/tavrelservice.h"
+
+#include "online/eventdecoding.h"
+#include "service/servicejson.h"
+#include "service/servicelog.h"
+
+#include <QDir>
+#include <QJsonValue>
+
+namespace {
+
+// How long the end waits for the broker to take the last messages.
+constexpr int kFinishMs = 5000;
+
+QString stateName(ReceiverWatch::State state)
+{
+    switch (state) {
+    case ReceiverWatch::State::Connecting:
+        return QStringLiteral("connecting");
+    case ReceiverWatch::State::Connected:
+        return QStringLiteral("connected");
+    case ReceiverWatch::State::Lost:
+        return QStringLiteral("lost");
+    case ReceiverWatch::State::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+} // namespace
+
+TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
+    : QObject(parent)
+    , m_config(config)
+    , m_watch(config.paths, config.texts, config.configureLink, config.receiverPassword)
+    , m_lists(config.historyFile, config.batteryFile)
+    , m_sequence(QDir(config.stateDir).filePath(QStringLiteral("tavreld-%1.seq").arg(config.receiverId)))
+{
+    if (config.pollDelayMs >= 0)
+        m_watch.setPollDelay(config.pollDelayMs);
+    connect(&m_mqtt, &MqttClient::connected, this, &TavrelService::brokerConnected);
+    connect(&m_mqtt, &MqttClient::connectFailed, this, [this](const QString &why) {
+        ServiceLog::warning(QStringLiteral("broker %1: cannot connect: %2; trying again").arg(m_config.mqtt.url, why));
+    });
+    connect(&m_mqtt, &MqttClient::connectionLost, this, [this](const QString &why) {
+        if (!m_stopping)
+            ServiceLog::warning(
+                QStringLiteral("broker %1: connection lost: %2; messages are kept until it is back").arg(m_config.mqtt.url, why));
+    });
+    connect(&m_watch, &ReceiverWatch::stateChanged, this, &TavrelService::receiverStateChanged);
+    connect(&m_watch, &ReceiverWatch::eventPolled, this, &TavrelService::eventPolled);
+    connect(&m_watch, &ReceiverWatch::relayStatesChanged, this, &TavrelService::relayStatesChanged);
+    connect(&m_watch, &ReceiverWatch::problem, this, [this](const QString &text) {
+        ServiceLog::warning(QStringLiteral("receiver %1: %2").arg(m_config.linkText, text));
+    });
+    connect(&m_watch, &ReceiverWatch::loginRefused, this, [this](const QString &text) {
+        ServiceLog::error(QStringLiteral("receiver %1: %2").arg(m_config.linkText, text));
+    });
+    connect(&m_watch, &ReceiverWatch::stopped, this, &TavrelService::watchStopped);
+    connect(&m_lists, &ServiceLists::problem, this,
+            [this](const UserMessage &m) { diskProblem(m.text(m_config.texts)); });
+    connect(&m_lists, &ServiceLists::batteryEntryChanged, this, [this](const BatteryEntry &e) {
+        publish(QStringLiteral("battery/") + e.serial, ServiceJson::compact(ServiceJson::battery(e)), 1, true);
+    });
+    connect(&m_lists, &ServiceLists::batteryEntryRemoved, this,
+            [this](const QString &serial) { publish(QStringLiteral("battery/") + serial, QByteArray(), 1, true); });
+}
+
+TavrelService::~TavrelService() = default;
+
+bool TavrelService::start(QString *error)
+{
+    if (const std::optional<QString> why = m_lists.open(m_config.levels, m_config.records, m_config.fileOpen)) {
+        *error = *why;
+        return false;
+    }
+    if (const std::optional<QString> why = m_sequence.load()) {
+        *error = *why;
+        return false;
+    }
+    if (!m_mqtt.start(m_config.mqtt, error))
+        return false;
+    ServiceLog::notice(QStringLiteral("started: receiver %1, broker %2, topics %3/#")
+                           .arg(m_config.linkText, m_config.mqtt.url, m_config.topicPrefix));
+    m_watch.start();
+    return true;
+}
+
+void TavrelService::publish(const QString &sub, const QByteArray &payload, int qos, bool retain)
+{
+    QString why;
+    if (!m_mqtt.publish(topic(sub), payload, qos, retain, &why))
+        ServiceLog::error(QStringLiteral("broker %1: %2 not queued: %3").arg(m_config.mqtt.url, topic(sub), why));
+}
+
+void TavrelService::brokerConnected()
+{
+    ServiceLog::notice(QStringLiteral("broker %1: connected").arg(m_config.mqtt.url));
+    publish(QStringLiteral("status"), QByteArrayLiteral("online"), 1, true);
+    publishReceiver();
+}
+
+void TavrelService::publishReceiver()
+{
+    QJsonObject o;
+    const ReceiverWatch::State state = m_watch.state();
+    o.insert(QStringLiteral("link"), stateName(state));
+    o.insert(QStringLiteral("connection"), m_config.linkText);
+    o.insert(QStringLiteral("since"), m_watch.since().isValid() ? ServiceJson::isoTime(m_watch.since()) : QJsonValue());
+    o.insert(QStringLiteral("nextAttempt"),
+             state == ReceiverWatch::State::Lost ? QJsonValue(ServiceJson::isoTime(m_watch.nextAttempt())) : QJsonValue());
+    const ReceiverType &type = m_watch.receiverType();
+    o.insert(QStringLiteral("type"), type.typeId.isEmpty() ? QJsonValue() : QJsonValue(type.typeId));
+    o.insert(QStringLiteral("name"), type.name.isEmpty() ? QJsonValue() : QJsonValue(type.name));
+    o.insert(QStringLiteral("relayCount"), type.relayCount);
+    o.insert(QStringLiteral("events"), double(m_events));
+    o.insert(QStringLiteral("diskProblem"), m_diskProblem.isEmpty() ? QJsonValue() : QJsonValue(m_diskProblem));
+    publish(QStringLiteral("receiver"), ServiceJson::compact(o), 1, true);
+}
+
+void TavrelService::receiverStateChanged(ReceiverWatch::State state)
+{
+    switch (state) {
+    case ReceiverWatch::State::Connecting:
+        ServiceLog::info(QStringLiteral("receiver %1: connecting").arg(m_config.linkText));
+        break;
+    case ReceiverWatch::State::Connected: {
+        const ReceiverType &type = m_watch.receiverType();
+        ServiceLog::notice(QStringLiteral("receiver %1: online (%2, %3 relays)")
+                               .arg(m_config.linkText, type.typeId)
+                               .arg(type.relayCount));
+        break;
+    }
+    case ReceiverWatch::State::Lost:
+        ServiceLog::warning(QStringLiteral("receiver %1: lost; next try at %2")
+                                .arg(m_config.linkText, ServiceJson::isoTime(m_watch.nextAttempt())));
+        break;
+    case ReceiverWatch::State::Stopped:
+        break;
+    }
+    publishReceiver();
+}
+
+void TavrelService::eventPolled(const TransmitterEvent &event)
+{
+    if (event.empty)
+        return;
+    QString sequenceProblem;
+    const quint64 seq = m_sequence.next(&sequenceProblem);
+    if (!sequenceProblem.isEmpty())
+        diskProblem(sequenceProblem);
+    ++m_events;
+    UserFields user;
+    if (m_config.fileOpen)
+        fillUserFields(user, event.serial, event.button, m_config.records, haveCommonButton);
+    const QDateTime now = QDateTime::currentDateTime();
+    publish(QStringLiteral("event"), ServiceJson::compact(ServiceJson::event(event, user, now, seq)), 1, false);
+    publish(QStringLiteral("transmitter/") + event.serial,
+            ServiceJson::compact(ServiceJson::transmitter(event, user, now)), 1, true);
+    ServiceLog::info(QStringLiteral("event %1: transmitter %2 button %3").arg(seq).arg(event.serial, event.button));
+    m_lists.record(event);
+}
+
+void TavrelService::relayStatesChanged(quint8 states)
+{
+    const int count = qBound(0, m_watch.receiverType().relayCount, 8);
+    for (int n = 0; n < count; ++n) {
+        const bool on = (states >> n) & 1;
+        if (m_relays && ((*m_relays >> n) & 1) == on)
+            continue;
+        publish(QStringLiteral("relay/%1").arg(n + 1), on ? QByteArrayLiteral("ON") : QByteArrayLiteral("OFF"), 1, true);
+    }
+    m_relays = states;
+}
+
+void TavrelService::diskProblem(const QString &text)
+{
+    ServiceLog::error(text);
+    m_diskProblem = text;
+    publishReceiver();
+}
+
+void TavrelService::stop()
+{
+    if (m_stopping)
+        return;
+    m_stopping = true;
+    ServiceLog::notice(QStringLiteral("stopping"));
+    m_watch.stop();
+}
+
+void TavrelService::watchStopped()
+{
+    const bool stored = m_lists.finish();
+    if (!stored)
+        ServiceLog::error(QStringLiteral("the history or the battery list was not stored"));
+    publishReceiver();
+    publish(QStringLiteral("status"), QByteArrayLiteral("offline"), 1, true);
+    const bool delivered = m_mqtt.finish(kFinishMs);
+    if (!delivered)
+        ServiceLog::warning(QStringLiteral("broker %1: %2 messages not confirmed at the end")
+                                .arg(m_config.mqtt.url)
+                                .arg(m_mqtt.pending()));
+    ServiceLog::notice(QStringLiteral("stopped"));
+    Q_EMIT finished(stored ? 0 : 4);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "service/eventsequence.h"
+#include "service/mqttclient.h"
+#include "service/receiverwatch.h"
+#include "service/serviceconfig.h"
+#include "service/servicelists.h"
+
+#include <QJsonObject>
+#include <QObject>
+
+// The service: one receiver in online mode, its events, transmitters, battery
+// list and relays published on the broker under the topic prefix.
+class TavrelService final : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TavrelService)
+
+public:
+    explicit TavrelService(const ServiceConfig &config, QObject *parent = nullptr);
+    ~TavrelService() override;
+
+    // Loads the lists and the sequence number, starts the broker connection and
+    // the receiver. False (and the reason, naming the file) when it cannot run.
+    bool start(QString *error);
+    // Leaves online mode, stores the lists, publishes "offline" and
+    // disconnects; finished() follows.
+    void stop();
+
+    QString topic(const QString &sub) const { return m_config.topicPrefix + QLatin1Char('/') + sub; }
+
+Q_SIGNALS:
+    // exitCode: 0 when the lists were stored and the broker took every message.
+    void finished(int exitCode);
+
+private:
+    void brokerConnected();
+    void receiverStateChanged(ReceiverWatch::State state);
+    void eventPolled(const TransmitterEvent &event);
+    void relayStatesChanged(quint8 states);
+    void publishReceiver();
+    void publish(const QString &sub, const QByteArray &payload, int qos, bool retain);
+    void diskProblem(const QString &text);
+    void watchStopped();
+
+    ServiceConfig m_config;
+    MqttClient m_mqtt;
+    ReceiverWatch m_watch;
+    ServiceLists m_lists;
+    EventSequence m_sequence;
+    std::optional<quint8> m_relays; // as last published
+    QString m_diskProblem;          // the last store that failed; empty once one succeeds
+    quint64 m_events = 0;
+    bool m_stopping = false;
+};
