@@ -85,6 +85,11 @@ struct MqttClient::Callbacks {
         if (--self->m_pending == 0)
             later(self, [self] { Q_EMIT self->allDelivered(); });
     }
+    static void subscribeDone(void *context, MQTTAsync_successData *)
+    {
+        auto *self = static_cast<MqttClient *>(context);
+        later(self, [self] { Q_EMIT self->subscribed(); });
+    }
     static void notSent(void *context, MQTTAsync_failureData *)
     {
         auto *self = static_cast<MqttClient *>(context);
@@ -256,6 +261,8 @@ bool MqttClient::subscribe(const QString &topic, int qos)
     if (!m_client)
         return false;
     MQTTAsync_responseOptions response = MQTTAsync_responseOptions_initializer;
+    response.onSuccess = &Callbacks::subscribeDone;
+    response.context = this;
     return MQTTAsync_subscribe(m_client, topic.toUtf8().constData(), qos, &response) == MQTTASYNC_SUCCESS;
 }
 

@@ -46,6 +46,7 @@ public:
 
     // Queues a message; it is kept while the broker is away. False when Paho refused it.
     bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain, QString *error = nullptr);
+    // subscribed() follows once the broker took the subscription.
     bool subscribe(const QString &topic, int qos);
     // Messages handed over and not yet confirmed by the broker (QoS 1) or sent (QoS 0).
     int pending() const { return m_pending.load(); }
@@ -60,6 +61,7 @@ Q_SIGNALS:
     void connectionLost(const QString &reason);
     void messageArrived(const QString &topic, const QByteArray &payload);
     void allDelivered();
+    void subscribed();
 
 private:
     struct Callbacks;

@@ -1,0 +1,344 @@
+// tavreld against a real mosquitto and a simulated receiver: events in order
+// with every field, the status and its last will, the clean end, a receiver
+// that drops and comes back, a broker restarted mid-stream, the sequence
+// number across restarts, and the exit codes of --check.
+#include "tst_servicerig.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <csignal>
+
+namespace {
+
+constexpr const char *kId = "tst";
+const QString kPrefix = QStringLiteral("tavrel/tst");
+
+QString topic(const QString &sub)
+{
+    return kPrefix + QLatin1Char('/') + sub;
+}
+
+QString sampleFile()
+{
+    return QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.tvd"));
+}
+
+QProcessEnvironment cEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("TAVREL_PASSWORD"));
+    env.remove(QStringLiteral("TAVREL_MQTT_PASSWORD"));
+    env.remove(QStringLiteral("JOURNAL_STREAM"));
+    return env;
+}
+
+// The options of a service run on the rig's receiver and broker.
+QStringList serviceArgs(const SimRig &sim, const MosquittoBroker &broker, const QTemporaryDir &state)
+{
+    return {QStringLiteral("--tcp"), sim.address(), QStringLiteral("--mqtt"), broker.url(), QStringLiteral("--id"),
+            QLatin1String(kId), QStringLiteral("--data-dir"), state.path(), QStringLiteral("--file"), sampleFile(),
+            QStringLiteral("--test-poll-delay"), QStringLiteral("20"), QStringLiteral("--no-discovery")};
+}
+
+QList<quint64> sequenceNumbers(const Recorder &recorder)
+{
+    QList<quint64> out;
+    for (const Delivered &d : recorder.on(topic(QStringLiteral("event"))))
+        out.append(quint64(d.json().value(QStringLiteral("seq")).toDouble()));
+    return out;
+}
+
+QString linkState(const Recorder &recorder)
+{
+    return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
+}
+
+} // namespace
+
+class TestServiceBroker final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A missing broker is a failure: the build machines install it.
+        QVERIFY2(!MosquittoBroker::program().isEmpty(), "mosquitto is not installed (scripts/install-deps.sh)");
+        QVERIFY2(QFile::exists(ServiceProcess::program()), "tavreld was not built");
+    }
+
+    void eventsArriveInOrderWithEveryField()
+    {
+        struct Case {
+            const char *serial;
+            int button;
+            int position;
+            bool lowBattery;
+            int temperature;
+            const char *memPos;
+            int userId;
+            const char *user1;
+        };
+        // Stored transmitters with their user fields, one the receiver does not
+        // know, a low battery and a temperature sensor.
+        const Case cases[] = {
+            {"C41A2B3", 8, 0, false, 0, "1", 1, "Ji\u0159\u00ed Nov\u00e1k"},
+            {"C22C4D5", 8, 4, true, 0, "5", 2, "Anna Smith"},
+            {"C999999", 1, 0xFFFF, false, 0, "-", 0, ""},
+            {"B03E8A1", 1, 0xFFFF, false, 0x53B4, "-", 9, "Outdoor sensor"},
+        };
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY(service.started());
+        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
+        QCOMPARE(recorder.last(topic(QStringLiteral("status"))), QByteArray("online"));
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        for (const Case &c : cases) {
+            const qsizetype seen = recorder.on(topic(QStringLiteral("event"))).size();
+            sim.inject(QLatin1String(c.serial), c.button, c.position, c.lowBattery, c.temperature);
+            QVERIFY2(recorder.waitFor([&] { return recorder.on(topic(QStringLiteral("event"))).size() > seen; }),
+                     service.log().constData());
+        }
+        const QList<Delivered> events = recorder.on(topic(QStringLiteral("event")));
+        QCOMPARE(events.size(), qsizetype(std::size(cases)));
+        const QList<quint64> seq = sequenceNumbers(recorder);
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const Case &c = cases[i];
+            const QJsonObject e = events.at(i).json();
+            QCOMPARE(e.value(QStringLiteral("serial")).toString(), QLatin1String(c.serial));
+            QCOMPARE(e.value(QStringLiteral("button")).toString(), QString::number(c.button, 16).toUpper());
+            QCOMPARE(e.value(QStringLiteral("lowBatt")).toBool(), c.lowBattery);
+            QCOMPARE(e.value(QStringLiteral("memPos")).toVariant().toString(), QLatin1String(c.memPos));
+            QCOMPARE(e.value(QStringLiteral("userId")).toInt(), c.userId);
+            QCOMPARE(e.value(QStringLiteral("user1")).toString(), QString::fromUtf8(c.user1));
+            QCOMPARE(e.value(QStringLiteral("empty")).toBool(), false);
+            if (c.temperature)
+                QCOMPARE(e.value(QStringLiteral("temperature")).toString(), QStringLiteral("23.1 \u00b0C"));
+            else
+                QVERIFY(e.value(QStringLiteral("temperature")).isNull());
+            // An ISO 8601 time with its zone, of now.
+            const QString time = e.value(QStringLiteral("time")).toString();
+            QVERIFY2(time.endsWith(QLatin1Char('Z')) || time.at(time.size() - 3) == QLatin1Char(':'), qPrintable(time));
+            const QDateTime when = QDateTime::fromString(time, Qt::ISODateWithMs);
+            QVERIFY(when.isValid() && when >= before && when <= QDateTime::currentDateTime());
+            if (i > 0)
+                QCOMPARE(seq.at(i), seq.at(i - 1) + 1);
+            // The transmitter's own retained state.
+            const QJsonObject tx = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("transmitter/") + QLatin1String(c.serial)))).object();
+            QCOMPARE(tx.value(QStringLiteral("lowBatt")).toBool(), c.lowBattery);
+            QCOMPARE(tx.value(QStringLiteral("user1")).toString(), QString::fromUtf8(c.user1));
+        }
+        // The low battery entered the battery list, as the window's list would.
+        const QJsonObject battery = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("battery/C22C4D5")))).object();
+        QCOMPARE(battery.value(QStringLiteral("state")).toString(), QStringLiteral("low"));
+        QCOMPARE(battery.value(QStringLiteral("user1")).toString(), QStringLiteral("Anna Smith"));
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+    }
+
+    void theEndIsPublished_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("SIGTERM: status, lists stored, link closed") << true;
+        QTest::newRow("SIGKILL: the broker tells the last will") << false;
+    }
+    void theEndIsPublished()
+    {
+        QFETCH(bool, clean);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
+        QCOMPARE(recorder.last(topic(QStringLiteral("status"))), QByteArray("online"));
+        sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
+        QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
+        if (clean) {
+            service.terminate();
+            QCOMPARE(service.waitExit(), 0);
+            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("History.dat"))));
+            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("LowBatt.dat"))));
+            QVERIFY(service.log().contains("stopped"));
+        } else {
+            service.kill();
+        }
+        QVERIFY(recorder.waitFor([&] { return recorder.last(topic(QStringLiteral("status"))) == "offline"; }));
+        // The receiver's state went before the status; after a kill it stays as it was.
+        QCOMPARE(linkState(recorder), clean ? QStringLiteral("stopped") : QStringLiteral("connected"));
+        // Retained: a subscriber that comes later is told too.
+        Recorder later(broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
+        QVERIFY(later.ready());
+        QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
+    }
+
+    void receiverDroppedAndBack()
+    {
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
+        const qsizetype before = recorder.on(topic(QStringLiteral("receiver"))).size();
+        // The converter goes away: the receiver is reported lost with the next try, then back.
+        const quint16 port = sim.server->port();
+        sim.server->dropClient();
+        sim.server.reset();
+        QVERIFY2(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("lost"); }), service.log().constData());
+        const QJsonObject lost = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object();
+        QVERIFY(QDateTime::fromString(lost.value(QStringLiteral("nextAttempt")).toString(), Qt::ISODateWithMs).isValid());
+        sim.server = std::make_unique<SimTcpServer>(sim.receiver, QHostAddress(QStringLiteral("127.0.0.1")), port);
+        QVERIFY(sim.server->isListening());
+        QVERIFY(recorder.waitFor([&] {
+            return recorder.on(topic(QStringLiteral("receiver"))).size() > before + 1 && linkState(recorder) == QLatin1String("connected");
+        }));
+        sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+        QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
+        QVERIFY(service.log().contains("lost"));
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+    }
+
+    void brokerRestartedMidStream()
+    {
+        // The broker keeps its sessions over the restart, as a production one would.
+        MosquittoBroker broker({QStringLiteral("persistence true")});
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
+        const auto injectAndWaitRead = [&](int n) {
+            for (int i = 0; i < n; ++i) {
+                const QByteArray readBefore = service.log();
+                sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+                // Read from the receiver: the service logs each event it read.
+                if (!QTest::qWaitFor([&] { return service.log().count("event ") > readBefore.count("event "); }, 10000))
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(injectAndWaitRead(5));
+        broker.stop();
+        QVERIFY(injectAndWaitRead(5));
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        const auto distinct = [&] {
+            const QList<quint64> seq = sequenceNumbers(recorder);
+            return QSet<quint64>(seq.cbegin(), seq.cend()).size();
+        };
+        const bool all = recorder.waitFor([&] { return distinct() == 10; }, 40000);
+        if (!all) {
+            QByteArray got;
+            for (const Delivered &d : recorder.messages)
+                got += d.topic.toUtf8() + ' ' + d.payload.left(60) + '\n';
+            qWarning("%s\n%s\n%s", service.log().constData(), got.constData(), broker.log().constData());
+        }
+        QVERIFY(all);
+        // In order; a duplicate repeats its number.
+        QList<quint64> seq = sequenceNumbers(recorder);
+        seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
+        for (qsizetype i = 1; i < seq.size(); ++i)
+            QCOMPARE(seq.at(i), seq.at(i - 1) + 1);
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+    }
+
+    void sequenceSurvivesRestart_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("after SIGTERM") << true;
+        QTest::newRow("after SIGKILL") << false;
+    }
+    void sequenceSurvivesRestart()
+    {
+        QFETCH(bool, clean);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/event"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        for (int run = 1; run <= 2; ++run) {
+            ServiceProcess service;
+            service.start(serviceArgs(sim, broker, state), cEnvironment());
+            QVERIFY(QTest::qWaitFor([&] { return service.log().contains("online ("); }, 20000));
+            sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+            QVERIFY(recorder.waitFor([&] { return recorder.messages.size() == run; }));
+            if (clean) {
+                service.terminate();
+                QCOMPARE(service.waitExit(), 0);
+            } else {
+                service.kill();
+            }
+        }
+        const QList<quint64> seq = sequenceNumbers(recorder);
+        QCOMPARE(seq.size(), 2);
+        QVERIFY2(seq.at(1) > seq.at(0), qPrintable(QStringLiteral("%1 then %2").arg(seq.at(0)).arg(seq.at(1))));
+    }
+
+    void checkTellsWhatFailed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("both answer") << QString() << 0 << QByteArray("connected");
+        QTest::newRow("broker down") << QStringLiteral("broker") << 2 << QByteArray("broker");
+        QTest::newRow("receiver down") << QStringLiteral("receiver") << 2 << QByteArray("not reached");
+        QTest::newRow("unknown profile") << QStringLiteral("profile") << 4 << QByteArray("no connection profile");
+        QTest::newRow("password file others read") << QStringLiteral("password-file") << 4 << QByteArray("other users");
+        QTest::newRow("password on the command line") << QStringLiteral("password") << 1 << QByteArray("--password-file");
+    }
+    void checkTellsWhatFailed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, logged);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        auto sim = std::make_unique<SimRig>();
+        QTemporaryDir state;
+        QStringList args = serviceArgs(*sim, broker, state) << QStringLiteral("--check");
+        if (fault == QLatin1String("broker")) {
+            broker.stop();
+        } else if (fault == QLatin1String("receiver")) {
+            sim.reset();
+        } else if (fault == QLatin1String("profile")) {
+            args.remove(0, 2);
+            args << QStringLiteral("--profile") << QStringLiteral("No such profile");
+        } else if (fault == QLatin1String("password-file")) {
+            const QString file = QDir(state.path()).filePath(QStringLiteral("password"));
+            QVERIFY(SafeFileWriter::writeFile(file, "secret\n", nullptr, 0644));
+            args << QStringLiteral("--mqtt-password-file") << file;
+        } else if (fault == QLatin1String("password")) {
+            args << QStringLiteral("--password") << QStringLiteral("secret");
+        }
+        ServiceProcess service;
+        service.start(args, cEnvironment());
+        QCOMPARE(service.waitExit(40000), exitCode);
+        QVERIFY2(service.log().contains(logged), service.log().constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceBroker)
+#include "tst_servicebroker.moc"
