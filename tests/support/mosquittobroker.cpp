@@ -10,6 +10,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kStartMs = 10000;
@@ -58,6 +61,9 @@ bool MosquittoBroker::start()
         return false;
     }
     QByteArray config = "per_listener_settings false\n";
+    // Started as root, mosquitto would become the user "mosquitto", who may not write the test's folder.
+    if (const passwd *me = getpwuid(getuid()))
+        config += QByteArray("user ") + me->pw_name + '\n';
     config += "listener " + QByteArray::number(m_port) + " 127.0.0.1\n";
     bool ownAuth = false;
     bool persistence = false;
