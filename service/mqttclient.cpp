@@ -151,7 +151,9 @@ bool MqttClient::start(const Settings &settings, QString *error)
     create.deleteOldestMessages = 1;
     MQTTAsync handle = nullptr;
     const int rc = MQTTAsync_createWithOptions(&handle, m_uri.constData(), settings.clientId.toUtf8().constData(),
-                                               MQTTCLIENT_PERSISTENCE_NONE, nullptr, &create);
+                                               settings.persistence ? MQTTCLIENT_PERSISTENCE_USER
+                                                                    : MQTTCLIENT_PERSISTENCE_NONE,
+                                               settings.persistence, &create);
     if (rc != MQTTASYNC_SUCCESS) {
         *error = settings.url + QStringLiteral(": ") + QString::fromUtf8(MQTTAsync_strerror(rc));
         return false;

@@ -30,6 +30,8 @@ public:
         QString willTopic;
         QByteArray willPayload;
         int maxBuffered = 100000; // messages kept while the broker is away
+        // Paho's store of the messages not yet taken (an MQTTClient_persistence); null: memory only.
+        void *persistence = nullptr;
     };
 
     // The Paho address of an mqtt:// or mqtts:// URL; nullopt when it is not one.

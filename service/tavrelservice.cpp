@@ -32,10 +32,18 @@ QString stateName(ReceiverWatch::State state)
 TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
     : QObject(parent)
     , m_config(config)
+    , m_queue(std::make_unique<DiskQueue>(
+          QDir(config.stateDir).filePath(QStringLiteral("tavreld-%1.queue").arg(config.receiverId)),
+          [this](const QString &text) {
+              // Told on Paho's thread.
+              QMetaObject::invokeMethod(this, [this, text] { queueProblem(text); }, Qt::QueuedConnection);
+          }))
     , m_watch(config.paths, config.texts, config.configureLink, config.receiverPassword)
     , m_lists(config.historyFile, config.batteryFile)
     , m_sequence(QDir(config.stateDir).filePath(QStringLiteral("tavreld-%1.seq").arg(config.receiverId)))
 {
+    m_config.mqtt.persistence = m_queue->persistence();
+    m_config.mqtt.maxBuffered = kQueueBound;
     if (config.pollDelayMs >= 0)
         m_watch.setPollDelay(config.pollDelayMs);
     connect(&m_mqtt, &MqttClient::connected, this, &TavrelService::brokerConnected);
@@ -88,6 +96,14 @@ bool TavrelService::start(QString *error)
 
 void TavrelService::publish(const QString &sub, const QByteArray &payload, int qos, bool retain)
 {
+    // A full queue loses its oldest message to this one.
+    if (m_mqtt.pending() >= kQueueBound) {
+        if (m_dropped++ % 1000 == 0)
+            ServiceLog::error(QStringLiteral("broker %1: the queue of %2 messages is full; %3 oldest dropped so far")
+                                  .arg(m_config.mqtt.url)
+                                  .arg(kQueueBound)
+                                  .arg(m_dropped));
+    }
     QString why;
     if (!m_mqtt.publish(topic(sub), payload, qos, retain, &why))
         ServiceLog::error(QStringLiteral("broker %1: %2 not queued: %3").arg(m_config.mqtt.url, topic(sub), why));
@@ -115,6 +131,8 @@ void TavrelService::publishReceiver()
     o.insert(QStringLiteral("relayCount"), type.relayCount);
     o.insert(QStringLiteral("events"), double(m_events));
     o.insert(QStringLiteral("diskProblem"), m_diskProblem.isEmpty() ? QJsonValue() : QJsonValue(m_diskProblem));
+    o.insert(QStringLiteral("queueProblem"), m_queueProblem.isEmpty() ? QJsonValue() : QJsonValue(m_queueProblem));
+    o.insert(QStringLiteral("dropped"), double(m_dropped));
     publish(QStringLiteral("receiver"), ServiceJson::compact(o), 1, true);
 }
 
@@ -177,6 +195,16 @@ void TavrelService::diskProblem(const QString &text)
 {
     ServiceLog::error(text);
     m_diskProblem = text;
+    publishReceiver();
+}
+
+void TavrelService::queueProblem(const QString &text)
+{
+    if (text.isEmpty())
+        ServiceLog::notice(QStringLiteral("the queue's files are written again"));
+    else
+        ServiceLog::error(text);
+    m_queueProblem = text;
     publishReceiver();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "service/diskqueue.h"
 #include "service/eventsequence.h"
 #include "service/mqttclient.h"
 #include "service/receiverwatch.h"
@@ -17,6 +18,9 @@ class TavrelService final : public QObject
     Q_DISABLE_COPY_MOVE(TavrelService)
 
 public:
+    // Messages kept for the broker at most: on disk about 40 MB, some 30,000 events.
+    static constexpr int kQueueBound = 100000;
+
     explicit TavrelService(const ServiceConfig &config, QObject *parent = nullptr);
     ~TavrelService() override;
 
@@ -41,15 +45,20 @@ private:
     void publishReceiver();
     void publish(const QString &sub, const QByteArray &payload, int qos, bool retain);
     void diskProblem(const QString &text);
+    void queueProblem(const QString &text);
     void watchStopped();
 
     ServiceConfig m_config;
+    // Paho's store: made before the client and gone only after it.
+    std::unique_ptr<DiskQueue> m_queue;
     MqttClient m_mqtt;
     ReceiverWatch m_watch;
     ServiceLists m_lists;
     EventSequence m_sequence;
+    quint64 m_dropped = 0; // messages the full queue lost, oldest first
     std::optional<quint8> m_relays; // as last published
-    QString m_diskProblem;          // the last store that failed; empty once one succeeds
+    QString m_diskProblem; // the last store that failed
+    QString m_queueProblem; // the queue's files cannot be written; empty once they can
     quint64 m_events = 0;
     bool m_stopping = false;
 };

@@ -52,6 +52,31 @@ QList<quint64> sequenceNumbers(const Recorder &recorder)
     return out;
 }
 
+// Injects n events and waits until the service logged reading each one.
+bool injectAndWaitRead(SimRig &sim, ServiceProcess &service, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const qsizetype before = service.log().count("event ");
+        sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+        if (!QTest::qWaitFor([&] { return service.log().count("event ") > before; }, 10000))
+            return false;
+    }
+    return true;
+}
+
+// Every number from the first on came, in order; a duplicate repeats its number.
+bool inOrderWithoutGaps(QList<quint64> seq, qsizetype count)
+{
+    seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
+    if (seq.size() != count)
+        return false;
+    for (qsizetype i = 1; i < seq.size(); ++i) {
+        if (seq.at(i) != seq.at(i - 1) + 1)
+            return false;
+    }
+    return true;
+}
+
 QString linkState(const Recorder &recorder)
 {
     return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
@@ -134,7 +159,9 @@ private Q_SLOTS:
             QVERIFY(when.isValid() && when >= before && when <= QDateTime::currentDateTime());
             if (i > 0)
                 QCOMPARE(seq.at(i), seq.at(i - 1) + 1);
-            // The transmitter's own retained state.
+            // The transmitter's own retained state, published right after the event.
+            const QString txTopic = topic(QStringLiteral("transmitter/") + QLatin1String(c.serial));
+            QVERIFY(recorder.waitFor([&] { return !recorder.last(txTopic).isEmpty(); }));
             const QJsonObject tx = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("transmitter/") + QLatin1String(c.serial)))).object();
             QCOMPARE(tx.value(QStringLiteral("lowBatt")).toBool(), c.lowBattery);
             QCOMPARE(tx.value(QStringLiteral("user1")).toString(), QString::fromUtf8(c.user1));
@@ -229,19 +256,9 @@ private Q_SLOTS:
         ServiceProcess service;
         service.start(serviceArgs(sim, broker, state), cEnvironment());
         QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
-        const auto injectAndWaitRead = [&](int n) {
-            for (int i = 0; i < n; ++i) {
-                const QByteArray readBefore = service.log();
-                sim.inject(QStringLiteral("C41A2B3"), 8, 0);
-                // Read from the receiver: the service logs each event it read.
-                if (!QTest::qWaitFor([&] { return service.log().count("event ") > readBefore.count("event "); }, 10000))
-                    return false;
-            }
-            return true;
-        };
-        QVERIFY(injectAndWaitRead(5));
+        QVERIFY(injectAndWaitRead(sim, service, 5));
         broker.stop();
-        QVERIFY(injectAndWaitRead(5));
+        QVERIFY(injectAndWaitRead(sim, service, 5));
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         const auto distinct = [&] {
             const QList<quint64> seq = sequenceNumbers(recorder);
@@ -255,13 +272,38 @@ private Q_SLOTS:
             qWarning("%s\n%s\n%s", service.log().constData(), got.constData(), broker.log().constData());
         }
         QVERIFY(all);
-        // In order; a duplicate repeats its number.
-        QList<quint64> seq = sequenceNumbers(recorder);
-        seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
-        for (qsizetype i = 1; i < seq.size(); ++i)
-            QCOMPARE(seq.at(i), seq.at(i - 1) + 1);
+        QVERIFY(inOrderWithoutGaps(sequenceNumbers(recorder), 10));
         service.terminate();
         QCOMPARE(service.waitExit(), 0);
+    }
+
+    void killedWhileTheBrokerIsDown()
+    {
+        MosquittoBroker broker({QStringLiteral("persistence true")});
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/event"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        {
+            ServiceProcess service;
+            service.start(serviceArgs(sim, broker, state), cEnvironment());
+            QVERIFY(QTest::qWaitFor([&] { return service.log().contains("broker") && service.log().contains("online ("); }, 20000));
+            QVERIFY(injectAndWaitRead(sim, service, 3));
+            QVERIFY(recorder.waitFor([&] { return recorder.messages.size() == 3; }));
+            broker.stop();
+            QVERIFY(injectAndWaitRead(sim, service, 4));
+            // Read, not yet sent: on disk only.
+            service.kill();
+        }
+        QVERIFY(!QDir(QDir(state.path()).filePath(QStringLiteral("tavreld-tst.queue"))).isEmpty());
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        ServiceProcess again;
+        again.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY2(recorder.waitFor([&] { return inOrderWithoutGaps(sequenceNumbers(recorder), 7); }, 40000),
+                 again.log().constData());
+        again.terminate();
+        QCOMPARE(again.waitExit(), 0);
     }
 
     void sequenceSurvivesRestart_data()
