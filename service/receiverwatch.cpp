@@ -40,7 +40,11 @@ ReceiverWatch::ReceiverWatch(const AppPaths &paths, const QStringList &texts,
     connect(&m_mode, &OnlineMode::startFailed, this, &ReceiverWatch::lost);
     connect(&m_mode, &OnlineMode::eventPolled, this, &ReceiverWatch::eventPolled);
     connect(&m_mode, &OnlineMode::relayStatesChanged, this, &ReceiverWatch::relayStatesChanged);
-    connect(&m_mode, &OnlineMode::relaysSent, this, &ReceiverWatch::relaysSent);
+    connect(&m_mode, &OnlineMode::relaysSent, this, [this](int dropped) {
+        Q_EMIT relaysSent(dropped);
+        // The outputs as they are now, as the direct control page reads them after a send.
+        m_mode.refreshRelays();
+    });
     connect(&m_mode, &OnlineMode::messagesPending, this, &ReceiverWatch::reportMessages);
     connect(&m_mode, &OnlineMode::pauseStarted, this,
             [this] { Q_EMIT problem(QStringLiteral("the receiver did not answer a read; trying again")); });

@@ -1,6 +1,8 @@
 #include "service/tavrelservice.h"
 
 #include "online/eventdecoding.h"
+#include "service/discovery.h"
+#include "service/relaycommand.h"
 #include "service/servicejson.h"
 #include "service/servicelog.h"
 
@@ -55,6 +57,8 @@ TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
             ServiceLog::warning(
                 QStringLiteral("broker %1: connection lost: %2; messages are kept until it is back").arg(m_config.mqtt.url, why));
     });
+    connect(&m_mqtt, &MqttClient::messageArrived, this, &TavrelService::messageArrived);
+    connect(&m_watch, &ReceiverWatch::relaysSent, this, &TavrelService::relaysSent);
     connect(&m_watch, &ReceiverWatch::stateChanged, this, &TavrelService::receiverStateChanged);
     connect(&m_watch, &ReceiverWatch::eventPolled, this, &TavrelService::eventPolled);
     connect(&m_watch, &ReceiverWatch::relayStatesChanged, this, &TavrelService::relayStatesChanged);
@@ -114,6 +118,88 @@ void TavrelService::brokerConnected()
     ServiceLog::notice(QStringLiteral("broker %1: connected").arg(m_config.mqtt.url));
     publish(QStringLiteral("status"), QByteArrayLiteral("online"), 1, true);
     publishReceiver();
+    // A broker restarted without its sessions has forgotten the subscription.
+    m_mqtt.subscribe(topic(QStringLiteral("relay/+/set")), 1);
+    publishDiscovery();
+}
+
+void TavrelService::publishDiscovery()
+{
+    if (!m_config.discovery)
+        return;
+    Discovery::Input in;
+    in.discoveryPrefix = m_config.discoveryPrefix;
+    in.topicPrefix = m_config.topicPrefix;
+    in.receiverId = m_config.receiverId;
+    in.receiverType = m_watch.receiverType().typeId;
+    in.relayCount = m_watch.receiverType().relayCount;
+    in.relayControl = m_config.relayControl;
+    in.records = m_config.records;
+    for (const Discovery::Message &m : Discovery::messages(in)) {
+        QString why;
+        if (!m_mqtt.publish(m.first, m.second, 1, true, &why))
+            ServiceLog::error(QStringLiteral("broker %1: %2 not queued: %3").arg(m_config.mqtt.url, m.first, why));
+    }
+}
+
+void TavrelService::messageArrived(const QString &t, const QByteArray &payload)
+{
+    const QString base = topic(QStringLiteral("relay/"));
+    const QString set = QStringLiteral("/set");
+    if (!t.startsWith(base) || !t.endsWith(set))
+        return;
+    const QString relay = t.mid(base.size(), t.size() - base.size() - set.size());
+    if (relay.isEmpty() || relay.contains(QLatin1Char('/')))
+        return;
+    const QString shown = QString::fromUtf8(payload.left(RelayCommand::kMaxPayload)).simplified();
+    const RelayCommand c = RelayCommand::parse(relay, payload, m_watch.receiverType().relayCount, m_config.relayControl);
+    if (c.check == RelayCommand::Check::Disabled) {
+        relayResult(relay, shown, QStringLiteral("disabled"), c.reason);
+        return;
+    }
+    if (!m_watch.isOnline()) {
+        relayResult(relay, shown, QStringLiteral("refused"), QStringLiteral("the receiver is not connected"));
+        return;
+    }
+    if (c.check == RelayCommand::Check::Invalid) {
+        relayResult(relay, shown, QStringLiteral("invalid"), c.reason);
+        return;
+    }
+    if (m_relayCommand) {
+        relayResult(relay, shown, QStringLiteral("busy"), QStringLiteral("another relay command is being sent"));
+        return;
+    }
+    m_relayCommand = std::make_pair(relay, shown);
+    m_watch.sendRelays(c.order);
+}
+
+void TavrelService::relaysSent(int dropped)
+{
+    if (!m_relayCommand)
+        return;
+    const auto [relay, command] = *m_relayCommand;
+    m_relayCommand.reset();
+    if (dropped == 0)
+        relayResult(relay, command, QStringLiteral("done"), QString());
+    else
+        relayResult(relay, command, QStringLiteral("refused"), QStringLiteral("the receiver did not take the relay record"));
+}
+
+void TavrelService::relayResult(const QString &relay, const QString &command, const QString &result, const QString &reason)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("command"), command);
+    o.insert(QStringLiteral("result"), result);
+    if (!reason.isEmpty())
+        o.insert(QStringLiteral("reason"), reason);
+    o.insert(QStringLiteral("time"), ServiceJson::isoTime(QDateTime::currentDateTime()));
+    publish(QStringLiteral("relay/%1/result").arg(relay), ServiceJson::compact(o), 1, false);
+    const QString line = QStringLiteral("relay %1: \"%2\": %3").arg(relay, command, result)
+        + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')'));
+    if (result == QLatin1String("done"))
+        ServiceLog::notice(line);
+    else
+        ServiceLog::warning(line);
 }
 
 void TavrelService::publishReceiver()
@@ -147,9 +233,16 @@ void TavrelService::receiverStateChanged(ReceiverWatch::State state)
         ServiceLog::notice(QStringLiteral("receiver %1: online (%2, %3 relays)")
                                .arg(m_config.linkText, type.typeId)
                                .arg(type.relayCount));
+        // The relay count and type are known now.
+        publishDiscovery();
         break;
     }
     case ReceiverWatch::State::Lost:
+        if (m_relayCommand) {
+            const auto [relay, command] = *m_relayCommand;
+            m_relayCommand.reset();
+            relayResult(relay, command, QStringLiteral("refused"), QStringLiteral("the receiver was lost"));
+        }
         ServiceLog::warning(QStringLiteral("receiver %1: lost; next try at %2")
                                 .arg(m_config.linkText, ServiceJson::isoTime(m_watch.nextAttempt())));
         break;

@@ -44,6 +44,10 @@ private:
     void relayStatesChanged(quint8 states);
     void publishReceiver();
     void publish(const QString &sub, const QByteArray &payload, int qos, bool retain);
+    void messageArrived(const QString &topic, const QByteArray &payload);
+    void relayResult(const QString &relay, const QString &command, const QString &result, const QString &reason);
+    void relaysSent(int dropped);
+    void publishDiscovery();
     void diskProblem(const QString &text);
     void queueProblem(const QString &text);
     void watchStopped();
@@ -60,5 +64,7 @@ private:
     QString m_diskProblem; // the last store that failed
     QString m_queueProblem; // the queue's files cannot be written; empty once they can
     quint64 m_events = 0;
+    // The relay command being sent: its relay and text.
+    std::optional<std::pair<QString, QString>> m_relayCommand;
     bool m_stopping = false;
 };

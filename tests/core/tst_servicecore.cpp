@@ -4,6 +4,7 @@
 #include "model/safefilewriter.h"
 #include "service/eventsequence.h"
 #include "service/reconnectbackoff.h"
+#include "service/relaycommand.h"
 #include "service/secretfile.h"
 #include "service/servicelog.h"
 #include "service/serviceoptions.h"
@@ -66,6 +67,50 @@ private Q_SLOTS:
         // The profile name is the receiver id once made topic-safe.
         QCOMPARE(topicSafe(p.options.profile), QStringLiteral("Gate_house"));
         QCOMPARE(topicSafe(QStringLiteral("a/b+#")), QStringLiteral("a_b__"));
+    }
+
+    void relayCommands_data()
+    {
+        QTest::addColumn<QString>("relay");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("check");
+        const int valid = int(RelayCommand::Check::Valid);
+        const int invalid = int(RelayCommand::Check::Invalid);
+        const int disabled = int(RelayCommand::Check::Disabled);
+        // Relay 3 of 4: bit 2.
+        QTest::newRow("on") << QStringLiteral("3") << QByteArray("ON") << true << valid;
+        QTest::newRow("off") << QStringLiteral("3") << QByteArray("OFF") << true << valid;
+        QTest::newRow("shortest pulse") << QStringLiteral("3") << QByteArray("PULSE 0.5") << true << valid;
+        QTest::newRow("longest pulse") << QStringLiteral("3") << QByteArray("PULSE 6553.5") << true << valid;
+        QTest::newRow("pulse too short") << QStringLiteral("3") << QByteArray("PULSE 0.4") << true << invalid;
+        QTest::newRow("pulse too long") << QStringLiteral("3") << QByteArray("PULSE 6553.6") << true << invalid;
+        QTest::newRow("pulse without time") << QStringLiteral("3") << QByteArray("PULSE") << true << invalid;
+        QTest::newRow("pulse not a number") << QStringLiteral("3") << QByteArray("PULSE ten") << true << invalid;
+        QTest::newRow("lower case") << QStringLiteral("3") << QByteArray("on") << true << invalid;
+        QTest::newRow("other word") << QStringLiteral("3") << QByteArray("TOGGLE") << true << invalid;
+        QTest::newRow("oversized") << QStringLiteral("3") << QByteArray(100, 'O') << true << invalid;
+        QTest::newRow("relay 0") << QStringLiteral("0") << QByteArray("ON") << true << invalid;
+        QTest::newRow("beyond the receiver's relays") << QStringLiteral("5") << QByteArray("ON") << true << invalid;
+        QTest::newRow("relay with a leading zero") << QStringLiteral("03") << QByteArray("ON") << true << invalid;
+        QTest::newRow("relay not a number") << QStringLiteral("x") << QByteArray("ON") << true << invalid;
+        QTest::newRow("control off") << QStringLiteral("3") << QByteArray("ON") << false << disabled;
+    }
+    void relayCommands()
+    {
+        QFETCH(QString, relay);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, enabled);
+        QFETCH(int, check);
+        const RelayCommand c = RelayCommand::parse(relay, payload, 4, enabled);
+        QCOMPARE(int(c.check), check);
+        if (c.check != RelayCommand::Check::Valid) {
+            QVERIFY(!c.reason.isEmpty());
+            return;
+        }
+        QCOMPARE(c.order.onMask | c.order.offMask | c.order.pulseMask, 0x04);
+        if (payload.startsWith("PULSE"))
+            QCOMPARE(c.order.time, qRound(payload.mid(6).toDouble() * 10));
     }
 
     void backoffDoublesToTheCapWithJitter()

@@ -79,6 +79,7 @@ public:
         QSignalSpy subscribed(&m_client, &MqttClient::subscribed);
         return m_started && (subscribed.size() > 0 || subscribed.wait(10000));
     }
+    bool publish(const QString &topic, const QByteArray &payload) { return m_client.publish(topic, payload, 1, false); }
     QList<Delivered> on(const QString &topic) const
     {
         QList<Delivered> out;
