@@ -57,6 +57,7 @@ TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
             ServiceLog::warning(
                 QStringLiteral("broker %1: connection lost: %2; messages are kept until it is back").arg(m_config.mqtt.url, why));
     });
+    connect(&m_mqtt, &MqttClient::subscribed, this, &TavrelService::brokerSubscribed);
     connect(&m_mqtt, &MqttClient::messageArrived, this, &TavrelService::messageArrived);
     connect(&m_watch, &ReceiverWatch::relaysSent, this, &TavrelService::relaysSent);
     connect(&m_watch, &ReceiverWatch::stateChanged, this, &TavrelService::receiverStateChanged);
@@ -116,10 +117,15 @@ void TavrelService::publish(const QString &sub, const QByteArray &payload, int q
 void TavrelService::brokerConnected()
 {
     ServiceLog::notice(QStringLiteral("broker %1: connected").arg(m_config.mqtt.url));
+    // A broker restarted without its sessions has forgotten the subscription;
+    // "online" follows once commands are heard.
+    m_mqtt.subscribe(topic(QStringLiteral("relay/+/set")), 1);
+}
+
+void TavrelService::brokerSubscribed()
+{
     publish(QStringLiteral("status"), QByteArrayLiteral("online"), 1, true);
     publishReceiver();
-    // A broker restarted without its sessions has forgotten the subscription.
-    m_mqtt.subscribe(topic(QStringLiteral("relay/+/set")), 1);
     publishDiscovery();
 }
 

@@ -39,6 +39,7 @@ Q_SIGNALS:
 
 private:
     void brokerConnected();
+    void brokerSubscribed();
     void receiverStateChanged(ReceiverWatch::State state);
     void eventPolled(const TransmitterEvent &event);
     void relayStatesChanged(quint8 states);

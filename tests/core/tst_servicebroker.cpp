@@ -82,6 +82,19 @@ QString linkState(const Recorder &recorder)
     return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
 }
 
+// The service is online at the broker (commands are heard) and at the receiver.
+bool serviceReady(Recorder &recorder)
+{
+    return recorder.waitFor([&] {
+        return recorder.last(topic(QStringLiteral("status"))) == "online" && linkState(recorder) == QLatin1String("connected");
+    });
+}
+
+qsizetype distinctCount(const QList<quint64> &seq)
+{
+    return QSet<quint64>(seq.cbegin(), seq.cend()).size();
+}
+
 } // namespace
 
 class TestServiceBroker final : public QObject
@@ -125,8 +138,7 @@ private Q_SLOTS:
         ServiceProcess service;
         service.start(serviceArgs(sim, broker, state), cEnvironment());
         QVERIFY(service.started());
-        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
-        QCOMPARE(recorder.last(topic(QStringLiteral("status"))), QByteArray("online"));
+        QVERIFY(serviceReady(recorder));
 
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         for (const Case &c : cases) {
@@ -191,8 +203,7 @@ private Q_SLOTS:
         QTemporaryDir state;
         ServiceProcess service;
         service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
-        QCOMPARE(recorder.last(topic(QStringLiteral("status"))), QByteArray("online"));
+        QVERIFY(serviceReady(recorder));
         sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
         QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
         if (clean) {
@@ -223,7 +234,7 @@ private Q_SLOTS:
         QTemporaryDir state;
         ServiceProcess service;
         service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
+        QVERIFY(serviceReady(recorder));
         const qsizetype before = recorder.on(topic(QStringLiteral("receiver"))).size();
         // The converter goes away: the receiver is reported lost with the next try, then back.
         const quint16 port = sim.server->port();
@@ -255,16 +266,12 @@ private Q_SLOTS:
         QTemporaryDir state;
         ServiceProcess service;
         service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
+        QVERIFY(serviceReady(recorder));
         QVERIFY(injectAndWaitRead(sim, service, 5));
         broker.stop();
         QVERIFY(injectAndWaitRead(sim, service, 5));
         QVERIFY2(broker.start(), qPrintable(broker.error()));
-        const auto distinct = [&] {
-            const QList<quint64> seq = sequenceNumbers(recorder);
-            return QSet<quint64>(seq.cbegin(), seq.cend()).size();
-        };
-        const bool all = recorder.waitFor([&] { return distinct() == 10; }, 40000);
+        const bool all = recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == 10; }, 40000);
         if (!all) {
             QByteArray got;
             for (const Delivered &d : recorder.messages)
@@ -326,7 +333,8 @@ private Q_SLOTS:
             service.start(serviceArgs(sim, broker, state), cEnvironment());
             QVERIFY(QTest::qWaitFor([&] { return service.log().contains("online ("); }, 20000));
             sim.inject(QStringLiteral("C41A2B3"), 8, 0);
-            QVERIFY(recorder.waitFor([&] { return recorder.messages.size() == run; }));
+            // A message taken by the broker just before a kill may come again, with its number.
+            QVERIFY(recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == run; }));
             if (clean) {
                 service.terminate();
                 QCOMPARE(service.waitExit(), 0);
@@ -334,7 +342,8 @@ private Q_SLOTS:
                 service.kill();
             }
         }
-        const QList<quint64> seq = sequenceNumbers(recorder);
+        QList<quint64> seq = sequenceNumbers(recorder);
+        seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
         QCOMPARE(seq.size(), 2);
         QVERIFY2(seq.at(1) > seq.at(0), qPrintable(QStringLiteral("%1 then %2").arg(seq.at(0)).arg(seq.at(1))));
     }
@@ -371,8 +380,7 @@ private Q_SLOTS:
             args << QStringLiteral("--allow-relay-control");
         ServiceProcess service;
         service.start(args, cEnvironment());
-        QVERIFY(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("connected"); }));
-        QVERIFY(recorder.waitFor([&] { return recorder.last(topic(QStringLiteral("relay/8"))) == "OFF"; }));
+        QVERIFY(serviceReady(recorder));
         sim.receiver.resetStats();
         QVERIFY(recorder.publish(topic(QStringLiteral("relay/%1/set").arg(relay)), command));
         const QString resultTopic = topic(QStringLiteral("relay/%1/result").arg(relay));
