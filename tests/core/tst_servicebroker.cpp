@@ -95,6 +95,47 @@ qsizetype distinctCount(const QList<quint64> &seq)
     return QSet<quint64>(seq.cbegin(), seq.cend()).size();
 }
 
+// Runs a tool of the test's own (openssl, mosquitto_passwd); true when it ended with 0.
+bool runTool(const QString &program, const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        qWarning("%s: %s", qPrintable(program), p.readAll().constData());
+    return ok;
+}
+
+// A certificate authority and a server certificate for 127.0.0.1 signed by it.
+bool makeAuthority(const QString &dir, const QString &ca)
+{
+    const QString openssl = QStringLiteral("openssl");
+    return runTool(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                             QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=") + ca, QStringLiteral("-keyout"), ca + QStringLiteral(".key"),
+                             QStringLiteral("-out"), ca + QStringLiteral(".crt")},
+                   dir);
+}
+
+bool makeServerCertificate(const QString &dir)
+{
+    const QString openssl = QStringLiteral("openssl");
+    QString why;
+    if (!SafeFileWriter::writeFile(QDir(dir).filePath(QStringLiteral("san.cnf")), "subjectAltName=IP:127.0.0.1\n", &why))
+        return false;
+    return runTool(openssl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                             QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
+                             QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr")},
+                   dir)
+        && runTool(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                             QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                             QStringLiteral("san.cnf"), QStringLiteral("-out"), QStringLiteral("server.crt")},
+                   dir);
+}
+
 } // namespace
 
 class TestServiceBroker final : public QObject
@@ -465,6 +506,61 @@ private Q_SLOTS:
         QCOMPARE(recorder.last(relay8).isEmpty(), !relayControl);
         service.terminate();
         QCOMPARE(service.waitExit(), 0);
+    }
+
+    void tlsAndPassword_data()
+    {
+        QTest::addColumn<QString>("ca");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("fromEnvironment");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("right CA, password file") << QStringLiteral("ca") << QStringLiteral("s3cret") << false << 0 << QByteArray("connected");
+        QTest::newRow("right CA, password from the environment") << QStringLiteral("ca") << QStringLiteral("s3cret") << true << 0
+                                                                 << QByteArray("connected");
+        QTest::newRow("wrong password") << QStringLiteral("ca") << QStringLiteral("guess") << false << 2 << QByteArray("refused");
+        QTest::newRow("certificate of another CA") << QStringLiteral("other") << QStringLiteral("s3cret") << false << 2
+                                                   << QByteArray("broker");
+    }
+    void tlsAndPassword()
+    {
+        QFETCH(QString, ca);
+        QFETCH(QString, password);
+        QFETCH(bool, fromEnvironment);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, logged);
+        QTemporaryDir certs;
+        QVERIFY(makeAuthority(certs.path(), QStringLiteral("ca")) && makeServerCertificate(certs.path()));
+        QVERIFY(makeAuthority(certs.path(), QStringLiteral("other")));
+        const QString users = certs.filePath(QStringLiteral("users"));
+        QVERIFY(runTool(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), users, QStringLiteral("site"),
+                                                             QStringLiteral("s3cret")},
+                        certs.path()));
+        MosquittoBroker broker({QStringLiteral("cafile ") + certs.filePath(QStringLiteral("ca.crt")),
+                                QStringLiteral("certfile ") + certs.filePath(QStringLiteral("server.crt")),
+                                QStringLiteral("keyfile ") + certs.filePath(QStringLiteral("server.key")),
+                                QStringLiteral("password_file ") + users, QStringLiteral("allow_anonymous false")});
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        SimRig sim;
+        QTemporaryDir state;
+        QStringList args = serviceArgs(sim, broker, state);
+        args[3] = QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port());
+        args << QStringLiteral("--ca-file") << certs.filePath(ca + QStringLiteral(".crt")) << QStringLiteral("--mqtt-user")
+             << QStringLiteral("site") << QStringLiteral("--check");
+        QProcessEnvironment env = cEnvironment();
+        if (fromEnvironment) {
+            env.insert(QStringLiteral("TAVREL_MQTT_PASSWORD"), password);
+        } else {
+            const QString file = state.filePath(QStringLiteral("mqtt-password"));
+            QVERIFY(SafeFileWriter::writeFile(file, password.toUtf8() + '\n', nullptr, 0600));
+            args << QStringLiteral("--mqtt-password-file") << file;
+        }
+        ServiceProcess service;
+        service.start(args, env);
+        QCOMPARE(service.waitExit(40000), exitCode);
+        QVERIFY2(service.log().contains(logged), service.log().constData());
+        // Never a secret in the log.
+        QVERIFY(!service.log().contains(password.toUtf8()));
     }
 
     void checkTellsWhatFailed_data()
