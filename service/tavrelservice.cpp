@@ -5,6 +5,7 @@
 #include "service/relaycommand.h"
 #include "service/servicejson.h"
 #include "service/servicelog.h"
+#include "service/systemdnotify.h"
 
 #include <QDir>
 #include <QJsonValue>
@@ -93,8 +94,10 @@ bool TavrelService::start(QString *error)
     }
     if (!m_mqtt.start(m_config.mqtt, error))
         return false;
-    ServiceLog::notice(QStringLiteral("started: receiver %1, broker %2, topics %3/#")
-                           .arg(m_config.linkText, m_config.mqtt.url, m_config.topicPrefix));
+    const QString started = QStringLiteral("started: receiver %1, broker %2, topics %3/#")
+                                .arg(m_config.linkText, m_config.mqtt.url, m_config.topicPrefix);
+    ServiceLog::notice(started);
+    SystemdNotify::ready(started);
     m_watch.start();
     return true;
 }
@@ -241,9 +244,11 @@ void TavrelService::receiverStateChanged(ReceiverWatch::State state)
                                .arg(type.relayCount));
         // The relay count and type are known now.
         publishDiscovery();
+        SystemdNotify::status(QStringLiteral("receiver %1 online").arg(m_config.linkText));
         break;
     }
     case ReceiverWatch::State::Lost:
+        SystemdNotify::status(QStringLiteral("receiver %1 lost").arg(m_config.linkText));
         if (m_relayCommand) {
             const auto [relay, command] = *m_relayCommand;
             m_relayCommand.reset();
@@ -313,6 +318,7 @@ void TavrelService::stop()
         return;
     m_stopping = true;
     ServiceLog::notice(QStringLiteral("stopping"));
+    SystemdNotify::stopping();
     m_watch.stop();
 }
 
