@@ -136,6 +136,18 @@ QList<Message> messages(const Input &in)
             out.append({dp + QStringLiteral("/sensor/") + txNode + QStringLiteral("/temperature/config"), json(temperature, in)});
         }
     }
+    for (const auto &[level, text] : in.alarms) {
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), text.isEmpty() ? QStringLiteral("Alarm ") + level : text);
+        o.insert(QStringLiteral("unique_id"), node + QStringLiteral("_alarm_") + level);
+        o.insert(QStringLiteral("device_class"), QStringLiteral("problem"));
+        o.insert(QStringLiteral("state_topic"), in.topicPrefix + QStringLiteral("/alarm/") + level);
+        o.insert(QStringLiteral("value_template"), QStringLiteral("{{ 'ON' if value_json.state == 'active' else 'OFF' }}"));
+        o.insert(QStringLiteral("json_attributes_topic"), in.topicPrefix + QStringLiteral("/alarm/") + level);
+        o.insert(QStringLiteral("device"), receiverDevice(in));
+        out.append({dp + QStringLiteral("/binary_sensor/") + node + QStringLiteral("/alarm_") + level + QStringLiteral("/config"),
+                    json(o, in)});
+    }
     // Switches only while they may be used; otherwise the empty configuration removes them.
     for (int n = 1; n <= RelayControl::kMaxRelays; ++n) {
         const QString topic = dp + QStringLiteral("/switch/") + node + QStringLiteral("/relay%1/config").arg(n);

@@ -24,6 +24,8 @@ struct Input {
     int relayCount = 0;
     bool relayControl = false;
     RecordList records;
+    // The monitoring messages: topic level after "alarm/" and text.
+    QList<std::pair<QString, QString>> alarms;
 };
 
 using Message = std::pair<QString, QByteArray>;

@@ -1,6 +1,8 @@
 #include "service/serviceconfig.h"
 
 #include "model/datafile.h"
+#include "model/regularfile.h"
+#include "monitor/monitorfile.h"
 #include "service/secretfile.h"
 #include "shell/connectionprofiles.h"
 #include "shell/iniprofile.h"
@@ -95,8 +97,16 @@ ServiceConfig::Resolved ServiceConfig::resolve(const ServiceOptions &o)
         c.records = file.records;
         c.fileOpen = true;
     }
-    if (!c.monitorFile.isEmpty() && !QFileInfo(c.monitorFile).isFile())
-        return fail(c.monitorFile + QStringLiteral(": not a monitoring file that can be read"));
+    if (!c.monitorFile.isEmpty()) {
+        const MonitorFile::ReadResult monitoring = MonitorFile::read(c.monitorFile);
+        if (!monitoring.ok()) {
+            const QString why = monitoring.message.isNull()
+                ? RegularFile::checkReadable(c.monitorFile).value_or(QStringLiteral("cannot be read"))
+                : monitoring.message.text(c.texts);
+            return fail(c.monitorFile + QStringLiteral(": ") + why);
+        }
+        c.monitorMessages = monitoring.messages;
+    }
 
     const TavrelSettings s = settings.load();
     c.levels.history = s.historyMonitorLevel;

@@ -3,6 +3,7 @@
 #include "link/receiverlink.h"
 #include "model/apppaths.h"
 #include "model/userrecord.h"
+#include "monitor/monitormessage.h"
 #include "service/mqttclient.h"
 #include "service/serviceoptions.h"
 #include "service/servicelists.h"
@@ -23,6 +24,7 @@ struct ServiceConfig {
     RecordList records;
     bool fileOpen = false;
     QString monitorFile;
+    QList<MonitorMessage> monitorMessages;
     ServiceLists::Levels levels;
     QString historyFile;
     QString batteryFile;

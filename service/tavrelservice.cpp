@@ -46,6 +46,8 @@ TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
     , m_sequence(QDir(config.stateDir).filePath(QStringLiteral("tavreld-%1.seq").arg(config.receiverId)))
 {
     m_config.mqtt.persistence = m_queue->persistence();
+    if (!config.monitorFile.isEmpty())
+        m_alarms.emplace(config.monitorMessages, config.texts.value(OnlineMode::kNoAnswer));
     m_config.mqtt.maxBuffered = kQueueBound;
     if (config.pollDelayMs >= 0)
         m_watch.setPollDelay(config.pollDelayMs);
@@ -130,6 +132,16 @@ void TavrelService::brokerSubscribed()
     publish(QStringLiteral("status"), QByteArrayLiteral("online"), 1, true);
     publishReceiver();
     publishDiscovery();
+    if (m_alarms)
+        publishAlarms(m_alarms->all());
+}
+
+void TavrelService::publishAlarms(const QList<ServiceAlarms::Message> &alarms)
+{
+    for (const ServiceAlarms::Message &a : alarms) {
+        publish(QStringLiteral("alarm/") + a.first, a.second, 1, true);
+        ServiceLog::notice(QStringLiteral("alarm %1: %2").arg(a.first, QString::fromUtf8(a.second)));
+    }
 }
 
 void TavrelService::publishDiscovery()
@@ -144,6 +156,11 @@ void TavrelService::publishDiscovery()
     in.relayCount = m_watch.receiverType().relayCount;
     in.relayControl = m_config.relayControl;
     in.records = m_config.records;
+    if (m_alarms) {
+        for (const MonitorMessage &m : m_alarms->messages())
+            in.alarms.append({QString::number(m.number), m.text});
+        in.alarms.append({ServiceAlarms::linkTopic(), m_config.texts.value(OnlineMode::kNoAnswer)});
+    }
     for (const Discovery::Message &m : Discovery::messages(in)) {
         QString why;
         if (!m_mqtt.publish(m.first, m.second, 1, true, &why))
@@ -244,11 +261,15 @@ void TavrelService::receiverStateChanged(ReceiverWatch::State state)
                                .arg(type.relayCount));
         // The relay count and type are known now.
         publishDiscovery();
+        if (m_alarms)
+            publishAlarms(m_alarms->linkBack(QDateTime::currentDateTime()));
         SystemdNotify::status(QStringLiteral("receiver %1 online").arg(m_config.linkText));
         break;
     }
     case ReceiverWatch::State::Lost:
         SystemdNotify::status(QStringLiteral("receiver %1 lost").arg(m_config.linkText));
+        if (m_alarms)
+            publishAlarms(m_alarms->linkLost(QDateTime::currentDateTime()));
         if (m_relayCommand) {
             const auto [relay, command] = *m_relayCommand;
             m_relayCommand.reset();
@@ -281,6 +302,8 @@ void TavrelService::eventPolled(const TransmitterEvent &event)
             ServiceJson::compact(ServiceJson::transmitter(event, user, now)), 1, true);
     ServiceLog::info(QStringLiteral("event %1: transmitter %2 button %3").arg(seq).arg(event.serial, event.button));
     m_lists.record(event);
+    if (m_alarms)
+        publishAlarms(m_alarms->receive(event.serial, event.button, now));
 }
 
 void TavrelService::relayStatesChanged(quint8 states)

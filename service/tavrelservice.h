@@ -4,6 +4,7 @@
 #include "service/eventsequence.h"
 #include "service/mqttclient.h"
 #include "service/receiverwatch.h"
+#include "service/servicealarms.h"
 #include "service/serviceconfig.h"
 #include "service/servicelists.h"
 
@@ -49,6 +50,7 @@ private:
     void relayResult(const QString &relay, const QString &command, const QString &result, const QString &reason);
     void relaysSent(int dropped);
     void publishDiscovery();
+    void publishAlarms(const QList<ServiceAlarms::Message> &alarms);
     void diskProblem(const QString &text);
     void queueProblem(const QString &text);
     void watchStopped();
@@ -61,6 +63,7 @@ private:
     ServiceLists m_lists;
     EventSequence m_sequence;
     quint64 m_dropped = 0; // messages the full queue lost, oldest first
+    std::optional<ServiceAlarms> m_alarms; // with a monitoring file
     std::optional<quint8> m_relays; // as last published
     QString m_diskProblem; // the last store that failed
     QString m_queueProblem; // the queue's files cannot be written; empty once they can

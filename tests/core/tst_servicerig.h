@@ -11,7 +11,11 @@
 #include "support/mosquittobroker.h"
 #include "support/testpaths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QSet>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -149,3 +153,127 @@ private:
     QProcess m_process;
     QByteArray m_log;
 };
+
+// The topics, options and checks the service tests share.
+inline constexpr const char *kId = "tst";
+inline const QString kPrefix = QStringLiteral("tavrel/tst");
+
+inline QString topic(const QString &sub)
+{
+    return kPrefix + QLatin1Char('/') + sub;
+}
+
+inline QString sampleFile()
+{
+    return QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.tvd"));
+}
+
+inline QProcessEnvironment cEnvironment()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    env.remove(QStringLiteral("TAVREL_PASSWORD"));
+    env.remove(QStringLiteral("TAVREL_MQTT_PASSWORD"));
+    env.remove(QStringLiteral("JOURNAL_STREAM"));
+    return env;
+}
+
+// The options of a service run on the rig's receiver and broker.
+inline QStringList serviceArgs(const SimRig &sim, const MosquittoBroker &broker, const QTemporaryDir &state)
+{
+    return {QStringLiteral("--tcp"), sim.address(), QStringLiteral("--mqtt"), broker.url(), QStringLiteral("--id"),
+            QLatin1String(kId), QStringLiteral("--data-dir"), state.path(), QStringLiteral("--file"), sampleFile(),
+            QStringLiteral("--test-poll-delay"), QStringLiteral("20"), QStringLiteral("--no-discovery")};
+}
+
+inline QList<quint64> sequenceNumbers(const Recorder &recorder)
+{
+    QList<quint64> out;
+    for (const Delivered &d : recorder.on(topic(QStringLiteral("event"))))
+        out.append(quint64(d.json().value(QStringLiteral("seq")).toDouble()));
+    return out;
+}
+
+// Injects n events and waits until the service logged reading each one.
+inline bool injectAndWaitRead(SimRig &sim, ServiceProcess &service, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        const qsizetype before = service.log().count("event ");
+        sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+        if (!QTest::qWaitFor([&] { return service.log().count("event ") > before; }, 10000))
+            return false;
+    }
+    return true;
+}
+
+// Every number from the first on came, in order; a duplicate repeats its number.
+inline bool inOrderWithoutGaps(QList<quint64> seq, qsizetype count)
+{
+    seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
+    if (seq.size() != count)
+        return false;
+    for (qsizetype i = 1; i < seq.size(); ++i) {
+        if (seq.at(i) != seq.at(i - 1) + 1)
+            return false;
+    }
+    return true;
+}
+
+inline QString linkState(const Recorder &recorder)
+{
+    return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
+}
+
+// The service is online at the broker (commands are heard) and at the receiver.
+inline bool serviceReady(Recorder &recorder)
+{
+    return recorder.waitFor([&] {
+        return recorder.last(topic(QStringLiteral("status"))) == "online" && linkState(recorder) == QLatin1String("connected");
+    });
+}
+
+inline qsizetype distinctCount(const QList<quint64> &seq)
+{
+    return QSet<quint64>(seq.cbegin(), seq.cend()).size();
+}
+
+// Runs a tool of the test's own (openssl, mosquitto_passwd); true when it ended with 0.
+inline bool runTool(const QString &program, const QStringList &args, const QString &dir)
+{
+    QProcess p;
+    p.setWorkingDirectory(dir);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    const bool ok = p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!ok)
+        qWarning("%s: %s", qPrintable(program), p.readAll().constData());
+    return ok;
+}
+
+// A certificate authority and a server certificate for 127.0.0.1 signed by it.
+inline bool makeAuthority(const QString &dir, const QString &ca)
+{
+    const QString openssl = QStringLiteral("openssl");
+    return runTool(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                             QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=") + ca, QStringLiteral("-keyout"), ca + QStringLiteral(".key"),
+                             QStringLiteral("-out"), ca + QStringLiteral(".crt")},
+                   dir);
+}
+
+inline bool makeServerCertificate(const QString &dir)
+{
+    const QString openssl = QStringLiteral("openssl");
+    QString why;
+    if (!SafeFileWriter::writeFile(QDir(dir).filePath(QStringLiteral("san.cnf")), "subjectAltName=IP:127.0.0.1\n", &why))
+        return false;
+    return runTool(openssl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                             QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"),
+                             QStringLiteral("server.key"), QStringLiteral("-out"), QStringLiteral("server.csr")},
+                   dir)
+        && runTool(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
+                             QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                             QStringLiteral("san.cnf"), QStringLiteral("-out"), QStringLiteral("server.crt")},
+                   dir);
+}
