@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,6 +53,14 @@ void startService(Service &s, const SimTcpServer &server, const MosquittoBroker 
         args << QStringLiteral("--test-poll-delay") << QString::number(pollDelay);
     s.process.start(QDir(dataDir).filePath(QStringLiteral("tavreld")), args);
     s.process.waitForStarted(10000);
+}
+
+bool online(Service &s)
+{
+    if (QTest::qWaitFor([&] { return s.read() >= 0 && s.log.contains("online (") && s.log.contains("connected"); }, 20000))
+        return true;
+    std::fprintf(stderr, "bench_service: the service did not come online:\n%s\n", s.log.constData());
+    return false;
 }
 
 qint64 residentKiB(qint64 pid)
@@ -116,7 +125,8 @@ int main(int argc, char *argv[])
         QTemporaryDir state;
         Service s;
         startService(s, server, broker, state.path(), -1);
-        QTest::qWaitFor([&] { return s.read() >= 0 && s.log.contains("online (") && s.log.contains("connected"); }, 20000);
+        if (!online(s))
+            return 1;
         QList<double> ms;
         for (int i = 0; i < latencyEvents; ++i) {
             const qsizetype before = seqs.size();
@@ -139,10 +149,12 @@ int main(int argc, char *argv[])
     QTemporaryDir state;
     Service s;
     startService(s, server, broker, state.path(), 0);
-    QTest::qWaitFor([&] { return s.read() >= 0 && s.log.contains("online (") && s.log.contains("connected"); }, 20000);
+    if (!online(s))
+        return 1;
     const qint64 rssStart = residentKiB(s.process.processId());
     QElapsedTimer took;
     took.start();
+    int unread = 0;
     for (int i = 0; i < streamEvents; ++i) {
         if (i == streamEvents / 2) {
             broker.stop();
@@ -151,14 +163,16 @@ int main(int argc, char *argv[])
         const qsizetype before = s.read();
         inject(receiver, i);
         // The receiver holds one last event: the next waits until this one was read.
-        QTest::qWaitFor([&] { return s.read() > before; }, 5000);
+        if (!QTest::qWaitFor([&] { return s.read() > before; }, 5000))
+            ++unread;
     }
     const qint64 rssEnd = residentKiB(s.process.processId());
-    QTest::qWaitFor([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents; }, 120000);
+    if (!QTest::qWaitFor([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents - unread; }, 120000))
+        std::fprintf(stderr, "bench_service: not every event arrived within two minutes\n");
     const qsizetype distinct = QSet<quint64>(seqs.cbegin(), seqs.cend()).size();
-    std::printf("%d events in %.1f s with a broker restart: delivered %lld, duplicates %lld, "
+    std::printf("%d events (%d not read from the receiver) in %.1f s with a broker restart: delivered %lld, duplicates %lld, "
                 "resident memory %lld KiB at the start, %lld KiB at the end\n",
-                streamEvents, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(seqs.size() - distinct),
+                streamEvents, unread, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(seqs.size() - distinct),
                 qlonglong(rssStart), qlonglong(rssEnd));
     s.process.terminate();
     s.process.waitForFinished(20000);
