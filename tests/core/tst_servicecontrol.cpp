@@ -136,8 +136,9 @@ private Q_SLOTS:
         QVERIFY2(recorder.waitFor([&] { return !recorder.on(relay8).isEmpty() && (!relayControl || !recorder.last(relay8).isEmpty()); }),
                  service.log().constData());
         QSet<QString> uniqueIds;
-        int events = 0;
-        int temperatures = 0;
+        // The configurations come again when the receiver answers; each entity counts once.
+        QSet<QString> events;
+        QSet<QString> temperatures;
         for (const Delivered &d : recorder.messages) {
             if (d.payload.isEmpty())
                 continue;
@@ -154,11 +155,11 @@ private Q_SLOTS:
             QCOMPARE(levels.size(), 5);
             QCOMPARE(levels.last(), QStringLiteral("config"));
             if (levels.at(1) == QLatin1String("event")) {
-                ++events;
+                events.insert(d.topic);
                 QVERIFY(!o.value(QStringLiteral("event_types")).toArray().isEmpty());
                 QCOMPARE(o.value(QStringLiteral("device")).toObject().value(QStringLiteral("via_device")).toString(), QStringLiteral("tavrel_tst"));
             } else if (levels.at(1) == QLatin1String("sensor")) {
-                ++temperatures;
+                temperatures.insert(d.topic);
                 QCOMPARE(o.value(QStringLiteral("device_class")).toString(), QStringLiteral("temperature"));
             } else if (levels.at(1) == QLatin1String("switch")) {
                 QVERIFY(relayControl);
@@ -168,8 +169,8 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(recorder.last(link)).object().value(QStringLiteral("device_class")).toString(),
                  QStringLiteral("connectivity"));
         // The sample file's transmitters, its one temperature sensor among them.
-        QVERIFY(events >= 5);
-        QCOMPARE(temperatures, 1);
+        QVERIFY(events.size() >= 5);
+        QCOMPARE(temperatures.size(), 1);
         // Without relay control the switches are removed, with it all eight of the receiver are there.
         QCOMPARE(recorder.last(relay8).isEmpty(), !relayControl);
         service.terminate();

@@ -3,6 +3,8 @@
 // killed while the broker is down: nothing read is lost.
 #include "tst_servicerig.h"
 
+#include "support/tinydisk.h"
+
 
 class TestServiceRecovery final : public QObject
 {
@@ -101,6 +103,41 @@ private Q_SLOTS:
         service.terminate();
         QCOMPARE(service.waitExit(), 0);
         QVERIFY(QFile::exists(state.filePath(QStringLiteral("LowBatt.dat"))));
+    }
+
+    void fullDiskIsToldAndEventsFlow()
+    {
+        QTemporaryDir mount;
+        TinyDisk disk(mount.filePath(QStringLiteral("tiny")), 256);
+        if (!disk.isMounted())
+            QSKIP(TinyDisk::kSkipReason);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        ServiceProcess service;
+        QStringList args = serviceArgs(sim, broker, mount);
+        args[args.indexOf(QStringLiteral("--data-dir")) + 1] = disk.path(QString());
+        service.start(args, cEnvironment());
+        QVERIFY(serviceReady(recorder));
+        QVERIFY(disk.fillLeaving(0));
+        // Low batteries change the battery list, so every file of the service is written.
+        for (const char *serial : {"C22C4D5", "C41A2B3"}) {
+            const qsizetype seen = recorder.on(topic(QStringLiteral("event"))).size();
+            sim.inject(QLatin1String(serial), 8, 0, true);
+            QVERIFY2(recorder.waitFor([&] { return recorder.on(topic(QStringLiteral("event"))).size() > seen; }),
+                     service.log().constData());
+        }
+        // Told in the log and in the receiver's state.
+        QVERIFY(recorder.waitFor([&] {
+            const QJsonObject r = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object();
+            return r.value(QStringLiteral("diskProblem")).isString() || r.value(QStringLiteral("queueProblem")).isString();
+        }));
+        QVERIFY2(service.log().contains(disk.path(QString()).toUtf8()), service.log().constData());
+        // The lists could not be stored: the end says so.
+        service.terminate();
+        QCOMPARE(service.waitExit(), 4);
     }
 
     void brokerRestartedMidStream()
