@@ -121,23 +121,27 @@ private Q_SLOTS:
         args[args.indexOf(QStringLiteral("--data-dir")) + 1] = disk.path(QString());
         service.start(args, cEnvironment());
         QVERIFY(serviceReady(recorder));
-        QVERIFY(disk.fillLeaving(0));
         // Low batteries change the battery list, so every file of the service is written.
-        for (const char *serial : {"C22C4D5", "C41A2B3"}) {
+        const auto eventArrives = [&](const QString &serial) {
             const qsizetype seen = recorder.on(topic(QStringLiteral("event"))).size();
-            sim.inject(QLatin1String(serial), 8, 0, true);
-            QVERIFY2(recorder.waitFor([&] { return recorder.on(topic(QStringLiteral("event"))).size() > seen; }),
-                     service.log().constData());
-        }
+            sim.inject(serial, 8, 0, true);
+            return recorder.waitFor([&] { return recorder.on(topic(QStringLiteral("event"))).size() > seen; });
+        };
+        QVERIFY(disk.fillLeaving(0));
+        QVERIFY2(eventArrives(QStringLiteral("C22C4D5")), service.log().constData());
+        QVERIFY2(eventArrives(QStringLiteral("C41A2B3")), service.log().constData());
         // Told in the log and in the receiver's state.
         QVERIFY(recorder.waitFor([&] {
             const QJsonObject r = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object();
             return r.value(QStringLiteral("diskProblem")).isString() || r.value(QStringLiteral("queueProblem")).isString();
         }));
         QVERIFY2(service.log().contains(disk.path(QString()).toUtf8()), service.log().constData());
-        // The lists could not be stored: the end says so.
+        // Messages the broker took leave the disk, so the last store of the lists may
+        // fit again; the exit code tells which.
         service.terminate();
-        QCOMPARE(service.waitExit(), 4);
+        const int code = service.waitExit();
+        const bool unstored = service.log().contains("was not stored");
+        QCOMPARE(code, unstored ? 4 : 0);
     }
 
     void brokerRestartedMidStream()
