@@ -1,0 +1,180 @@
+// tavreld end to end: the time from an event at the simulated receiver to its
+// message at a subscriber beyond the fixed poll delay (median, 99th
+// percentile), then many events with the poll delay shortened and the broker
+// restarted half way: delivered, duplicates, and the service's resident memory
+// at the start and the end.
+//
+//   bench_service [LATENCY_EVENTS [STREAM_EVENTS]]   (defaults 100 and 100000)
+#include "service/mqttclient.h"
+#include "sim/simpresets.h"
+#include "sim/simreceiver.h"
+#include "sim/simtcpserver.h"
+#include "support/mosquittobroker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("tavrel/bench");
+constexpr int kPollDelayMs = 500;
+
+struct Service {
+    QProcess process;
+    QByteArray log;
+    qsizetype read() // events the service logged as read
+    {
+        log += process.readAllStandardError();
+        return log.count(" transmitter ");
+    }
+};
+
+void startService(Service &s, const SimTcpServer &server, const MosquittoBroker &broker, const QString &state, int pollDelay)
+{
+    const QString dataDir = QStringLiteral(TAVREL_DATA_DIR);
+    QStringList args{QStringLiteral("--dir"), dataDir, QStringLiteral("--lang"), QStringLiteral("US"),
+                     QStringLiteral("--tcp"), QStringLiteral("127.0.0.1:%1").arg(server.port()),
+                     QStringLiteral("--mqtt"), broker.url(), QStringLiteral("--id"), QStringLiteral("bench"),
+                     QStringLiteral("--data-dir"), state, QStringLiteral("--no-discovery")};
+    if (pollDelay >= 0)
+        args << QStringLiteral("--test-poll-delay") << QString::number(pollDelay);
+    s.process.start(QDir(dataDir).filePath(QStringLiteral("tavreld")), args);
+    s.process.waitForStarted(10000);
+}
+
+bool online(Service &s)
+{
+    if (QTest::qWaitFor([&] { return s.read() >= 0 && s.log.contains("online (") && s.log.contains("connected"); }, 20000))
+        return true;
+    std::fprintf(stderr, "bench_service: the service did not come online:\n%s\n", s.log.constData());
+    return false;
+}
+
+qint64 residentKiB(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+void inject(SimReceiver &rx, int i)
+{
+    SimEvent e;
+    e.serial = QStringLiteral("C41A2B3");
+    e.button = 1 + (i % 8);
+    e.memoryPosition = 0;
+    rx.injectEvent(e);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int latencyEvents = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
+    const int streamEvents = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
+    MosquittoBroker broker({QStringLiteral("persistence true"), QStringLiteral("max_queued_messages 0")});
+    if (!broker.start()) {
+        std::fprintf(stderr, "bench_service: %s\n", qPrintable(broker.error()));
+        return 1;
+    }
+    SimReceiver receiver(SimPresets::find(QStringLiteral(TAVREL_DATA_DIR), QStringLiteral("RK8-M")).value_or(SimPreset{}));
+    SimTcpServer server(receiver, QHostAddress(QStringLiteral("127.0.0.1")), 0);
+
+    MqttClient subscriber;
+    QList<quint64> seqs;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 arrivedAt = -1;
+    QObject::connect(&subscriber, &MqttClient::messageArrived, &subscriber, [&](const QString &, const QByteArray &payload) {
+        seqs.append(quint64(QJsonDocument::fromJson(payload).object().value(QStringLiteral("seq")).toDouble()));
+        arrivedAt = clock.nsecsElapsed();
+    });
+    QObject::connect(&subscriber, &MqttClient::connected, &subscriber,
+                     [&] { subscriber.subscribe(kPrefix + QStringLiteral("/event"), 1); });
+    MqttClient::Settings settings;
+    settings.url = broker.url();
+    settings.clientId = QStringLiteral("bench-subscriber");
+    QString error;
+    QSignalSpy subscribed(&subscriber, &MqttClient::subscribed);
+    if (!subscriber.start(settings, &error) || !subscribed.wait(10000)) {
+        std::fprintf(stderr, "bench_service: no subscriber: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    // 1. Latency with the usual poll delay.
+    {
+        QTemporaryDir state;
+        Service s;
+        startService(s, server, broker, state.path(), -1);
+        if (!online(s))
+            return 1;
+        QList<double> ms;
+        for (int i = 0; i < latencyEvents; ++i) {
+            const qsizetype before = seqs.size();
+            const qint64 t0 = clock.nsecsElapsed();
+            inject(receiver, i);
+            if (!QTest::qWaitFor([&] { return seqs.size() > before; }, 5000))
+                continue;
+            ms.append((arrivedAt - t0) / 1e6 - kPollDelayMs);
+        }
+        std::sort(ms.begin(), ms.end());
+        if (!ms.isEmpty())
+            std::printf("latency beyond the %d ms poll delay over %lld events: median %.2f ms, p99 %.2f ms\n", kPollDelayMs,
+                        qlonglong(ms.size()), ms.at(ms.size() / 2), ms.at(qMin<qsizetype>(ms.size() - 1, ms.size() * 99 / 100)));
+        s.process.terminate();
+        s.process.waitForFinished(20000);
+    }
+
+    // 2. A stream with the poll delay shortened and the broker restarted half way.
+    seqs.clear();
+    QTemporaryDir state;
+    Service s;
+    startService(s, server, broker, state.path(), 0);
+    if (!online(s))
+        return 1;
+    const qint64 rssStart = residentKiB(s.process.processId());
+    QElapsedTimer took;
+    took.start();
+    int unread = 0;
+    for (int i = 0; i < streamEvents; ++i) {
+        if (i == streamEvents / 2) {
+            broker.stop();
+            broker.start();
+        }
+        const qsizetype before = s.read();
+        inject(receiver, i);
+        // The receiver holds one last event: the next waits until this one was read.
+        if (!QTest::qWaitFor([&] { return s.read() > before; }, 5000))
+            ++unread;
+    }
+    const qint64 rssEnd = residentKiB(s.process.processId());
+    if (!QTest::qWaitFor([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents - unread; }, 120000))
+        std::fprintf(stderr, "bench_service: not every event arrived within two minutes\n");
+    const qsizetype distinct = QSet<quint64>(seqs.cbegin(), seqs.cend()).size();
+    std::printf("%d events (%d not read from the receiver) in %.1f s with a broker restart: delivered %lld, duplicates %lld, "
+                "resident memory %lld KiB at the start, %lld KiB at the end\n",
+                streamEvents, unread, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(seqs.size() - distinct),
+                qlonglong(rssStart), qlonglong(rssEnd));
+    s.process.terminate();
+    s.process.waitForFinished(20000);
+    return 0;
+}

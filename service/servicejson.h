@@ -1,0 +1,27 @@
+#pragma once
+
+#include "online/batteryentry.h"
+#include "online/transmitterevent.h"
+#include "online/userfields.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+
+// The JSON payloads the service publishes.
+namespace ServiceJson {
+
+// ISO 8601 with milliseconds and the zone's offset ("2026-12-15T22:30:01.250+01:00").
+QString isoTime(const QDateTime &time);
+
+// One event: the fields of "tavrel-cli events", the user fields, the time and the sequence number.
+QJsonObject event(const TransmitterEvent &event, const UserFields &user, const QDateTime &time, quint64 seq);
+// The last report of one transmitter.
+QJsonObject transmitter(const TransmitterEvent &event, const UserFields &user, const QDateTime &time);
+// One entry of the battery list.
+QJsonObject battery(const BatteryEntry &entry);
+
+void insertUser(QJsonObject &o, const UserFields &user);
+QByteArray compact(const QJsonObject &o);
+
+} // namespace ServiceJson

@@ -1,0 +1,270 @@
+// tavreld against a real mosquitto and a simulated receiver: events in order
+// with every field, the status and its last will, the clean end, the sequence
+// number across restarts, the broker login with TLS and passwords, and the
+// exit codes of --check.
+#include "tst_servicerig.h"
+
+
+class TestServiceBroker final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A missing broker is a failure: the build machines install it.
+        QVERIFY2(!MosquittoBroker::program().isEmpty(), "mosquitto is not installed (scripts/install-deps.sh)");
+        QVERIFY2(QFile::exists(ServiceProcess::program()), "tavreld was not built");
+    }
+
+
+    void eventsArriveInOrderWithEveryField()
+    {
+        struct Case {
+            const char *serial;
+            int button;
+            int position;
+            bool lowBattery;
+            int temperature;
+            const char *memPos;
+            int userId;
+            const char *user1;
+        };
+        // Stored transmitters with their user fields, one the receiver does not
+        // know, a low battery and a temperature sensor.
+        const Case cases[] = {
+            {"C41A2B3", 8, 0, false, 0, "1", 1, "Ji\u0159\u00ed Nov\u00e1k"},
+            {"C22C4D5", 8, 4, true, 0, "5", 2, "Anna Smith"},
+            {"C999999", 1, 0xFFFF, false, 0, "-", 0, ""},
+            {"B03E8A1", 1, 0xFFFF, false, 0x53B4, "-", 9, "Outdoor sensor"},
+        };
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY(service.started());
+        QVERIFY(serviceReady(recorder));
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        for (const Case &c : cases) {
+            const qsizetype seen = recorder.on(topic(QStringLiteral("event"))).size();
+            sim.inject(QLatin1String(c.serial), c.button, c.position, c.lowBattery, c.temperature);
+            QVERIFY2(recorder.waitFor([&] { return recorder.on(topic(QStringLiteral("event"))).size() > seen; }),
+                     service.log().constData());
+        }
+        const QList<Delivered> events = recorder.on(topic(QStringLiteral("event")));
+        QCOMPARE(events.size(), qsizetype(std::size(cases)));
+        const QList<quint64> seq = sequenceNumbers(recorder);
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            const Case &c = cases[i];
+            const QJsonObject e = events.at(i).json();
+            QCOMPARE(e.value(QStringLiteral("serial")).toString(), QLatin1String(c.serial));
+            QCOMPARE(e.value(QStringLiteral("button")).toString(), QString::number(c.button, 16).toUpper());
+            QCOMPARE(e.value(QStringLiteral("lowBatt")).toBool(), c.lowBattery);
+            QCOMPARE(e.value(QStringLiteral("memPos")).toVariant().toString(), QLatin1String(c.memPos));
+            QCOMPARE(e.value(QStringLiteral("userId")).toInt(), c.userId);
+            QCOMPARE(e.value(QStringLiteral("user1")).toString(), QString::fromUtf8(c.user1));
+            QCOMPARE(e.value(QStringLiteral("empty")).toBool(), false);
+            if (c.temperature)
+                QCOMPARE(e.value(QStringLiteral("temperature")).toString(), QStringLiteral("23.1 \u00b0C"));
+            else
+                QVERIFY(e.value(QStringLiteral("temperature")).isNull());
+            // An ISO 8601 time with its zone, of now.
+            const QString time = e.value(QStringLiteral("time")).toString();
+            QVERIFY2(time.endsWith(QLatin1Char('Z')) || time.at(time.size() - 3) == QLatin1Char(':'), qPrintable(time));
+            const QDateTime when = QDateTime::fromString(time, Qt::ISODateWithMs);
+            QVERIFY(when.isValid() && when >= before && when <= QDateTime::currentDateTime());
+            if (i > 0)
+                QCOMPARE(seq.at(i), seq.at(i - 1) + 1);
+            // The transmitter's own retained state, published right after the event.
+            const QString txTopic = topic(QStringLiteral("transmitter/") + QLatin1String(c.serial));
+            QVERIFY(recorder.waitFor([&] { return !recorder.last(txTopic).isEmpty(); }));
+            const QJsonObject tx = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("transmitter/") + QLatin1String(c.serial)))).object();
+            QCOMPARE(tx.value(QStringLiteral("lowBatt")).toBool(), c.lowBattery);
+            QCOMPARE(tx.value(QStringLiteral("user1")).toString(), QString::fromUtf8(c.user1));
+        }
+        // The low battery entered the battery list, as the window's list would.
+        const QJsonObject battery = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("battery/C22C4D5")))).object();
+        QCOMPARE(battery.value(QStringLiteral("state")).toString(), QStringLiteral("low"));
+        QCOMPARE(battery.value(QStringLiteral("user1")).toString(), QStringLiteral("Anna Smith"));
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+    }
+
+    void theEndIsPublished_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("SIGTERM: status, lists stored, link closed") << true;
+        QTest::newRow("SIGKILL: the broker tells the last will") << false;
+    }
+    void theEndIsPublished()
+    {
+        QFETCH(bool, clean);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), cEnvironment());
+        QVERIFY(serviceReady(recorder));
+        sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
+        QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
+        if (clean) {
+            service.terminate();
+            QCOMPARE(service.waitExit(), 0);
+            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("History.dat"))));
+            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("LowBatt.dat"))));
+            QVERIFY(service.log().contains("stopped"));
+        } else {
+            service.kill();
+        }
+        QVERIFY(recorder.waitFor([&] { return recorder.last(topic(QStringLiteral("status"))) == "offline"; }));
+        // The receiver's state went before the status; after a kill it stays as it was.
+        QCOMPARE(linkState(recorder), clean ? QStringLiteral("stopped") : QStringLiteral("connected"));
+        // Retained: a subscriber that comes later is told too.
+        Recorder later(broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
+        QVERIFY(later.ready());
+        QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
+    }
+
+    void sequenceSurvivesRestart_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::newRow("after SIGTERM") << true;
+        QTest::newRow("after SIGKILL") << false;
+    }
+    void sequenceSurvivesRestart()
+    {
+        QFETCH(bool, clean);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/event"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        for (int run = 1; run <= 2; ++run) {
+            ServiceProcess service;
+            service.start(serviceArgs(sim, broker, state), cEnvironment());
+            QVERIFY(QTest::qWaitFor([&] { return service.log().contains("online ("); }, 20000));
+            sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+            // A message taken by the broker just before a kill may come again, with its number.
+            QVERIFY(recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == run; }));
+            if (clean) {
+                service.terminate();
+                QCOMPARE(service.waitExit(), 0);
+            } else {
+                service.kill();
+            }
+        }
+        QList<quint64> seq = sequenceNumbers(recorder);
+        seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
+        QCOMPARE(seq.size(), 2);
+        QVERIFY2(seq.at(1) > seq.at(0), qPrintable(QStringLiteral("%1 then %2").arg(seq.at(0)).arg(seq.at(1))));
+    }
+
+    void tlsAndPassword_data()
+    {
+        QTest::addColumn<QString>("ca");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("fromEnvironment");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("right CA, password file") << QStringLiteral("ca") << QStringLiteral("s3cret") << false << 0 << QByteArray("connected");
+        QTest::newRow("right CA, password from the environment") << QStringLiteral("ca") << QStringLiteral("s3cret") << true << 0
+                                                                 << QByteArray("connected");
+        QTest::newRow("wrong password") << QStringLiteral("ca") << QStringLiteral("guess") << false << 2 << QByteArray("refused");
+        QTest::newRow("certificate of another CA") << QStringLiteral("other") << QStringLiteral("s3cret") << false << 2
+                                                   << QByteArray("broker");
+    }
+    void tlsAndPassword()
+    {
+        QFETCH(QString, ca);
+        QFETCH(QString, password);
+        QFETCH(bool, fromEnvironment);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, logged);
+        QTemporaryDir certs;
+        QVERIFY(makeAuthority(certs.path(), QStringLiteral("ca")) && makeServerCertificate(certs.path()));
+        QVERIFY(makeAuthority(certs.path(), QStringLiteral("other")));
+        const QString users = certs.filePath(QStringLiteral("users"));
+        QVERIFY(runTool(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), users, QStringLiteral("site"),
+                                                             QStringLiteral("s3cret")},
+                        certs.path()));
+        MosquittoBroker broker({QStringLiteral("cafile ") + certs.filePath(QStringLiteral("ca.crt")),
+                                QStringLiteral("certfile ") + certs.filePath(QStringLiteral("server.crt")),
+                                QStringLiteral("keyfile ") + certs.filePath(QStringLiteral("server.key")),
+                                QStringLiteral("password_file ") + users, QStringLiteral("allow_anonymous false")});
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        SimRig sim;
+        QTemporaryDir state;
+        QStringList args = serviceArgs(sim, broker, state);
+        args[3] = QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port());
+        args << QStringLiteral("--ca-file") << certs.filePath(ca + QStringLiteral(".crt")) << QStringLiteral("--mqtt-user")
+             << QStringLiteral("site") << QStringLiteral("--check");
+        QProcessEnvironment env = cEnvironment();
+        if (fromEnvironment) {
+            env.insert(QStringLiteral("TAVREL_MQTT_PASSWORD"), password);
+        } else {
+            const QString file = state.filePath(QStringLiteral("mqtt-password"));
+            QVERIFY(SafeFileWriter::writeFile(file, password.toUtf8() + '\n', nullptr, 0600));
+            args << QStringLiteral("--mqtt-password-file") << file;
+        }
+        ServiceProcess service;
+        service.start(args, env);
+        QCOMPARE(service.waitExit(40000), exitCode);
+        QVERIFY2(service.log().contains(logged), service.log().constData());
+        // Never a secret in the log.
+        QVERIFY(!service.log().contains(password.toUtf8()));
+    }
+
+    void checkTellsWhatFailed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("both answer") << QString() << 0 << QByteArray("connected");
+        QTest::newRow("broker down") << QStringLiteral("broker") << 2 << QByteArray("broker");
+        QTest::newRow("receiver down") << QStringLiteral("receiver") << 2 << QByteArray("not reached");
+        QTest::newRow("unknown profile") << QStringLiteral("profile") << 4 << QByteArray("no connection profile");
+        QTest::newRow("password file others read") << QStringLiteral("password-file") << 4 << QByteArray("other users");
+        QTest::newRow("password on the command line") << QStringLiteral("password") << 1 << QByteArray("--password-file");
+    }
+    void checkTellsWhatFailed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, logged);
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        auto sim = std::make_unique<SimRig>();
+        QTemporaryDir state;
+        QStringList args = serviceArgs(*sim, broker, state) << QStringLiteral("--check");
+        if (fault == QLatin1String("broker")) {
+            broker.stop();
+        } else if (fault == QLatin1String("receiver")) {
+            sim.reset();
+        } else if (fault == QLatin1String("profile")) {
+            args.remove(0, 2);
+            args << QStringLiteral("--profile") << QStringLiteral("No such profile");
+        } else if (fault == QLatin1String("password-file")) {
+            const QString file = QDir(state.path()).filePath(QStringLiteral("password"));
+            QVERIFY(SafeFileWriter::writeFile(file, "secret\n", nullptr, 0644));
+            args << QStringLiteral("--mqtt-password-file") << file;
+        } else if (fault == QLatin1String("password")) {
+            args << QStringLiteral("--password") << QStringLiteral("secret");
+        }
+        ServiceProcess service;
+        service.start(args, cEnvironment());
+        QCOMPARE(service.waitExit(40000), exitCode);
+        QVERIFY2(service.log().contains(logged), service.log().constData());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceBroker)
+#include "tst_servicebroker.moc"

@@ -1,0 +1,226 @@
+// The rules of tavreld that need no broker and no receiver: its command line,
+// the reconnect back-off, the sequence number kept on disk, the password files
+// and the log lines.
+#include "model/safefilewriter.h"
+#include "service/eventsequence.h"
+#include "service/reconnectbackoff.h"
+#include "service/relaycommand.h"
+#include "service/secretfile.h"
+#include "service/servicelog.h"
+#include "service/serviceoptions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestServiceCore final : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void optionsRefused_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        const QString mqtt = QStringLiteral("--mqtt");
+        const QString url = QStringLiteral("mqtt://127.0.0.1:1883");
+        const QString tcp = QStringLiteral("--tcp");
+        const QString addr = QStringLiteral("127.0.0.1:4001");
+        QTest::newRow("no receiver") << QStringList{mqtt, url} << QStringLiteral("give one of");
+        QTest::newRow("profile and link") << QStringList{QStringLiteral("--profile"), QStringLiteral("A"), tcp, addr, mqtt, url}
+                                          << QStringLiteral("give one of");
+        QTest::newRow("no broker") << QStringList{tcp, addr} << QStringLiteral("--mqtt");
+        QTest::newRow("receiver password in the arguments")
+            << QStringList{tcp, addr, mqtt, url, QStringLiteral("--password"), QStringLiteral("x")} << QStringLiteral("--password-file");
+        QTest::newRow("broker password in the arguments")
+            << QStringList{tcp, addr, mqtt, url, QStringLiteral("--mqtt-password"), QStringLiteral("x")} << QStringLiteral("environment");
+        QTest::newRow("value missing") << QStringList{tcp, addr, mqtt} << QStringLiteral("--mqtt");
+        QTest::newRow("bad link") << QStringList{tcp, QStringLiteral("nohost"), mqtt, url} << QStringLiteral("HOST:PORT");
+        QTest::newRow("certificate without key")
+            << QStringList{tcp, addr, mqtt, url, QStringLiteral("--cert-file"), QStringLiteral("c.pem")} << QStringLiteral("--key-file");
+        QTest::newRow("id with a topic level") << QStringList{tcp, addr, mqtt, url, QStringLiteral("--id"), QStringLiteral("a/b")}
+                                               << QStringLiteral("--id");
+        QTest::newRow("prefix with a wildcard")
+            << QStringList{tcp, addr, mqtt, url, QStringLiteral("--topic-prefix"), QStringLiteral("site/#")} << QStringLiteral("--topic-prefix");
+        QTest::newRow("unknown option") << QStringList{tcp, addr, mqtt, url, QStringLiteral("--fast")} << QStringLiteral("--fast");
+    }
+    void optionsRefused()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        const ServiceOptions::Parsed p = ServiceOptions::parse(args);
+        QCOMPARE(p.error, ServiceOptions::Error::Usage);
+        QVERIFY2(p.reason.contains(reason), qPrintable(p.reason));
+    }
+
+    void optionsTaken()
+    {
+        const ServiceOptions::Parsed p = ServiceOptions::parse(
+            {QStringLiteral("--profile"), QStringLiteral("Gate house"), QStringLiteral("--mqtt"), QStringLiteral("mqtts://broker:8883"),
+             QStringLiteral("--no-discovery"), QStringLiteral("--allow-relay-control"), QStringLiteral("--data-dir"), QStringLiteral("/var/lib/x")});
+        QCOMPARE(p.error, ServiceOptions::Error::None);
+        QCOMPARE(p.options.profile, QStringLiteral("Gate house"));
+        QVERIFY(!p.options.discovery);
+        QVERIFY(p.options.allowRelayControl);
+        QCOMPARE(p.options.dataDir, QStringLiteral("/var/lib/x"));
+        // The profile name is the receiver id once made topic-safe.
+        QCOMPARE(topicSafe(p.options.profile), QStringLiteral("Gate_house"));
+        QCOMPARE(topicSafe(QStringLiteral("a/b+#")), QStringLiteral("a_b__"));
+    }
+
+    void relayCommands_data()
+    {
+        QTest::addColumn<QString>("relay");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("check");
+        const int valid = int(RelayCommand::Check::Valid);
+        const int invalid = int(RelayCommand::Check::Invalid);
+        const int disabled = int(RelayCommand::Check::Disabled);
+        // Relay 3 of 4: bit 2.
+        QTest::newRow("on") << QStringLiteral("3") << QByteArray("ON") << true << valid;
+        QTest::newRow("off") << QStringLiteral("3") << QByteArray("OFF") << true << valid;
+        QTest::newRow("shortest pulse") << QStringLiteral("3") << QByteArray("PULSE 0.5") << true << valid;
+        QTest::newRow("longest pulse") << QStringLiteral("3") << QByteArray("PULSE 6553.5") << true << valid;
+        QTest::newRow("pulse too short") << QStringLiteral("3") << QByteArray("PULSE 0.4") << true << invalid;
+        QTest::newRow("pulse too long") << QStringLiteral("3") << QByteArray("PULSE 6553.6") << true << invalid;
+        QTest::newRow("pulse without time") << QStringLiteral("3") << QByteArray("PULSE") << true << invalid;
+        QTest::newRow("pulse not a number") << QStringLiteral("3") << QByteArray("PULSE ten") << true << invalid;
+        QTest::newRow("lower case") << QStringLiteral("3") << QByteArray("on") << true << invalid;
+        QTest::newRow("other word") << QStringLiteral("3") << QByteArray("TOGGLE") << true << invalid;
+        QTest::newRow("oversized") << QStringLiteral("3") << QByteArray(100, 'O') << true << invalid;
+        QTest::newRow("relay 0") << QStringLiteral("0") << QByteArray("ON") << true << invalid;
+        QTest::newRow("beyond the receiver's relays") << QStringLiteral("5") << QByteArray("ON") << true << invalid;
+        QTest::newRow("relay with a leading zero") << QStringLiteral("03") << QByteArray("ON") << true << invalid;
+        QTest::newRow("relay not a number") << QStringLiteral("x") << QByteArray("ON") << true << invalid;
+        QTest::newRow("control off") << QStringLiteral("3") << QByteArray("ON") << false << disabled;
+    }
+    void relayCommands()
+    {
+        QFETCH(QString, relay);
+        QFETCH(QByteArray, payload);
+        QFETCH(bool, enabled);
+        QFETCH(int, check);
+        const RelayCommand c = RelayCommand::parse(relay, payload, 4, enabled);
+        QCOMPARE(int(c.check), check);
+        if (c.check != RelayCommand::Check::Valid) {
+            QVERIFY(!c.reason.isEmpty());
+            return;
+        }
+        QCOMPARE(c.order.onMask | c.order.offMask | c.order.pulseMask, 0x04);
+        if (payload.startsWith("PULSE"))
+            QCOMPARE(c.order.time, qRound(payload.mid(6).toDouble() * 10));
+    }
+
+    void backoffDoublesToTheCapWithJitter()
+    {
+        ReconnectBackoff backoff(42);
+        int base = ReconnectBackoff::kFirstMs;
+        for (int i = 0; i < 12; ++i) {
+            const int delay = backoff.nextDelayMs();
+            QVERIFY2(delay <= base && delay >= base - base / 5, qPrintable(QStringLiteral("%1 for %2").arg(delay).arg(base)));
+            base = qMin(ReconnectBackoff::kCapMs, base * 2);
+        }
+        QCOMPARE(base, ReconnectBackoff::kCapMs);
+        backoff.reset();
+        QVERIFY(backoff.nextDelayMs() <= ReconnectBackoff::kFirstMs);
+        // Two services that lost their receivers together do not retry together.
+        ReconnectBackoff a(1);
+        ReconnectBackoff b(2);
+        bool differ = false;
+        for (int i = 0; i < 8; ++i)
+            differ = differ || a.nextDelayMs() != b.nextDelayMs();
+        QVERIFY(differ);
+    }
+
+    void sequenceContinuesAfterARestart()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("seq"));
+        quint64 last = 0;
+        {
+            EventSequence s(path);
+            QVERIFY(!s.load());
+            for (int i = 0; i < 3; ++i)
+                last = s.next();
+            QCOMPARE(last, quint64(3));
+        }
+        // No end of its own (a kill): the next run starts above every number given.
+        EventSequence again(path);
+        QVERIFY(!again.load());
+        QVERIFY(again.next() > last);
+        // A run that goes past a block moves the mark on.
+        quint64 n = 0;
+        for (quint64 i = 0; i < EventSequence::kBlock + 2; ++i)
+            n = again.next();
+        EventSequence third(path);
+        QVERIFY(!third.load());
+        QVERIFY(third.next() > n);
+    }
+
+    void sequenceFileProblems()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("seq"));
+        QVERIFY(SafeFileWriter::writeFile(path, "not a number\n"));
+        EventSequence s(path);
+        const std::optional<QString> why = s.load();
+        QVERIFY(why && why->contains(path));
+        // A mark that cannot be written is told, and the numbers still come.
+        EventSequence blocked(dir.filePath(QStringLiteral("no/such/folder/seq")));
+        QVERIFY(!blocked.load());
+        QString error;
+        QCOMPARE(blocked.next(&error), quint64(1));
+        QVERIFY(error.contains(QStringLiteral("no/such/folder/seq")));
+        QCOMPARE(blocked.next(), quint64(2));
+    }
+
+    void passwordFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("owner only, line end dropped") << QByteArray("s3cret\r\n") << 0600 << QStringLiteral("s3cret") << QString();
+        QTest::newRow("group may read") << QByteArray("s3cret\n") << 0640 << QStringLiteral("s3cret") << QString();
+        QTest::newRow("others may read") << QByteArray("s3cret\n") << 0644 << QString() << QStringLiteral("other users");
+        QTest::newRow("too long") << QByteArray(2000, 'x') << 0600 << QString() << QStringLiteral("too long");
+    }
+    void passwordFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        QFETCH(QString, secret);
+        QFETCH(QString, error);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("password"));
+        QVERIFY(SafeFileWriter::writeFile(path, content, nullptr, unsigned(mode)));
+        const SecretFile::Result r = SecretFile::read(path, "TST_SERVICE_UNSET");
+        QCOMPARE(r.secret.value_or(QString()), secret);
+        if (error.isEmpty())
+            QVERIFY(r.error.isEmpty());
+        else
+            QVERIFY2(r.error.contains(error) && r.error.contains(path), qPrintable(r.error));
+        // Not a regular file: refused without waiting.
+        QVERIFY(!SecretFile::read(dir.path(), "TST_SERVICE_UNSET").error.isEmpty());
+    }
+
+    void logLines_data()
+    {
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("terminal") << false << QByteArray("tavreld: receiver lost; next try soon\n");
+        QTest::newRow("journal") << true << QByteArray("<4>receiver lost; next try soon\n");
+    }
+    void logLines()
+    {
+        QFETCH(bool, journal);
+        QFETCH(QByteArray, line);
+        // One happening is one line, whatever the text holds.
+        QCOMPARE(ServiceLog::line(ServiceLog::Priority::Warning, QStringLiteral("receiver lost;\nnext try soon"), journal), line);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestServiceCore)
+#include "tst_servicecore.moc"
