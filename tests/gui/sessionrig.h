@@ -14,6 +14,7 @@
 #include "sim/simtcpserver.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -22,7 +23,9 @@
 #include <memory>
 
 // Answers every message box with OK while it lives and keeps their texts:
-// for the error paths, where the number of boxes is not the point.
+// for the error paths, where the number of boxes is not the point. A question
+// (a box without OK) is left to the test's own script for a while, so that the
+// two never race for it; one that nobody answers is rejected after that.
 class BoxCollector : public QObject
 {
 public:
@@ -32,6 +35,15 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || box == m_last)
                 return;
+            QAbstractButton *ok = box->button(QMessageBox::Ok);
+            if (!ok) {
+                if (box != m_question) {
+                    m_question = box;
+                    m_questionShown.start();
+                }
+                if (m_questionShown.elapsed() < kQuestionGraceMs)
+                    return;
+            }
             m_last = box;
             texts << box->text();
             QMetaObject::invokeMethod(
@@ -49,9 +61,12 @@ public:
     QStringList texts;
 
 private:
+    static constexpr qint64 kQuestionGraceMs = 2000;
     QTimer m_timer;
     // Each box is a new object; the pointer clears when it goes.
     QPointer<QMessageBox> m_last;
+    QPointer<QMessageBox> m_question;
+    QElapsedTimer m_questionShown;
 };
 
 // A step for the progress window: presses its Cancel once the bar reaches percent.
