@@ -19,7 +19,7 @@ private Q_SLOTS:
         LinkSettings serial;
         serial.connectionType = LinkSettings::Serial;
         serial.portNumber = 3;
-        serial.ipAddress = QStringLiteral("10.0.0.9");
+        serial.ipAddress = QStringLiteral("127.0.0.9"); // kept, but a serial link names its port
         QTest::newRow("download over TCP") << WorkNotes::downloaded(120, tcp)
                                            << QStringLiteral("Downloaded 120 records from 127.0.0.1:10001");
         QTest::newRow("upload of one record, serial port")

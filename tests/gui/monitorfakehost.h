@@ -4,6 +4,7 @@
 // the pick views as lists of events, and a record of what was asked.
 
 #include "monitor/gui/monitorhost.h"
+#include "monitor/monitor.h"
 #include "shell/gui/mainactions.h"
 #include "shell/gui/mainmonitorhost.h"
 #include "shell/gui/mainwindow.h"
@@ -94,4 +95,27 @@ inline void fakeOnline(MainWindow &window, bool &online)
     window.monitorHost()->setOnline(hooks);
     window.actions().setAvailable(window.actions().monitorAction, true);
     window.actions().monitorAction->setEnabled(true);
+}
+
+// Adds a message per text and point size that opens a window, each raised by
+// button 1 of a serial of its own; gives the serials in order, or none when
+// an event could not be added.
+inline QStringList addWindowMessages(Monitor &monitor, const QList<std::pair<const char *, int>> &shown)
+{
+    QStringList serials;
+    for (const auto &[text, size] : shown) {
+        MonitorMessage m;
+        m.text = QLatin1String(text);
+        m.size = size;
+        m.colour = 2;
+        m.window = true;
+        const int index = monitor.addMessage(MonitorMessage{});
+        monitor.updateMessage(index, m);
+        monitor.currentMessage = index;
+        monitor.addToActive = true;
+        serials.append(QStringLiteral("C4%1").arg(0xA1000 + index, 5, 16).toUpper());
+        if (monitor.addEvent(serials.last(), QStringLiteral("1")) != Monitor::AddOutcome::Added)
+            return {};
+    }
+    return serials;
 }

@@ -252,20 +252,8 @@ private Q_SLOTS:
             {"Night", 14}, {"Panic button in the reception office", 28}, {"Smoke detector, store room 2", 18},
             {"Gate", 40}, {"Low battery: remote 14", 22}, {"Window, first floor", 30}, {"Heating fault", 12}};
         m_monitor.removeMessages({0, 1, 2});
-        QStringList serials;
-        for (const auto &[text, size] : shown) {
-            MonitorMessage m;
-            m.text = QLatin1String(text);
-            m.size = size;
-            m.colour = 2;
-            m.window = true;
-            const int index = m_monitor.addMessage(MonitorMessage{});
-            m_monitor.updateMessage(index, m);
-            m_monitor.currentMessage = index;
-            m_monitor.addToActive = true;
-            serials.append(QStringLiteral("C4%1").arg(0xA1000 + index, 5, 16).toUpper());
-            QCOMPARE(m_monitor.addEvent(serials.last(), QStringLiteral("1")), Monitor::AddOutcome::Added);
-        }
+        const QStringList serials = addWindowMessages(m_monitor, shown);
+        QCOMPARE(serials.size(), shown.size());
         m_host.online = true;
         m_host.area = QRect(0, 0, 1280, 984);
         m_mode->enter();

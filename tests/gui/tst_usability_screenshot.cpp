@@ -116,20 +116,8 @@ private Q_SLOTS:
         const QList<std::pair<const char *, int>> shown = {
             {"Walk test: gate keyfob", 28}, {"Door", 12}, {"Entrance door left open", 20},
             {"Panic button in the reception office", 16}, {"Gate", 30}, {"Low battery: remote 14", 18}};
-        QStringList serials;
-        for (const auto &[text, size] : shown) {
-            MonitorMessage m;
-            m.text = QLatin1String(text);
-            m.size = size;
-            m.colour = 2;
-            m.window = true;
-            const int index = monitor.addMessage(MonitorMessage{});
-            monitor.updateMessage(index, m);
-            monitor.currentMessage = index;
-            monitor.addToActive = true;
-            serials.append(QStringLiteral("C4%1").arg(0xA1000 + index, 5, 16).toUpper());
-            monitor.addEvent(serials.last(), QStringLiteral("1"));
-        }
+        const QStringList serials = addWindowMessages(monitor, shown);
+        QCOMPARE(serials.size(), shown.size());
         window.showTab(StatusRefresh::MonitorPage);
         QTest::qWait(300);
         QVERIFY(window.grab().save(outPath(QStringLiteral("02-monitoring-page-columns.png"))));

@@ -95,8 +95,8 @@ private Q_SLOTS:
     void restartAfterWrite_data()
     {
         QTest::addColumn<QString>("button");
-        QTest::newRow("Nastav param.") << QStringLiteral("SetConfigButton");
-        QTest::newRow("Nastav MAC") << QStringLiteral("SetMACButton");
+        QTest::newRow("configuration written") << QStringLiteral("SetConfigButton");
+        QTest::newRow("MAC written") << QStringLiteral("SetMACButton");
     }
     void restartAfterWrite()
     {
