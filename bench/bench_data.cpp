@@ -4,13 +4,13 @@
 
 #include "model/datafile.h"
 #include "model/recordcodec.h"
-#include "model/rxdefinitions.h"
 #include "model/relayfunctions.h"
-#include "shell/gridexport.h"
+#include "model/rxdefinitions.h"
 #include "sylk/sylkwriter.h"
 #include "views/columnkind.h"
 #include "views/fileviewlayout.h"
 #include "views/fileviewsort.h"
+#include "views/gridexport.h"
 #include "views/recordcells.h"
 #include "views/recordtablemodel.h"
 

@@ -12,7 +12,7 @@
 #include "online/eventdecoding.h"
 #include "protocol/receivercommands.h"
 #include "protocol/receiversession.h"
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 #include "sim/simpresets.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"

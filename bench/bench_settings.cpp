@@ -2,11 +2,11 @@
 // password parameters (a guess costs an attacker as much), and the spreadsheet
 // export of the history and the battery list at their largest (99,999 entries).
 
-#include "shell/accountsfile.h"
-#include "shell/gridexport.h"
-#include "shell/passwordhash.h"
-#include "shell/userlogin.h"
+#include "settings/accountsfile.h"
+#include "settings/passwordhash.h"
+#include "settings/userlogin.h"
 #include "sylk/sylkwriter.h"
+#include "views/gridexport.h"
 
 #include <QAbstractTableModel>
 #include <QCoreApplication>

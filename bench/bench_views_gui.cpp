@@ -3,8 +3,8 @@
 // Prints figures; it never fails on timing.
 #include "model/apppaths.h"
 #include "model/textfile.h"
-#include "shell/gui/recordviews.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/records/recordviews.h"
 #include "views/columnkind.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/apppaths.h"
-#include "shell/userlabels.h"
+#include "settings/userlabels.h"
 
 #include <QStringList>
 

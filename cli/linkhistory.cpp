@@ -4,7 +4,7 @@
 #include "model/datafile.h"
 #include "model/relayfunctions.h"
 #include "online/eventrouting.h"
-#include "shell/settingsfile.h"
+#include "settings/settingsfile.h"
 
 LinkHistory::LinkHistory(const CliContext &context)
     : m_context(context)

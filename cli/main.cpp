@@ -8,8 +8,8 @@
 #include "cli/monitorcommand.h"
 #include "cli/offlinecommands.h"
 #include "link/linktrace.h"
-#include "shell/languagetable.h"
-#include "shell/settingsfile.h"
+#include "settings/languagetable.h"
+#include "settings/settingsfile.h"
 #include "tavrelversion.h"
 
 #include <QCoreApplication>

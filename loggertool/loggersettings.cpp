@@ -1,6 +1,6 @@
 #include "loggertool/loggersettings.h"
 
-#include "shell/iniprofile.h"
+#include "settings/iniprofile.h"
 
 namespace {
 

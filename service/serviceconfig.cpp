@@ -4,10 +4,10 @@
 #include "model/regularfile.h"
 #include "monitor/monitorfile.h"
 #include "service/secretfile.h"
-#include "shell/connectionprofiles.h"
-#include "shell/iniprofile.h"
-#include "shell/languagetable.h"
-#include "shell/settingsfile.h"
+#include "settings/connectionprofiles.h"
+#include "settings/iniprofile.h"
+#include "settings/languagetable.h"
+#include "settings/settingsfile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "shell/aboutinfo.h"
 
 #include "model/textfile.h"
-#include "shell/iniprofile.h"
+#include "settings/iniprofile.h"
 
 namespace AboutInfo {
 

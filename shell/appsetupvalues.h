@@ -1,8 +1,8 @@
 #pragma once
 
+#include "settings/tavrelsettings.h"
+#include "settings/userlabels.h"
 #include "shell/startupoptions.h"
-#include "shell/tavrelsettings.h"
-#include "shell/userlabels.h"
 
 #include <QString>
 

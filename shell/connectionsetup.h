@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/linksettings.h"
+#include "settings/linksettings.h"
 
 #include <QString>
 #include <QStringList>

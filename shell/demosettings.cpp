@@ -1,6 +1,6 @@
 #include "shell/demosettings.h"
 
-#include "shell/settingsfile.h"
+#include "settings/settingsfile.h"
 
 namespace DemoSettings {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/windowsettings.h"
+#include "settings/windowsettings.h"
 
 #include <QRect>
 #include <QSize>

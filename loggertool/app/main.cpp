@@ -1,12 +1,12 @@
 // VLXLog: the logger tool for Ethernet logger devices.
 
+#include "link/gui/tracemessages.h"
 #include "link/linktrace.h"
 #include "loggertool/gui/loggerwindow.h"
-#include "loggertool/loggertexts.h"
 #include "loggertool/loggersettings.h"
+#include "loggertool/loggertexts.h"
 #include "loggertool/loggertranslation.h"
-#include "shell/gui/tracemessages.h"
-#include "shell/settingsfile.h"
+#include "settings/settingsfile.h"
 #include "sim/simloggerdemo.h"
 #include "tavrelversion.h"
 

@@ -8,7 +8,7 @@
 #include "monitor/gui/qtaudiooutput.h"
 #include "monitor/monitor.h"
 #include "monitor/soundworker.h"
-#include "shell/tavrelsettings.h"
+#include "settings/tavrelsettings.h"
 
 #include <QFileInfo>
 #include <QMediaDevices>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/userlabels.h"
+#include "settings/userlabels.h"
 
 #include <QWidget>
 

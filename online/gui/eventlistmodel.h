@@ -1,7 +1,7 @@
 #pragma once
 
 #include "online/listfield.h"
-#include "shell/userlabels.h"
+#include "settings/userlabels.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>

@@ -1,18 +1,23 @@
 #include "online/gui/onlineevents.h"
 
+#include "model/apppaths.h"
+#include "model/relayfunctions.h"
 #include "online/batterylist.h"
 #include "online/eventrouting.h"
 #include "online/gui/eventsound.h"
 #include "online/gui/lasttxpanel.h"
+#include "online/gui/onlinecontext.h"
+#include "online/gui/onlinehost.h"
 #include "online/history.h"
-#include "shell/gui/maincontext.h"
+#include "settings/tavrelsettings.h"
 
 #include <QDir>
 
-OnlineEvents::OnlineEvents(MainContext &context, History &history, BatteryList &battery, LastTxPanel &panel,
+OnlineEvents::OnlineEvents(const OnlineContext &context, OnlineHost &host, History &history, BatteryList &battery, LastTxPanel &panel,
                            EventSound &sound, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_host(host)
     , m_history(history)
     , m_battery(battery)
     , m_panel(panel)
@@ -55,7 +60,7 @@ void OnlineEvents::take(const TransmitterEvent &e)
     Q_EMIT panelRefreshed();
     signalEvent();
     if (!e.empty) {
-        const bool fileOpen = m_context.state.document.fileOpen;
+        const bool fileOpen = m_host.isFileOpen();
         const EventRouting::Route route =
             EventRouting::route(e, s.batteryMonitorLevel, s.historyMonitorLevel, fileOpen, m_context.records);
         EventRouting::record(e, route, &m_history, &m_battery, m_context.records);

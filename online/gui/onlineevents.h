@@ -11,7 +11,8 @@ class BatteryList;
 class EventSound;
 class History;
 class LastTxPanel;
-struct MainContext;
+class OnlineHost;
+struct OnlineContext;
 struct UserRecord;
 
 // What becomes of a polled event in the window: the last-Tx panel, the
@@ -33,7 +34,7 @@ public:
         std::function<bool()> monitorAddDialogShown;
     };
 
-    OnlineEvents(MainContext &context, History &history, BatteryList &battery, LastTxPanel &panel, EventSound &sound,
+    OnlineEvents(const OnlineContext &context, OnlineHost &host, History &history, BatteryList &battery, LastTxPanel &panel, EventSound &sound,
                  QObject *parent = nullptr);
 
     void setViews(const Views &views) { m_views = views; }
@@ -55,7 +56,8 @@ private:
     void handOverToMonitoring(const TransmitterEvent &event);
     void signalEvent();
 
-    MainContext &m_context;
+    const OnlineContext &m_context;
+    OnlineHost &m_host;
     History &m_history;
     BatteryList &m_battery;
     LastTxPanel &m_panel;

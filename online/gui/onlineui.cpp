@@ -1,6 +1,9 @@
 #include "online/gui/onlineui.h"
 
+#include "link/receiverlink.h"
+#include "model/apppaths.h"
 #include "model/gui/messages.h"
+#include "model/relayfunctions.h"
 #include "online/batterylist.h"
 #include "online/gui/batterypage.h"
 #include "online/gui/directcontrolpage.h"
@@ -10,29 +13,18 @@
 #include "online/gui/lasttxpanel.h"
 #include "online/gui/liststoremessages.h"
 #include "online/gui/onlineevents.h"
+#include "online/gui/onlinehost.h"
 #include "online/gui/pausewindow.h"
 #include "online/history.h"
 #include "online/onlinemode.h"
-#include "protocol/sessionoperations.h"
-#include "shell/gui/findcommands.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/maincontext.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/recordcommands.h"
-#include "shell/gui/recordviews.h"
-#include "shell/statusrefresh.h"
-#include "views/gui/recordgrid.h"
-#include "views/recordtablemodel.h"
+#include "protocol/receiversession.h"
+#include "settings/gridconfig.h"
+#include "settings/tavrelsettings.h"
 
-#include <QAction>
 #include <QBoxLayout>
 #include <QEventLoop>
-#include <QTabWidget>
 
 namespace {
-
-constexpr int kOnlineText = 24;
-constexpr int kStopOnlineText = 25;
 
 void fill(QWidget *host, QWidget *content)
 {
@@ -41,27 +33,13 @@ void fill(QWidget *host, QWidget *content)
     layout->addWidget(content);
 }
 
-// The records of a view's rows in view order; none while the view is empty.
-QList<const UserRecord *> rowsOf(const RecordGrid *grid, bool empty, const RecordList &records)
-{
-    QList<const UserRecord *> rows;
-    if (empty || !grid)
-        return rows;
-    const RecordTableModel *model = grid->recordModel();
-    rows.reserve(model->rowCount());
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const int position = model->positionAt(row);
-        rows << (position > 0 && position < records.size() ? &records.at(position) : nullptr);
-    }
-    return rows;
-}
-
 } // namespace
 
-OnlineUi::OnlineUi(MainContext &context, MainWindow &window, QWidget *historyHost, QWidget *batteryHost,
-                   QWidget *directHost, QBoxLayout *panelLayout)
+OnlineUi::OnlineUi(const OnlineContext &context, OnlineHost &host, QWidget &window, QWidget *historyHost,
+                   QWidget *batteryHost, QWidget *directHost, QBoxLayout *panelLayout)
     : QObject(&window)
     , m_context(context)
+    , m_host(host)
     , m_window(window)
     , m_history(std::make_unique<History>(context.paths.historyFile()))
     , m_battery(std::make_unique<BatteryList>(context.paths.lowBattFile()))
@@ -73,31 +51,16 @@ OnlineUi::OnlineUi(MainContext &context, MainWindow &window, QWidget *historyHos
     , m_directPage(new DirectControlPage(context.texts))
     , m_pauseWindow(new PauseWindow(context.texts, &window))
 {
-    m_events = std::make_unique<OnlineEvents>(context, *m_history, *m_battery, *m_panel, *m_sound);
+    m_events = std::make_unique<OnlineEvents>(m_context, host, *m_history, *m_battery, *m_panel, *m_sound);
     fill(historyHost, m_historyPage);
     fill(batteryHost, m_batteryPage);
     fill(directHost, m_directPage);
     panelLayout->addWidget(m_panel);
 
-    OnlineEvents::Views views;
-    RecordViews &v = window.views();
-    views.memoryRows = [this, &v] { return rowsOf(v.memoryGrid, v.memoryEmpty(), m_context.records); };
-    views.fileRows = [this, &v] { return rowsOf(v.fileGrid, v.fileEmpty(), m_context.records); };
-    views.makeMemoryRowCurrent = [&v](int row) { v.memoryGrid->selectRow(row); };
-    views.makeFileRowCurrent = [&v](int row) { v.fileGrid->selectRow(row); };
-    m_events->setViews(views);
-
-    window.findCommands().setGrid(StatusRefresh::HistoryPage, m_historyPage->grid());
-    window.findCommands().setGrid(StatusRefresh::BatteryPage, m_batteryPage->grid());
-
     m_storeMessages = new ListStoreMessages(m_window, context.texts, m_history->store(), m_battery->store());
-    connect(m_panel, &LastTxPanel::addClicked, this, [this] {
-        m_window.recordCommands().addReceived(m_panel->state().lastTx, m_panel->state().button);
-    });
-    connect(m_batteryPage, &BatteryPage::findRequested, this, [this](const QString &key) {
-        if (!m_window.findCommands().findRecord(key))
-            m_window.showTab(StatusRefresh::BatteryPage);
-    });
+    connect(m_panel, &LastTxPanel::addClicked, this,
+            [this] { m_host.addReceived(m_panel->state().lastTx, m_panel->state().button); });
+    connect(m_batteryPage, &BatteryPage::findRequested, this, [this](const QString &key) { m_host.findRecord(key); });
     connect(m_batteryPage, &BatteryPage::sortChanged, this, [this](int column, bool ascending) {
         m_context.settings.batteryMonitorSortColumn = column;
         m_context.settings.batteryMonitorSortAscending = ascending;
@@ -117,12 +80,7 @@ OnlineUi::~OnlineUi()
 void OnlineUi::connectMode()
 {
     OnlineMode *mode = m_mode.get();
-    connect(mode, &OnlineMode::linkCommandsEnabled, this, [this](bool enabled) {
-        if (enabled)
-            m_window.enableLinkCommands();
-        else
-            m_window.disableLinkCommands();
-    });
+    connect(mode, &OnlineMode::linkCommandsEnabled, this, [this](bool enabled) { m_host.setLinkCommandsEnabled(enabled); });
     connect(mode, &OnlineMode::activeChanged, this, &OnlineUi::activeChanged);
     connect(mode, &OnlineMode::eventPolled, this, [this](const TransmitterEvent &event) {
         syncSettings();
@@ -158,11 +116,8 @@ bool OnlineUi::isActive() const
 
 void OnlineUi::onlineCommand()
 {
-    if (!m_context.state.document.loggedIn) {
-        m_window.session().login();
-        if (!m_context.state.document.loggedIn)
-            return;
-    }
+    if (!m_host.ensureLoggedIn())
+        return;
     if (m_mode->isActive()) {
         leave();
         return;
@@ -172,7 +127,7 @@ void OnlineUi::onlineCommand()
 
 void OnlineUi::start()
 {
-    if (!m_context.state.document.loggedIn || m_mode->isActive() || m_mode->isBusy())
+    if (!m_host.isLoggedIn() || m_mode->isActive() || m_mode->isBusy())
         return;
     syncSettings();
     m_mode->start();
@@ -200,20 +155,10 @@ bool OnlineUi::leave()
 
 void OnlineUi::activeChanged(bool active)
 {
-    m_context.state.onlineActive = active;
-    QTabWidget *pages = m_window.pageControl();
-    if (active && m_context.state.fullRights) {
-        m_directPage->prepare(m_context.memory.receiverType.relayCount);
-        pages->setTabVisible(StatusRefresh::DirectControlPage, true);
-    } else {
-        if (pages->currentIndex() == StatusRefresh::DirectControlPage)
-            pages->setCurrentIndex(StatusRefresh::MemoryPage);
-        pages->setTabVisible(StatusRefresh::DirectControlPage, false);
-    }
-    QAction *command = m_window.actions().onlineAction;
-    command->setText(m_context.text(active ? kStopOnlineText : kOnlineText));
-    command->setToolTip(command->text());
-    m_window.requestStatusRefresh();
+    const bool directControl = active && m_host.hasFullRights();
+    if (directControl)
+        m_directPage->prepare(m_context.session.receiverType.relayCount);
+    m_host.onlineChanged(active, directControl);
 }
 
 void OnlineUi::finishStores()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "online/gui/onlinecontext.h"
+
 #include <QObject>
 
 #include <memory>
@@ -12,17 +14,16 @@ class History;
 class HistoryPage;
 class LastTxPanel;
 class ListStoreMessages;
-class MainWindow;
 class OnlineEvents;
 class OnlineMode;
 class PauseWindow;
 class QBoxLayout;
 class QWidget;
-struct MainContext;
+class OnlineHost;
 
 // Online mode in the main window: the Online command, the last-Tx panel, the
 // history, battery and direct control pages, the pause window and the
-// messages, joined to the window's session, views and commands.
+// messages. It reaches the rest of the window through its host.
 class OnlineUi final : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,9 @@ class OnlineUi final : public QObject
 public:
     // The pages are filled with their grids and controls; the panel is added
     // to panelLayout.
-    OnlineUi(MainContext &context, MainWindow &window, QWidget *historyHost, QWidget *batteryHost,
-             QWidget *directHost, QBoxLayout *panelLayout);
+    // window parents the pause window and the message boxes.
+    OnlineUi(const OnlineContext &context, OnlineHost &host, QWidget &window, QWidget *historyHost,
+             QWidget *batteryHost, QWidget *directHost, QBoxLayout *panelLayout);
     ~OnlineUi() override;
 
     History &history() { return *m_history; }
@@ -75,8 +77,9 @@ private:
     void showPendingMessages();
     void syncSettings();
 
-    MainContext &m_context;
-    MainWindow &m_window;
+    const OnlineContext m_context;
+    OnlineHost &m_host;
+    QWidget &m_window;
     std::unique_ptr<History> m_history;
     std::unique_ptr<BatteryList> m_battery;
     std::unique_ptr<OnlineMode> m_mode;

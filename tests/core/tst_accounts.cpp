@@ -2,10 +2,10 @@
 // password field, the login rules and the edits of the accounts page.
 #include "model/cp1250.h"
 #include "model/safefilewriter.h"
-#include "shell/accountlist.h"
-#include "shell/accountsfile.h"
-#include "shell/passwordhash.h"
-#include "shell/userlogin.h"
+#include "settings/accountlist.h"
+#include "settings/accountsfile.h"
+#include "settings/passwordhash.h"
+#include "settings/userlogin.h"
 
 #include <QDir>
 #include <QFile>

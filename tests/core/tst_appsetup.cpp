@@ -1,11 +1,11 @@
 // The rules behind the application settings dialog: the connection profile
 // list and its checks, the start-up options, the values handed back and forth
 // and the profile sections of the settings file.
+#include "settings/connectionprofiles.h"
+#include "settings/iniprofile.h"
+#include "settings/languagecodes.h"
+#include "settings/profilelist.h"
 #include "shell/appsetupvalues.h"
-#include "shell/connectionprofiles.h"
-#include "shell/iniprofile.h"
-#include "shell/languagecodes.h"
-#include "shell/profilelist.h"
 #include "shell/startupoptions.h"
 
 #include <QFile>

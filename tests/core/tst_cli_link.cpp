@@ -2,7 +2,7 @@
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simpresets.h"
 #include "sim/simpty.h"

@@ -1,4 +1,4 @@
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 #include "sim/simpresets.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"

@@ -1,10 +1,10 @@
 #include "model/relayfunctions.h"
 #include "recordfixture.h"
-#include "shell/gridexport.h"
 #include "sylk/sylkwriter.h"
 #include "views/columnkind.h"
 #include "views/fileviewlayout.h"
 #include "views/fileviewsort.h"
+#include "views/gridexport.h"
 #include "views/recordcells.h"
 #include "views/recordtablemodel.h"
 

@@ -1,5 +1,5 @@
 #include "model/cp1250.h"
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 #include "support/testpaths.h"
 
 #include <QDir>

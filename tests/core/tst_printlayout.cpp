@@ -1,8 +1,8 @@
 // Where a printed table puts its columns and rows, and how the history and the
 // battery list go into a spreadsheet.
-#include "shell/gridexport.h"
 #include "shell/printlayout.h"
 #include "sylk/sylkwriter.h"
+#include "views/gridexport.h"
 
 #include <QFile>
 #include <QAbstractTableModel>

@@ -1,7 +1,7 @@
 #include "model/cp1250.h"
-#include "shell/iniprofile.h"
-#include "shell/settingsfile.h"
 #include "model/safefilewriter.h"
+#include "settings/iniprofile.h"
+#include "settings/settingsfile.h"
 #include "support/tinydisk.h"
 
 #include <QFile>

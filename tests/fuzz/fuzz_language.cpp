@@ -1,6 +1,6 @@
 // Arbitrary bytes as a language file: the load may fail, but the table must keep
 // a place for every entry the programs read and nothing may be stored outside it.
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Arbitrary bytes as the settings file: every read must survive them, and what a
 // save writes must read back as it was loaded.
-#include "shell/settingsfile.h"
+#include "settings/settingsfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,9 +5,9 @@
 
 #include "monitor/gui/monitorhost.h"
 #include "monitor/monitor.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainmonitorhost.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainmonitorhost.h"
+#include "shell/gui/mainwindow/mainwindow.h"
 #include "support/testpaths.h"
 
 #include <QAction>

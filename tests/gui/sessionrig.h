@@ -6,8 +6,8 @@
 #include "guihelpers.h"
 
 #include "model/userrecord.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
 #include "sim/simdatafileimage.h"
 #include "sim/simpresets.h"
 #include "sim/simreceiver.h"

@@ -4,8 +4,8 @@
 // edit dialog would refuse, and is enabled only where it can work.
 #include "sessionrig.h"
 
-#include "shell/gui/recordviews.h"
-#include "shell/gui/undocommands.h"
+#include "shell/gui/records/recordviews.h"
+#include "shell/gui/records/undocommands.h"
 #include "shell/statusrefresh.h"
 #include "views/columnkind.h"
 #include "views/gui/recordgrid.h"

@@ -3,9 +3,9 @@
 #include "guihelpers.h"
 
 #include "link/receiverlink.h"
-#include "shell/gui/connectionsetupdialog.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/settings/connectionsetupdialog.h"
 #include "sim/simpty.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"

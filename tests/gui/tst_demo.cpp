@@ -10,10 +10,10 @@
 #include "online/gui/onlineui.h"
 #include "online/history.h"
 #include "protocol/gui/logindialog.h"
+#include "settings/iniprofile.h"
+#include "settings/settingsfile.h"
 #include "shell/demosettings.h"
-#include "shell/iniprofile.h"
-#include "shell/gui/sessioncommandsui.h"
-#include "shell/settingsfile.h"
+#include "shell/gui/session/sessioncommandsui.h"
 #include "sim/simdemoreceiver.h"
 
 #include <QSignalSpy>

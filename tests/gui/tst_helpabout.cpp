@@ -2,12 +2,12 @@
 #include "guihelpers.h"
 
 #include "shell/appversion.h"
-#include "shell/gui/aboutdialog.h"
-#include "shell/gui/helpcommands.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/recordviews.h"
-#include "shell/gui/shellcommands.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/mainwindow/shellcommands.h"
+#include "shell/gui/output/aboutdialog.h"
+#include "shell/gui/output/helpcommands.h"
+#include "shell/gui/records/recordviews.h"
 #include "views/gui/recordgrid.h"
 
 #include <QAction>

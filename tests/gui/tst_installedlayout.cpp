@@ -2,8 +2,8 @@
 // user's files in their own folders, and the faults of such a layout.
 #include "guihelpers.h"
 
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
 
 #include <QDirIterator>
 #include <QMenu>

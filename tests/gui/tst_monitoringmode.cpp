@@ -10,7 +10,7 @@
 #include "monitor/monitor.h"
 #include "monitor/soundplan.h"
 #include "monitor/soundworker.h"
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 #include "views/columnwidths.h"
 
 #include <QCheckBox>

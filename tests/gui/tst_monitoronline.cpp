@@ -13,7 +13,7 @@
 #include "online/gui/onlineui.h"
 #include "online/history.h"
 #include "online/onlinemode.h"
-#include "shell/gui/mainactions.h"
+#include "shell/gui/mainwindow/mainactions.h"
 #include "shell/statusrefresh.h"
 #include "sim/simpty.h"
 

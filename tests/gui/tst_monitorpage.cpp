@@ -8,10 +8,10 @@
 #include "monitor/gui/messagedialog.h"
 #include "monitor/gui/monitorfilecommands.h"
 #include "monitor/gui/monitorpage.h"
+#include "monitor/messagetablemodel.h"
 #include "monitor/monitor.h"
 #include "monitor/monitorfile.h"
-#include "monitor/messagetablemodel.h"
-#include "shell/languagetable.h"
+#include "settings/languagetable.h"
 
 #include <QAction>
 #include <QCheckBox>

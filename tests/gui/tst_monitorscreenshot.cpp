@@ -11,9 +11,9 @@
 #include "monitor/gui/monitorpage.h"
 #include "monitor/gui/monitorui.h"
 #include "monitor/monitor.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainmonitorhost.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainmonitorhost.h"
+#include "shell/gui/mainwindow/mainwindow.h"
 #include "shell/statusrefresh.h"
 
 #include <QAction>

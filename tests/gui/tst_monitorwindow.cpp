@@ -18,13 +18,13 @@
 #include "online/gui/lasttxpanel.h"
 #include "online/gui/onlineevents.h"
 #include "online/gui/onlineui.h"
-#include "views/gui/recordgrid.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainmonitorhost.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/radiogroup.h"
-#include "shell/gui/recordviews.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainmonitorhost.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/records/recordviews.h"
+#include "shell/gui/settings/radiogroup.h"
 #include "shell/statusrefresh.h"
+#include "views/gui/recordgrid.h"
 
 #include <QAction>
 #include <QComboBox>

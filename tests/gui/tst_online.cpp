@@ -17,7 +17,7 @@
 #include "online/history.h"
 #include "online/onlinemode.h"
 #include "shell/demosettings.h"
-#include "shell/gui/recordviews.h"
+#include "shell/gui/records/recordviews.h"
 #include "shell/statusrefresh.h"
 #include "sim/simdemoreceiver.h"
 #include "views/gui/recordgrid.h"

@@ -9,10 +9,10 @@
 #include "online/gui/historypage.h"
 #include "online/gui/onlineui.h"
 #include "online/history.h"
-#include "shell/gui/findcommands.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/recordviews.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/records/findcommands.h"
+#include "shell/gui/records/recordviews.h"
 #include "shell/statusrefresh.h"
 #include "views/columnkind.h"
 #include "views/fileviewsort.h"
@@ -24,7 +24,7 @@
 
 #include <QAction>
 #include <QClipboard>
-#include "shell/gui/recordcommands.h"
+#include "shell/gui/records/recordcommands.h"
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>

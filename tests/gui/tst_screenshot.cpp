@@ -6,12 +6,12 @@
 // (tests/screenshot.sh sets it and runs this under a virtual X server).
 #include "sessionrig.h"
 
-#include "shell/gui/connectionsetupdialog.h"
+#include "shell/gui/settings/connectionsetupdialog.h"
 #include "sim/simpty.h"
 
-#include "shell/gui/mainactions.h"
-#include "shell/gui/recordviews.h"
-#include "shell/gui/mainwindow.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/records/recordviews.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"
 

@@ -5,14 +5,14 @@
 #include "guihelpers.h"
 
 #include "model/cp1250.h"
-#include "shell/accountsfile.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/shellcommands.h"
-#include "shell/gui/startupcommands.h"
-#include "shell/gui/welcomecommands.h"
-#include "shell/gui/welcomedialog.h"
-#include "shell/passwordhash.h"
+#include "settings/accountsfile.h"
+#include "settings/passwordhash.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/mainwindow/shellcommands.h"
+#include "shell/gui/start/startupcommands.h"
+#include "shell/gui/start/welcomecommands.h"
+#include "shell/gui/start/welcomedialog.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 #include "guihelpers.h"
 #include "sessionrig.h"
 
+#include "link/gui/tracemessages.h"
 #include "link/linktrace.h"
 #include "model/safefilewriter.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/tracemessages.h"
-#include "shell/settingsfile.h"
+#include "settings/settingsfile.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
 #include "support/fifotrap.h"
 #include "support/tinydisk.h"
 

@@ -3,8 +3,8 @@
 // list as a whole leaves nothing to undo.
 #include "sessionrig.h"
 
-#include "shell/gui/recordviews.h"
-#include "shell/gui/undocommands.h"
+#include "shell/gui/records/recordviews.h"
+#include "shell/gui/records/undocommands.h"
 #include "shell/statusrefresh.h"
 #include "views/gui/recordgrid.h"
 #include "views/recordtablemodel.h"

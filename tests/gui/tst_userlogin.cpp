@@ -2,12 +2,12 @@
 // the connection profile an account brings.
 #include "sessionrig.h"
 
-#include "shell/accountsfile.h"
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/shellcommands.h"
-#include "shell/gui/startupcommands.h"
-#include "shell/passwordhash.h"
+#include "settings/accountsfile.h"
+#include "settings/passwordhash.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/mainwindow/shellcommands.h"
+#include "shell/gui/start/startupcommands.h"
 #include "shell/statusrefresh.h"
 
 #include <QAction>

@@ -2,13 +2,13 @@
 // profile choice and what closing it leaves behind.
 #include "sessionrig.h"
 
-#include "shell/gui/mainactions.h"
-#include "shell/gui/mainwindow.h"
-#include "shell/gui/shellcommands.h"
-#include "shell/gui/startupcommands.h"
-#include "shell/gui/welcomecommands.h"
-#include "shell/gui/welcomedialog.h"
-#include "shell/settingsfile.h"
+#include "settings/settingsfile.h"
+#include "shell/gui/mainwindow/mainactions.h"
+#include "shell/gui/mainwindow/mainwindow.h"
+#include "shell/gui/mainwindow/shellcommands.h"
+#include "shell/gui/start/startupcommands.h"
+#include "shell/gui/start/welcomecommands.h"
+#include "shell/gui/start/welcomedialog.h"
 
 #include <QAction>
 #include <QCheckBox>
