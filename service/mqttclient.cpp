@@ -17,6 +17,8 @@ constexpr int kMaxReconnectSeconds = 30;
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kConnectTimeoutSeconds = 10;
 constexpr int kDisconnectMs = 2000;
+// How often the end looks again at what is still pending.
+constexpr int kFinishPollMs = 50;
 
 // Runs f on the client's thread unless the client is gone by then.
 template<typename F>
@@ -71,12 +73,25 @@ struct MqttClient::Callbacks {
         self->m_connected = true;
         later(self, [self] { self->onConnected(); });
     }
+    // OpenSSL's own words for a refused handshake (a certificate that does not verify).
+    static int tlsError(const char *text, size_t length, void *context)
+    {
+        auto *self = static_cast<MqttClient *>(context);
+        std::lock_guard lock(self->m_tlsMutex);
+        self->m_tlsError = QString::fromUtf8(text, qsizetype(length)).trimmed();
+        return 0;
+    }
     static void connectFailed(void *context, MQTTAsync_failureData *response)
     {
         auto *self = static_cast<MqttClient *>(context);
         QString why = response ? connackText(response->code) : QStringLiteral("no answer");
         if (response && response->message)
             why += QStringLiteral(" (") + QString::fromUtf8(response->message) + QLatin1Char(')');
+        {
+            std::lock_guard lock(self->m_tlsMutex);
+            if (!self->m_tlsError.isEmpty())
+                why += QStringLiteral(": TLS: ") + std::exchange(self->m_tlsError, QString());
+        }
         later(self, [self, why] { self->onConnectFailed(why); });
     }
     static void sent(void *context, MQTTAsync_successData *)
@@ -203,6 +218,8 @@ void MqttClient::connectNow()
     if (m_uri.startsWith("ssl://")) {
         ssl.enableServerCertAuth = 1;
         ssl.verify = 1;
+        ssl.ssl_error_cb = &Callbacks::tlsError;
+        ssl.ssl_error_context = this;
         if (!ca.isEmpty())
             ssl.trustStore = ca.constData();
         if (!cert.isEmpty()) {
@@ -219,6 +236,7 @@ void MqttClient::connectNow()
 void MqttClient::onConnected()
 {
     m_everConnected = true;
+    m_buffered = 0;
     m_retry.stop();
     Q_EMIT connected();
 }
@@ -249,13 +267,35 @@ bool MqttClient::publish(const QString &topic, const QByteArray &payload, int qo
     response.onFailure = &Callbacks::notSent;
     response.context = this;
     ++m_pending;
+    const bool away = !m_connected.load();
     const int rc = MQTTAsync_sendMessage(m_client, topic.toUtf8().constData(), &message, &response);
-    if (rc == MQTTASYNC_SUCCESS)
+    if (rc == MQTTASYNC_SUCCESS) {
+        // Paho drops the oldest buffered message without a word when the buffer is full.
+        if (away && m_buffered >= m_settings.maxBuffered) {
+            ++m_dropped;
+        } else if (away) {
+            ++m_buffered;
+        }
         return true;
+    }
     --m_pending;
     if (error)
         *error = QString::fromUtf8(MQTTAsync_strerror(rc));
     return false;
+}
+
+int MqttClient::pending() const
+{
+    if (!m_client)
+        return 0;
+    MQTTAsync_token *tokens = nullptr;
+    if (MQTTAsync_getPendingTokens(m_client, &tokens) != MQTTASYNC_SUCCESS || !tokens)
+        return 0;
+    int count = 0;
+    while (tokens[count] != -1)
+        ++count;
+    MQTTAsync_free(tokens);
+    return count;
 }
 
 bool MqttClient::subscribe(const QString &topic, int qos)
@@ -274,18 +314,18 @@ bool MqttClient::finish(int timeoutMs)
     if (!m_client)
         return true;
     const QDeadlineTimer deadline(timeoutMs);
-    if (m_pending.load() > 0 && m_connected.load()) {
+    // Paho's own count decides: a message it dropped from a full queue never gets an answer.
+    while (pending() > 0 && m_connected.load() && !deadline.hasExpired()) {
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         connect(this, &MqttClient::allDelivered, &loop, &QEventLoop::quit);
         connect(this, &MqttClient::connectionLost, &loop, &QEventLoop::quit);
-        timer.start(int(qMax<qint64>(0, deadline.remainingTime())));
-        if (m_pending.load() > 0)
-            loop.exec();
+        timer.start(int(qBound<qint64>(0, deadline.remainingTime(), qint64(kFinishPollMs))));
+        loop.exec();
     }
-    const bool done = m_pending.load() == 0;
+    const bool done = pending() == 0;
     if (MQTTAsync_isConnected(m_client)) {
         MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
         options.timeout = kDisconnectMs;

@@ -4,6 +4,58 @@
 // exit codes of --check.
 #include "tst_servicerig.h"
 
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The datagram socket systemd listens on for a Type=notify service, in the test's own folder.
+class NotifySocket final
+{
+public:
+    explicit NotifySocket(const QString &path)
+        : m_path(path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_fd >= 0 && size_t(name.size()) < sizeof address.sun_path) {
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            m_bound = ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        }
+    }
+    ~NotifySocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isBound() const { return m_bound; }
+    // Every datagram so far, one after the other.
+    QByteArray received()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            m_received += QByteArray(buffer, n) + '\n';
+        }
+        return m_received;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_bound = false;
+    QByteArray m_received;
+};
+
+} // namespace
+
 
 class TestServiceBroker final : public QObject
 {
@@ -133,6 +185,28 @@ private Q_SLOTS:
         QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
     }
 
+    void systemdIsToldReadyAndStopping()
+    {
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        SimRig sim;
+        QTemporaryDir state;
+        NotifySocket notify(state.filePath(QStringLiteral("notify")));
+        QVERIFY(notify.isBound());
+        QProcessEnvironment env = cEnvironment();
+        env.insert(QStringLiteral("NOTIFY_SOCKET"), state.filePath(QStringLiteral("notify")));
+        ServiceProcess service;
+        service.start(serviceArgs(sim, broker, state), env);
+        QVERIFY2(QTest::qWaitFor([&] { return notify.received().contains("READY=1"); }, 20000), service.log().constData());
+        QVERIFY(notify.received().contains("STATUS=started: receiver"));
+        QVERIFY(!notify.received().contains("STOPPING=1"));
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+        QVERIFY2(notify.received().contains("STOPPING=1"), notify.received().constData());
+        // Ready came first.
+        QVERIFY(notify.received().indexOf("READY=1") < notify.received().indexOf("STOPPING=1"));
+    }
+
     void sequenceSurvivesRestart_data()
     {
         QTest::addColumn<bool>("clean");
@@ -173,25 +247,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ca");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("fromEnvironment");
+        QTest::addColumn<bool>("requireCertificate");
+        QTest::addColumn<bool>("clientCertificate");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("logged");
-        QTest::newRow("right CA, password file") << QStringLiteral("ca") << QStringLiteral("s3cret") << false << 0 << QByteArray("connected");
-        QTest::newRow("right CA, password from the environment") << QStringLiteral("ca") << QStringLiteral("s3cret") << true << 0
+        const QString ca = QStringLiteral("ca");
+        const QString right = QStringLiteral("s3cret");
+        QTest::newRow("right CA, password file") << ca << right << false << false << false << 0 << QByteArray("connected");
+        QTest::newRow("right CA, password from the environment") << ca << right << true << false << false << 0
                                                                  << QByteArray("connected");
-        QTest::newRow("wrong password") << QStringLiteral("ca") << QStringLiteral("guess") << false << 2 << QByteArray("refused");
-        QTest::newRow("certificate of another CA") << QStringLiteral("other") << QStringLiteral("s3cret") << false << 2
-                                                   << QByteArray("broker");
+        QTest::newRow("wrong password") << ca << QStringLiteral("guess") << false << false << false << 2 << QByteArray("refused");
+        QTest::newRow("certificate of another CA") << QStringLiteral("other") << right << false << false << false << 2
+                                                   << QByteArray("certificate verify failed");
+        QTest::newRow("client certificate required and given") << ca << right << false << true << true << 0 << QByteArray("connected");
+        QTest::newRow("client certificate required, none given") << ca << right << false << true << false << 2
+                                                                 << QByteArray("TLS connect failure");
     }
     void tlsAndPassword()
     {
         QFETCH(QString, ca);
         QFETCH(QString, password);
         QFETCH(bool, fromEnvironment);
+        QFETCH(bool, requireCertificate);
+        QFETCH(bool, clientCertificate);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, logged);
         QTemporaryDir certs;
         QVERIFY(makeAuthority(certs.path(), QStringLiteral("ca")) && makeServerCertificate(certs.path()));
         QVERIFY(makeAuthority(certs.path(), QStringLiteral("other")));
+        QVERIFY(makeClientCertificate(certs.path()));
         const QString users = certs.filePath(QStringLiteral("users"));
         QVERIFY(runTool(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), users, QStringLiteral("site"),
                                                              QStringLiteral("s3cret")},
@@ -199,7 +283,8 @@ private Q_SLOTS:
         MosquittoBroker broker({QStringLiteral("cafile ") + certs.filePath(QStringLiteral("ca.crt")),
                                 QStringLiteral("certfile ") + certs.filePath(QStringLiteral("server.crt")),
                                 QStringLiteral("keyfile ") + certs.filePath(QStringLiteral("server.key")),
-                                QStringLiteral("password_file ") + users, QStringLiteral("allow_anonymous false")});
+                                QStringLiteral("password_file ") + users, QStringLiteral("allow_anonymous false"),
+                                QStringLiteral("require_certificate ") + (requireCertificate ? QStringLiteral("true") : QStringLiteral("false"))});
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         SimRig sim;
         QTemporaryDir state;
@@ -207,6 +292,9 @@ private Q_SLOTS:
         args[3] = QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port());
         args << QStringLiteral("--ca-file") << certs.filePath(ca + QStringLiteral(".crt")) << QStringLiteral("--mqtt-user")
              << QStringLiteral("site") << QStringLiteral("--check");
+        if (clientCertificate)
+            args << QStringLiteral("--cert-file") << certs.filePath(QStringLiteral("client.crt")) << QStringLiteral("--key-file")
+                 << certs.filePath(QStringLiteral("client.key"));
         QProcessEnvironment env = cEnvironment();
         if (fromEnvironment) {
             env.insert(QStringLiteral("TAVREL_MQTT_PASSWORD"), password);

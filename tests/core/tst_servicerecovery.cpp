@@ -173,6 +173,41 @@ private Q_SLOTS:
         QCOMPARE(service.waitExit(), 0);
     }
 
+    void fullQueueDropsTheOldest()
+    {
+        MosquittoBroker broker({QStringLiteral("persistence true")});
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        SimRig sim;
+        QTemporaryDir state;
+        ServiceProcess service;
+        // Room for three events while the broker is away: each is an event and its transmitter's state.
+        service.start(serviceArgs(sim, broker, state) << QStringLiteral("--test-queue-bound") << QStringLiteral("6"), cEnvironment());
+        QVERIFY(serviceReady(recorder));
+        QVERIFY(injectAndWaitRead(sim, service, 2));
+        QVERIFY(recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == 2; }));
+        const quint64 first = sequenceNumbers(recorder).constFirst();
+        broker.stop();
+        QVERIFY2(QTest::qWaitFor([&] { return service.log().contains("connection lost"); }, 10000), service.log().constData());
+        // Ten messages for a queue of six: the four oldest go.
+        QVERIFY(injectAndWaitRead(sim, service, 5));
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        QVERIFY2(recorder.waitFor([&] { return sequenceNumbers(recorder).contains(first + 6); }, 40000), service.log().constData());
+        QVERIFY2(recorder.waitFor([&] {
+            const QJsonObject r = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object();
+            return r.value(QStringLiteral("dropped")).toInt() == 4;
+        }),
+                 service.log() + recorder.last(topic(QStringLiteral("receiver"))));
+        QList<quint64> seq = sequenceNumbers(recorder);
+        seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
+        QCOMPARE(seq, (QList<quint64>{first, first + 1, first + 4, first + 5, first + 6}));
+        QVERIFY2(service.log().contains("4 oldest messages were dropped while it was away (queue of 6)"), service.log().constData());
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+        QVERIFY2(!service.log().contains("not confirmed"), service.log().right(400).constData());
+    }
+
     void killedWhileTheBrokerIsDown()
     {
         MosquittoBroker broker({QStringLiteral("persistence true")});
@@ -187,12 +222,19 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return service.log().contains("broker") && service.log().contains("online ("); }, 20000));
             QVERIFY(injectAndWaitRead(sim, service, 3));
             QVERIFY(recorder.waitFor([&] { return recorder.messages.size() == 3; }));
+            const quint64 last = sequenceNumbers(recorder).constLast() + 4;
             broker.stop();
             QVERIFY(injectAndWaitRead(sim, service, 4));
-            // Read, not yet sent: on disk only.
+            // Read, not yet sent: on disk within a moment of being read, without
+            // the service being asked to store anything.
+            QElapsedTimer written;
+            written.start();
+            QVERIFY2(QTest::qWaitFor([&] { return queueHolds(state, "\"seq\":" + QByteArray::number(last) + ','); }, 5000),
+                     service.log().constData());
+            qInfo("the last event was on disk %lld ms after it was logged as read", written.elapsed());
+            QVERIFY(written.elapsed() < 1000);
             service.kill();
         }
-        QVERIFY(!QDir(QDir(state.path()).filePath(QStringLiteral("tavreld-tst.queue"))).isEmpty());
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         ServiceProcess again;
         again.start(serviceArgs(sim, broker, state), cEnvironment());

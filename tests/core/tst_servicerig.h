@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QSet>
@@ -224,6 +225,18 @@ inline QString linkState(const Recorder &recorder)
     return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
 }
 
+// Some file of the service's queue on disk holds these bytes.
+inline bool queueHolds(const QTemporaryDir &state, const QByteArray &bytes)
+{
+    const QDir queue(state.filePath(QStringLiteral("tavreld-%1.queue").arg(QLatin1String(kId))));
+    for (const QString &name : queue.entryList(QDir::Files)) {
+        QFile file(queue.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            return true;
+    }
+    return false;
+}
+
 // The service is online at the broker (commands are heard) and at the receiver.
 inline bool serviceReady(Recorder &recorder)
 {
@@ -275,5 +288,20 @@ inline bool makeServerCertificate(const QString &dir)
                              QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
                              QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
                              QStringLiteral("san.cnf"), QStringLiteral("-out"), QStringLiteral("server.crt")},
+                   dir);
+}
+
+// A client certificate and its key, signed by the authority "ca".
+inline bool makeClientCertificate(const QString &dir)
+{
+    const QString openssl = QStringLiteral("openssl");
+    return runTool(openssl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                             QStringLiteral("-subj"), QStringLiteral("/CN=site1"), QStringLiteral("-keyout"),
+                             QStringLiteral("client.key"), QStringLiteral("-out"), QStringLiteral("client.csr")},
+                   dir)
+        && runTool(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("client.csr"),
+                             QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-out"),
+                             QStringLiteral("client.crt")},
                    dir);
 }
