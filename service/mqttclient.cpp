@@ -91,6 +91,12 @@ struct MqttClient::Callbacks {
             std::lock_guard lock(self->m_tlsMutex);
             if (!self->m_tlsError.isEmpty())
                 why += QStringLiteral(": TLS: ") + std::exchange(self->m_tlsError, QString());
+            // A broker that wants a client certificate closes the connection after the
+            // handshake, which the client sees only as a closed socket.
+            else if (self->m_uri.startsWith("ssl://") && self->m_settings.certFile.isEmpty() && response
+                     && response->code == MQTTASYNC_FAILURE)
+                why += QStringLiteral("; a broker that requires a client certificate closes the connection "
+                                      "like this (--cert-file and --key-file)");
         }
         later(self, [self, why] { self->onConnectFailed(why); });
     }

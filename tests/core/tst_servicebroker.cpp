@@ -156,31 +156,24 @@ private Q_SLOTS:
     void theEndIsPublished()
     {
         QFETCH(bool, clean);
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        ServiceProcess service;
-        service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
-        QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
+        ServiceRun run;
+        QVERIFY(run.start());
+        run.sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
+        QVERIFY(run.recorder->waitFor([&] { return !run.recorder->on(topic(QStringLiteral("event"))).isEmpty(); }));
         if (clean) {
-            service.terminate();
-            QCOMPARE(service.waitExit(), 0);
-            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("History.dat"))));
-            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("LowBatt.dat"))));
-            QVERIFY(service.log().contains("stopped"));
+            run.service.terminate();
+            QCOMPARE(run.service.waitExit(), 0);
+            QVERIFY(QFile::exists(QDir(run.state.path()).filePath(QStringLiteral("History.dat"))));
+            QVERIFY(QFile::exists(QDir(run.state.path()).filePath(QStringLiteral("LowBatt.dat"))));
+            QVERIFY(run.service.log().contains("stopped"));
         } else {
-            service.kill();
+            run.service.kill();
         }
-        QVERIFY(recorder.waitFor([&] { return recorder.last(topic(QStringLiteral("status"))) == "offline"; }));
+        QVERIFY(run.recorder->waitFor([&] { return run.recorder->last(topic(QStringLiteral("status"))) == "offline"; }));
         // The receiver's state went before the status; after a kill it stays as it was.
-        QCOMPARE(linkState(recorder), clean ? QStringLiteral("stopped") : QStringLiteral("connected"));
+        QCOMPARE(linkState(*run.recorder), clean ? QStringLiteral("stopped") : QStringLiteral("connected"));
         // Retained: a subscriber that comes later is told too.
-        Recorder later(broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
+        Recorder later(run.broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
         QVERIFY(later.ready());
         QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
     }
@@ -261,7 +254,7 @@ private Q_SLOTS:
                                                    << QByteArray("certificate verify failed");
         QTest::newRow("client certificate required and given") << ca << right << false << true << true << 0 << QByteArray("connected");
         QTest::newRow("client certificate required, none given") << ca << right << false << true << false << 2
-                                                                 << QByteArray("TLS connect failure");
+                                                                 << QByteArray("requires a client certificate");
     }
     void tlsAndPassword()
     {

@@ -305,3 +305,44 @@ inline bool makeClientCertificate(const QString &dir)
                              QStringLiteral("client.crt")},
                    dir);
 }
+
+// The setting most service tests share: a broker of the test's own, a
+// recorder of everything under the service's topics, a simulated receiver, a
+// state folder and the service started on them. start() is false (and says
+// why) when a piece did not come up.
+struct ServiceRun {
+    explicit ServiceRun(const QStringList &brokerConfig = {}, const QString &filter = kPrefix + QStringLiteral("/#"))
+        : broker(brokerConfig)
+        , m_filter(filter)
+    {
+    }
+    // Starts the broker, the recorder and the service with the usual options and
+    // extra ones; waits until the service is online at both ends unless told not to.
+    bool start(const QStringList &extra = {}, bool waitReady = true)
+    {
+        if (!broker.start()) {
+            qWarning("%s", qPrintable(broker.error()));
+            return false;
+        }
+        recorder = std::make_unique<Recorder>(broker.url(), m_filter);
+        if (!recorder->ready())
+            return false;
+        service.start(serviceArgs(sim, broker, state) + extra, cEnvironment());
+        if (!service.started())
+            return false;
+        if (waitReady && !serviceReady(*recorder)) {
+            qWarning("%s", service.log().constData());
+            return false;
+        }
+        return true;
+    }
+
+    MosquittoBroker broker;
+    std::unique_ptr<Recorder> recorder;
+    SimRig sim;
+    QTemporaryDir state;
+    ServiceProcess service;
+
+private:
+    QString m_filter;
+};
