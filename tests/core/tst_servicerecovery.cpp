@@ -154,37 +154,30 @@ private Q_SLOTS:
 
     void fullQueueDropsTheOldest()
     {
-        MosquittoBroker broker({QStringLiteral("persistence true")});
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        ServiceProcess service;
+        ServiceRun run({QStringLiteral("persistence true")});
         // Room for three events while the broker is away: each is an event and its transmitter's state.
-        service.start(serviceArgs(sim, broker, state) << QStringLiteral("--test-queue-bound") << QStringLiteral("6"), cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        QVERIFY(injectAndWaitRead(sim, service, 2));
-        QVERIFY(recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == 2; }));
-        const quint64 first = sequenceNumbers(recorder).constFirst();
-        broker.stop();
-        QVERIFY2(QTest::qWaitFor([&] { return service.log().contains("connection lost"); }, 10000), service.log().constData());
+        QVERIFY(run.start({QStringLiteral("--test-queue-bound"), QStringLiteral("6")}));
+        QVERIFY(injectAndWaitRead(run.sim, run.service, 2));
+        QVERIFY(run.recorder->waitFor([&] { return distinctCount(sequenceNumbers(*run.recorder)) == 2; }));
+        const quint64 first = sequenceNumbers(*run.recorder).constFirst();
+        run.broker.stop();
+        QVERIFY2(QTest::qWaitFor([&] { return run.service.log().contains("connection lost"); }, 10000), run.service.log().constData());
         // Ten messages for a queue of six: the four oldest go.
-        QVERIFY(injectAndWaitRead(sim, service, 5));
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        QVERIFY2(recorder.waitFor([&] { return sequenceNumbers(recorder).contains(first + 6); }, 40000), service.log().constData());
-        QVERIFY2(recorder.waitFor([&] {
-            const QJsonObject r = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object();
+        QVERIFY(injectAndWaitRead(run.sim, run.service, 5));
+        QVERIFY2(run.broker.start(), qPrintable(run.broker.error()));
+        QVERIFY2(run.recorder->waitFor([&] { return sequenceNumbers(*run.recorder).contains(first + 6); }, 40000), run.service.log().constData());
+        QVERIFY2(run.recorder->waitFor([&] {
+            const QJsonObject r = QJsonDocument::fromJson(run.recorder->last(topic(QStringLiteral("receiver")))).object();
             return r.value(QStringLiteral("dropped")).toInt() == 4;
         }),
-                 service.log() + recorder.last(topic(QStringLiteral("receiver"))));
-        QList<quint64> seq = sequenceNumbers(recorder);
+                 run.service.log() + run.recorder->last(topic(QStringLiteral("receiver"))));
+        QList<quint64> seq = sequenceNumbers(*run.recorder);
         seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
         QCOMPARE(seq, (QList<quint64>{first, first + 1, first + 4, first + 5, first + 6}));
-        QVERIFY2(service.log().contains("4 oldest messages were dropped while it was away (queue of 6)"), service.log().constData());
-        service.terminate();
-        QCOMPARE(service.waitExit(), 0);
-        QVERIFY2(!service.log().contains("not confirmed"), service.log().right(400).constData());
+        QVERIFY2(run.service.log().contains("4 oldest messages were dropped while it was away (queue of 6)"), run.service.log().constData());
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
+        QVERIFY2(!run.service.log().contains("not confirmed"), run.service.log().right(400).constData());
     }
 
     void killedWhileTheBrokerIsDown()
