@@ -8,6 +8,14 @@
 
 #include <MQTTAsync.h>
 
+#include <QDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 namespace {
 
 // A first connection that fails is tried again after this long.
@@ -45,6 +53,38 @@ QString connackText(int code)
     }
 }
 
+// Paho leaves Nagle's algorithm on for its socket and offers no way to reach
+// it: a message written while an earlier one is unanswered would wait for
+// that answer. Every TCP socket of the process whose peer has the broker's
+// port is switched to send at once (the receiver link already does).
+void sendWithoutDelay(quint16 brokerPort)
+{
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : fds) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        struct stat st {};
+        if (!ok || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        int type = 0;
+        socklen_t typeSize = sizeof type;
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM
+            || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        quint16 port = 0;
+        if (peer.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port);
+        else if (peer.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
+        if (port != brokerPort)
+            continue;
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+}
+
 } // namespace
 
 struct MqttClient::Callbacks {
@@ -70,6 +110,7 @@ struct MqttClient::Callbacks {
     static void connected(void *context, char *)
     {
         auto *self = static_cast<MqttClient *>(context);
+        sendWithoutDelay(self->m_port);
         self->m_connected = true;
         later(self, [self] { self->onConnected(); });
     }
@@ -165,6 +206,7 @@ bool MqttClient::start(const Settings &settings, QString *error)
     }
     m_settings = settings;
     m_uri = uri->toUtf8();
+    m_port = quint16(m_uri.mid(m_uri.lastIndexOf(':') + 1).toUInt());
     MQTTAsync_createOptions create = MQTTAsync_createOptions_initializer;
     create.sendWhileDisconnected = 1;
     create.allowDisconnectedSendAtAnyTime = 1;

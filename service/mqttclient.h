@@ -79,6 +79,7 @@ private:
     void *m_client = nullptr;
     Settings m_settings;
     QByteArray m_uri;
+    quint16 m_port = 0; // the broker's
     QTimer m_retry;
     std::atomic<bool> m_connected{false};
     std::atomic<int> m_pending{0};

@@ -6,7 +6,10 @@
 
 #include <cstring>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -53,6 +56,25 @@ private:
     bool m_bound = false;
     QByteArray m_received;
 };
+
+// Whether each TCP socket of this process to the loopback port has Nagle's algorithm off; empty: none found.
+QList<bool> sendsAtOnce(quint16 port)
+{
+    QList<bool> out;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        struct stat st {};
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0
+            || peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int on = 0;
+        socklen_t onSize = sizeof on;
+        out.append(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &onSize) == 0 && on != 0);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -176,6 +198,18 @@ private Q_SLOTS:
         Recorder later(run.broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
         QVERIFY(later.ready());
         QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
+    }
+
+    void brokerSocketSendsAtOnce()
+    {
+        // A message written while the one before is unanswered goes out at once, not after that answer.
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
+        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
+        QVERIFY(recorder.ready());
+        const QList<bool> sockets = sendsAtOnce(broker.port());
+        QVERIFY(!sockets.isEmpty());
+        QVERIFY(!sockets.contains(false));
     }
 
     void systemdIsToldReadyAndStopping()
