@@ -200,14 +200,16 @@ int main(int argc, char *argv[])
         if (!waitUntil([&] { return s.read() > before; }, 5000))
             ++unread;
     }
-    const qint64 rssEnd = residentKiB(s.process.processId());
+    const qint64 rssLastRead = residentKiB(s.process.processId());
     if (!waitUntil([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents - unread; }, 120000))
         std::fprintf(stderr, "bench_service: not every event arrived within two minutes\n");
+    // The end: every event delivered, the queue empty again.
+    const qint64 rssEnd = residentKiB(s.process.processId());
     const qsizetype distinct = QSet<quint64>(seqs.cbegin(), seqs.cend()).size();
     std::printf("%d events (%d not read from the receiver) in %.1f s with a broker restart: delivered %lld, duplicates %lld, "
-                "resident memory %lld KiB at the start, %lld KiB at the end\n",
+                "resident memory %lld KiB at the start, %lld KiB after the last read, %lld KiB at the end (all delivered)\n",
                 streamEvents, unread, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(seqs.size() - distinct),
-                qlonglong(rssStart), qlonglong(rssEnd));
+                qlonglong(rssStart), qlonglong(rssLastRead), qlonglong(rssEnd));
     s.process.terminate();
     s.process.waitForFinished(20000);
     return 0;

@@ -3,6 +3,8 @@
 #include <MQTTAsync.h>
 #include <MQTTClientPersistence.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <cstring>
 
@@ -13,6 +15,8 @@ namespace {
 // they hold is gone.
 constexpr int kRewriteSegments = 64;
 constexpr int kRewriteRatio = 4;
+// A queue that held this many messages gives their memory back once it is empty again.
+constexpr qsizetype kBacklog = 1000;
 // A write that failed is tried again after this long.
 constexpr auto kRetry = std::chrono::seconds(1);
 
@@ -157,6 +161,7 @@ void DiskQueue::put(const QString &key, const QByteArray &bytes)
         m_liveBytes -= old->size();
     m_messages.insert(key, bytes);
     m_liveBytes += bytes.size();
+    m_peak = std::max(m_peak, m_messages.size());
     change({QueueJournal::Change::Kind::Put, key, bytes});
 }
 
@@ -219,6 +224,10 @@ void DiskQueue::run()
         const QList<QueueJournal::Change> changes = std::exchange(m_changes, {});
         const quint64 upTo = m_changed;
         const bool empty = m_messages.isEmpty();
+        // After a broker outage: the table and the freed messages go back to the system.
+        const bool giveBack = empty && std::exchange(m_peak, 0) >= kBacklog;
+        if (giveBack)
+            m_messages.squeeze();
         const bool rewrite = !empty && m_journal.segmentCount() >= kRewriteSegments
             && m_journal.size() > kRewriteRatio * m_liveBytes;
         const QHash<QString, QByteArray> snapshot = rewrite ? m_messages : QHash<QString, QByteArray>();
@@ -231,6 +240,8 @@ void DiskQueue::run()
             why = m_journal.rewrite(snapshot);
         else
             why = m_journal.append(changes);
+        if (giveBack)
+            malloc_trim(0);
         lock.lock();
         if (!why) {
             m_done = upTo;

@@ -62,6 +62,7 @@ private:
     quint64 m_changed = 0; // changes made, and written
     quint64 m_done = 0;
     qint64 m_liveBytes = 0;
+    qsizetype m_peak = 0; // messages held at most since the queue was last empty
     bool m_failing = false;
     bool m_quit = false;
     std::thread m_thread;
