@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -22,9 +23,10 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 
 namespace {
@@ -34,11 +36,19 @@ constexpr int kPollDelayMs = 500;
 
 struct Service {
     QProcess process;
-    QByteArray log;
-    qsizetype read() // events the service logged as read
+    QByteArray log; // its first lines, for a start that fails
+    qsizetype events = 0;
+    QByteArray partial; // a line not yet ended
+    qsizetype read() // events the service logged as read; counted as the lines come, not over the whole log again
     {
-        log += process.readAllStandardError();
-        return log.count(" transmitter ");
+        QByteArray chunk = partial + process.readAllStandardError();
+        const qsizetype end = chunk.lastIndexOf('\n') + 1;
+        partial = chunk.mid(end);
+        chunk.truncate(end);
+        events += chunk.count(" transmitter ");
+        if (log.size() < 65536)
+            log += chunk;
+        return events;
     }
 };
 
@@ -55,9 +65,33 @@ void startService(Service &s, const SimTcpServer &server, const MosquittoBroker 
     s.process.waitForStarted(10000);
 }
 
+// Runs the event loop until done() holds, looking every millisecond. The
+// simulated receiver and the subscriber live in this loop: a wait that
+// slept between its looks (as QTest::qWaitFor does, 10 ms at a time) would
+// hold their answers back and be measured as the service's latency.
+bool waitUntil(const std::function<bool()> &done, int ms)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(1);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    look.start();
+    deadline.start(ms);
+    loop.exec();
+    return done();
+}
+
 bool online(Service &s)
 {
-    if (QTest::qWaitFor([&] { return s.read() >= 0 && s.log.contains("online (") && s.log.contains("connected"); }, 20000))
+    if (waitUntil([&] { return s.read() >= 0 && s.log.contains("online (") && s.log.contains("connected"); }, 20000))
         return true;
     std::fprintf(stderr, "bench_service: the service did not come online:\n%s\n", s.log.constData());
     return false;
@@ -132,7 +166,7 @@ int main(int argc, char *argv[])
             const qsizetype before = seqs.size();
             const qint64 t0 = clock.nsecsElapsed();
             inject(receiver, i);
-            if (!QTest::qWaitFor([&] { return seqs.size() > before; }, 5000))
+            if (!waitUntil([&] { return seqs.size() > before; }, 5000))
                 continue;
             ms.append((arrivedAt - t0) / 1e6 - kPollDelayMs);
         }
@@ -163,17 +197,19 @@ int main(int argc, char *argv[])
         const qsizetype before = s.read();
         inject(receiver, i);
         // The receiver holds one last event: the next waits until this one was read.
-        if (!QTest::qWaitFor([&] { return s.read() > before; }, 5000))
+        if (!waitUntil([&] { return s.read() > before; }, 5000))
             ++unread;
     }
-    const qint64 rssEnd = residentKiB(s.process.processId());
-    if (!QTest::qWaitFor([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents - unread; }, 120000))
+    const qint64 rssLastRead = residentKiB(s.process.processId());
+    if (!waitUntil([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents - unread; }, 120000))
         std::fprintf(stderr, "bench_service: not every event arrived within two minutes\n");
+    // The end: every event delivered, the queue empty again.
+    const qint64 rssEnd = residentKiB(s.process.processId());
     const qsizetype distinct = QSet<quint64>(seqs.cbegin(), seqs.cend()).size();
     std::printf("%d events (%d not read from the receiver) in %.1f s with a broker restart: delivered %lld, duplicates %lld, "
-                "resident memory %lld KiB at the start, %lld KiB at the end\n",
+                "resident memory %lld KiB at the start, %lld KiB after the last read, %lld KiB at the end (all delivered)\n",
                 streamEvents, unread, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(seqs.size() - distinct),
-                qlonglong(rssStart), qlonglong(rssEnd));
+                qlonglong(rssStart), qlonglong(rssLastRead), qlonglong(rssEnd));
     s.process.terminate();
     s.process.waitForFinished(20000);
     return 0;

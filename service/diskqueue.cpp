@@ -1,17 +1,24 @@
 #include "service/diskqueue.h"
 
-#include "model/regularfile.h"
-#include "model/safefilewriter.h"
-
-#include <QDir>
-#include <QFile>
-
 #include <MQTTAsync.h>
 #include <MQTTClientPersistence.h>
 
+#include <malloc.h>
+
+#include <chrono>
 #include <cstring>
 
+
 namespace {
+
+// Segments before the journal is written anew from memory, when most of what
+// they hold is gone.
+constexpr int kRewriteSegments = 64;
+constexpr int kRewriteRatio = 4;
+// A queue that held this many messages gives their memory back once it is empty again.
+constexpr qsizetype kBacklog = 1000;
+// A write that failed is tried again after this long.
+constexpr auto kRetry = std::chrono::seconds(1);
 
 // Paho's keys are short words of letters, digits and "-"; anything else is not its.
 bool validKey(const char *key)
@@ -40,10 +47,7 @@ struct DiskQueue::Callbacks {
     static DiskQueue *self(void *handle) { return static_cast<DiskQueue *>(handle); }
     static int open(void **handle, const char *, const char *, void *context)
     {
-        auto *queue = static_cast<DiskQueue *>(context);
-        if (!QDir().mkpath(queue->m_dir))
-            return MQTTCLIENT_PERSISTENCE_ERROR;
-        *handle = queue;
+        *handle = context;
         return 0;
     }
     static int close(void *) { return 0; }
@@ -52,12 +56,15 @@ struct DiskQueue::Callbacks {
         QByteArray bytes;
         for (int i = 0; i < count; ++i)
             bytes.append(buffers[i], lengths[i]);
-        return validKey(key) && self(handle)->put(key, bytes) ? 0 : MQTTCLIENT_PERSISTENCE_ERROR;
+        if (!validKey(key))
+            return MQTTCLIENT_PERSISTENCE_ERROR;
+        self(handle)->put(QLatin1String(key), bytes);
+        return 0;
     }
     static int get(void *handle, char *key, char **buffer, int *length)
     {
         QByteArray bytes;
-        if (!validKey(key) || !self(handle)->get(key, bytes))
+        if (!validKey(key) || !self(handle)->get(QLatin1String(key), bytes))
             return MQTTCLIENT_PERSISTENCE_ERROR;
         *buffer = copyOut(bytes);
         *length = int(bytes.size());
@@ -66,7 +73,7 @@ struct DiskQueue::Callbacks {
     static int remove(void *handle, char *key)
     {
         if (validKey(key))
-            self(handle)->remove(key);
+            self(handle)->remove(QLatin1String(key));
         return 0;
     }
     static int keys(void *handle, char ***keys, int *count)
@@ -93,13 +100,14 @@ struct DiskQueue::Callbacks {
     static int contains(void *handle, char *key)
     {
         QByteArray ignored;
-        return validKey(key) && self(handle)->get(key, ignored) ? 0 : MQTTCLIENT_PERSISTENCE_ERROR;
+        return validKey(key) && self(handle)->get(QLatin1String(key), ignored) ? 0 : MQTTCLIENT_PERSISTENCE_ERROR;
     }
 };
 
 DiskQueue::DiskQueue(const QString &dir, std::function<void(const QString &)> problem)
     : m_dir(dir)
     , m_problem(std::move(problem))
+    , m_journal(dir)
 {
     auto *p = new MQTTClient_persistence;
     p->context = this;
@@ -112,87 +120,150 @@ DiskQueue::DiskQueue(const QString &dir, std::function<void(const QString &)> pr
     p->pclear = &Callbacks::clear;
     p->pcontainskey = &Callbacks::contains;
     m_persistence = p;
+    // What an earlier run left is read before Paho asks for it.
+    if (const std::optional<QString> why = m_journal.load(m_messages))
+        tell(*why);
+    for (const QByteArray &bytes : std::as_const(m_messages))
+        m_liveBytes += bytes.size();
+    m_thread = std::thread([this] { run(); });
 }
 
 DiskQueue::~DiskQueue()
 {
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
     delete static_cast<MQTTClient_persistence *>(m_persistence);
 }
 
-QString DiskQueue::path(const char *key) const
+void DiskQueue::tell(const QString &text)
 {
-    return m_dir + QLatin1Char('/') + QLatin1String(key);
+    if (m_problem)
+        m_problem(text);
 }
 
-bool DiskQueue::put(const char *key, const QByteArray &bytes)
+void DiskQueue::change(QueueJournal::Change c)
 {
-    QString why;
-    const bool written = SafeFileWriter::writeFile(path(key), bytes, &why, 0600);
+    // Called with the lock held.
+    m_changes.append(std::move(c));
+    ++m_changed;
+    m_wake.notify_one();
+}
+
+void DiskQueue::put(const QString &key, const QByteArray &bytes)
+{
     std::lock_guard lock(m_mutex);
-    if (written) {
-        m_inMemory.remove(QLatin1String(key));
-        if (std::exchange(m_failing, false) && m_problem)
-            m_problem(QString());
-        return true;
-    }
-    m_inMemory.insert(QLatin1String(key), bytes);
-    if (!std::exchange(m_failing, true) && m_problem)
-        m_problem(path(key) + QStringLiteral(": ") + why + QStringLiteral("; messages are kept in memory meanwhile"));
-    return true;
+    const auto old = m_messages.constFind(key);
+    if (old != m_messages.constEnd())
+        m_liveBytes -= old->size();
+    m_messages.insert(key, bytes);
+    m_liveBytes += bytes.size();
+    m_peak = std::max(m_peak, m_messages.size());
+    change({QueueJournal::Change::Kind::Put, key, bytes});
 }
 
-bool DiskQueue::get(const char *key, QByteArray &bytes)
+bool DiskQueue::get(const QString &key, QByteArray &bytes) const
 {
-    {
-        std::lock_guard lock(m_mutex);
-        const auto it = m_inMemory.constFind(QLatin1String(key));
-        if (it != m_inMemory.constEnd()) {
-            bytes = *it;
-            return true;
-        }
-    }
-    QFile file;
-    if (RegularFile::openForReading(file, path(key)))
+    std::lock_guard lock(m_mutex);
+    const auto it = m_messages.constFind(key);
+    if (it == m_messages.constEnd())
         return false;
-    bytes = file.readAll();
+    bytes = *it;
     return true;
 }
 
-void DiskQueue::remove(const char *key)
+void DiskQueue::remove(const QString &key)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_inMemory.remove(QLatin1String(key));
-    }
-    QFile::remove(path(key));
+    std::lock_guard lock(m_mutex);
+    const auto it = m_messages.constFind(key);
+    if (it == m_messages.constEnd())
+        return;
+    m_liveBytes -= it->size();
+    m_messages.remove(key);
+    change({QueueJournal::Change::Kind::Remove, key, QByteArray()});
 }
 
 QStringList DiskQueue::keys() const
 {
-    QStringList all = QDir(m_dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    // The writer's temporary files are not messages.
-    all.erase(std::remove_if(all.begin(), all.end(), [](const QString &k) { return !validKey(k.toLatin1().constData()); }),
-              all.end());
     std::lock_guard lock(m_mutex);
-    for (auto it = m_inMemory.constBegin(); it != m_inMemory.constEnd(); ++it) {
-        if (!all.contains(it.key()))
-            all.append(it.key());
-    }
-    return all;
+    return m_messages.keys();
 }
 
 void DiskQueue::clear()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_inMemory.clear();
-    }
-    const QStringList all = QDir(m_dir).entryList(QDir::Files | QDir::NoDotAndDotDot);
-    for (const QString &k : all)
-        QFile::remove(QDir(m_dir).filePath(k));
+    std::lock_guard lock(m_mutex);
+    m_messages.clear();
+    m_liveBytes = 0;
+    change({QueueJournal::Change::Kind::Clear, QString(), QByteArray()});
 }
 
 int DiskQueue::storedCount() const
 {
-    return int(keys().size());
+    std::lock_guard lock(m_mutex);
+    return int(m_messages.size());
+}
+
+bool DiskQueue::flush()
+{
+    std::unique_lock lock(m_mutex);
+    const quint64 target = m_changed;
+    m_written.wait(lock, [&] { return m_done >= target || m_failing; });
+    return m_done >= target;
+}
+
+void DiskQueue::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_quit || !m_changes.isEmpty(); });
+        if (m_changes.isEmpty())
+            return;
+        const QList<QueueJournal::Change> changes = std::exchange(m_changes, {});
+        const quint64 upTo = m_changed;
+        const bool empty = m_messages.isEmpty();
+        // After a broker outage: the table and the freed messages go back to the system.
+        const bool giveBack = empty && std::exchange(m_peak, 0) >= kBacklog;
+        if (giveBack)
+            m_messages.squeeze();
+        const bool rewrite = !empty && m_journal.segmentCount() >= kRewriteSegments
+            && m_journal.size() > kRewriteRatio * m_liveBytes;
+        const QHash<QString, QByteArray> snapshot = rewrite ? m_messages : QHash<QString, QByteArray>();
+        lock.unlock();
+        // Outside the lock: Paho's calls go on while the disk works.
+        std::optional<QString> why;
+        if (empty)
+            m_journal.removeAll(); // everything was taken: nothing to keep
+        else if (rewrite)
+            why = m_journal.rewrite(snapshot);
+        else
+            why = m_journal.append(changes);
+        if (giveBack)
+            malloc_trim(0);
+        lock.lock();
+        if (!why) {
+            m_done = upTo;
+            const bool recovered = std::exchange(m_failing, false);
+            m_written.notify_all();
+            if (recovered) {
+                lock.unlock();
+                tell(QString());
+                lock.lock();
+            }
+            continue;
+        }
+        // Kept for the next try, before what came meanwhile.
+        m_changes = changes + m_changes;
+        const bool first = !std::exchange(m_failing, true);
+        m_written.notify_all();
+        lock.unlock();
+        if (first)
+            tell(*why + QStringLiteral("; messages are kept in memory meanwhile"));
+        lock.lock();
+        if (m_quit)
+            return;
+        m_wake.wait_for(lock, kRetry, [&] { return m_quit; });
+    }
 }

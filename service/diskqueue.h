@@ -1,25 +1,31 @@
 #pragma once
 
+#include "service/queuejournal.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
 
+#include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <thread>
 
-// Where Paho keeps the messages it has not yet handed to the broker: one file
-// per message in a folder of the service's state, each written whole through
-// the one file writer, so that they survive a broker outage and a restart
-// (even SIGKILL) of the service and are sent in order after it. A message
-// that cannot be written (a full disk) is kept in memory instead and the
-// problem is told; it is then lost only if the service ends before the broker
-// took it.
+// Where Paho keeps the messages it has not yet handed to the broker. Paho's
+// calls change a copy in memory and return at once; a thread of the queue's
+// own writes what changed since its last write as one journal segment (one
+// sync for however many messages came meanwhile), so publishing never waits
+// for the disk. A message is on disk within one such write of being queued,
+// and then survives a broker outage and a restart (even SIGKILL) of the
+// service. A write that fails (a full disk) is told and tried again; the
+// messages stay in memory meanwhile.
 class DiskQueue final
 {
 public:
-    // problem: called on Paho's threads, with the file and the reason; empty
-    // text once a write succeeded again after a failure.
+    // problem: called on the queue's thread, with the file and the reason;
+    // empty text once a write succeeded again after a failure.
     DiskQueue(const QString &dir, std::function<void(const QString &)> problem);
+    // Writes what is left, then ends the thread.
     ~DiskQueue();
     DiskQueue(const DiskQueue &) = delete;
     DiskQueue &operator=(const DiskQueue &) = delete;
@@ -27,22 +33,37 @@ public:
     // The MQTTClient_persistence structure to hand to Paho's create.
     void *persistence() { return m_persistence; }
     QString dir() const { return m_dir; }
-    // Files in the folder (a test's view of the queue).
+    // Messages held (a test's view of the queue).
     int storedCount() const;
+    // Waits until every change so far is on disk (or failed); true when on disk.
+    bool flush();
 
 private:
     struct Callbacks;
-    QString path(const char *key) const;
-    bool put(const char *key, const QByteArray &bytes);
-    bool get(const char *key, QByteArray &bytes);
-    void remove(const char *key);
+    void put(const QString &key, const QByteArray &bytes);
+    bool get(const QString &key, QByteArray &bytes) const;
+    void remove(const QString &key);
     QStringList keys() const;
     void clear();
+    void change(QueueJournal::Change change);
+    void run();
+    void tell(const QString &text);
 
     QString m_dir;
     std::function<void(const QString &)> m_problem;
     void *m_persistence = nullptr;
+    QueueJournal m_journal; // used by the thread only, and by open() before it runs
+
     mutable std::mutex m_mutex;
-    QHash<QString, QByteArray> m_inMemory; // what the disk did not take
+    std::condition_variable m_wake;
+    std::condition_variable m_written;
+    QHash<QString, QByteArray> m_messages; // what Paho holds now
+    QList<QueueJournal::Change> m_changes; // not yet written
+    quint64 m_changed = 0; // changes made, and written
+    quint64 m_done = 0;
+    qint64 m_liveBytes = 0;
+    qsizetype m_peak = 0; // messages held at most since the queue was last empty
     bool m_failing = false;
+    bool m_quit = false;
+    std::thread m_thread;
 };

@@ -8,6 +8,14 @@
 
 #include <MQTTAsync.h>
 
+#include <QDir>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 namespace {
 
 // A first connection that fails is tried again after this long.
@@ -17,6 +25,8 @@ constexpr int kMaxReconnectSeconds = 30;
 constexpr int kKeepAliveSeconds = 30;
 constexpr int kConnectTimeoutSeconds = 10;
 constexpr int kDisconnectMs = 2000;
+// How often the end looks again at what is still pending.
+constexpr int kFinishPollMs = 50;
 
 // Runs f on the client's thread unless the client is gone by then.
 template<typename F>
@@ -40,6 +50,38 @@ QString connackText(int code)
         return QStringLiteral("the broker refused the login (not authorised)");
     default:
         return QString::fromUtf8(MQTTAsync_strerror(code));
+    }
+}
+
+// Paho leaves Nagle's algorithm on for its socket and offers no way to reach
+// it: a message written while an earlier one is unanswered would wait for
+// that answer. Every TCP socket of the process whose peer has the broker's
+// port is switched to send at once (the receiver link already does).
+void sendWithoutDelay(quint16 brokerPort)
+{
+    const QStringList fds = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : fds) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        struct stat st {};
+        if (!ok || fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode))
+            continue;
+        int type = 0;
+        socklen_t typeSize = sizeof type;
+        sockaddr_storage peer{};
+        socklen_t peerSize = sizeof peer;
+        if (getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &typeSize) != 0 || type != SOCK_STREAM
+            || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &peerSize) != 0)
+            continue;
+        quint16 port = 0;
+        if (peer.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port);
+        else if (peer.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
+        if (port != brokerPort)
+            continue;
+        const int on = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
 }
 
@@ -68,8 +110,17 @@ struct MqttClient::Callbacks {
     static void connected(void *context, char *)
     {
         auto *self = static_cast<MqttClient *>(context);
+        sendWithoutDelay(self->m_port);
         self->m_connected = true;
         later(self, [self] { self->onConnected(); });
+    }
+    // OpenSSL's own words for a refused handshake (a certificate that does not verify).
+    static int tlsError(const char *text, size_t length, void *context)
+    {
+        auto *self = static_cast<MqttClient *>(context);
+        std::lock_guard lock(self->m_tlsMutex);
+        self->m_tlsError = QString::fromUtf8(text, qsizetype(length)).trimmed();
+        return 0;
     }
     static void connectFailed(void *context, MQTTAsync_failureData *response)
     {
@@ -77,6 +128,17 @@ struct MqttClient::Callbacks {
         QString why = response ? connackText(response->code) : QStringLiteral("no answer");
         if (response && response->message)
             why += QStringLiteral(" (") + QString::fromUtf8(response->message) + QLatin1Char(')');
+        {
+            std::lock_guard lock(self->m_tlsMutex);
+            if (!self->m_tlsError.isEmpty())
+                why += QStringLiteral(": TLS: ") + std::exchange(self->m_tlsError, QString());
+            // A broker that wants a client certificate closes the connection after the
+            // handshake, which the client sees only as a closed socket.
+            else if (self->m_uri.startsWith("ssl://") && self->m_settings.certFile.isEmpty() && response
+                     && response->code == MQTTASYNC_FAILURE)
+                why += QStringLiteral("; a broker that requires a client certificate closes the connection "
+                                      "like this (--cert-file and --key-file)");
+        }
         later(self, [self, why] { self->onConnectFailed(why); });
     }
     static void sent(void *context, MQTTAsync_successData *)
@@ -144,6 +206,7 @@ bool MqttClient::start(const Settings &settings, QString *error)
     }
     m_settings = settings;
     m_uri = uri->toUtf8();
+    m_port = quint16(m_uri.mid(m_uri.lastIndexOf(':') + 1).toUInt());
     MQTTAsync_createOptions create = MQTTAsync_createOptions_initializer;
     create.sendWhileDisconnected = 1;
     create.allowDisconnectedSendAtAnyTime = 1;
@@ -203,6 +266,8 @@ void MqttClient::connectNow()
     if (m_uri.startsWith("ssl://")) {
         ssl.enableServerCertAuth = 1;
         ssl.verify = 1;
+        ssl.ssl_error_cb = &Callbacks::tlsError;
+        ssl.ssl_error_context = this;
         if (!ca.isEmpty())
             ssl.trustStore = ca.constData();
         if (!cert.isEmpty()) {
@@ -219,6 +284,7 @@ void MqttClient::connectNow()
 void MqttClient::onConnected()
 {
     m_everConnected = true;
+    m_buffered = 0;
     m_retry.stop();
     Q_EMIT connected();
 }
@@ -249,13 +315,35 @@ bool MqttClient::publish(const QString &topic, const QByteArray &payload, int qo
     response.onFailure = &Callbacks::notSent;
     response.context = this;
     ++m_pending;
+    const bool away = !m_connected.load();
     const int rc = MQTTAsync_sendMessage(m_client, topic.toUtf8().constData(), &message, &response);
-    if (rc == MQTTASYNC_SUCCESS)
+    if (rc == MQTTASYNC_SUCCESS) {
+        // Paho drops the oldest buffered message without a word when the buffer is full.
+        if (away && m_buffered >= m_settings.maxBuffered) {
+            ++m_dropped;
+        } else if (away) {
+            ++m_buffered;
+        }
         return true;
+    }
     --m_pending;
     if (error)
         *error = QString::fromUtf8(MQTTAsync_strerror(rc));
     return false;
+}
+
+int MqttClient::pending() const
+{
+    if (!m_client)
+        return 0;
+    MQTTAsync_token *tokens = nullptr;
+    if (MQTTAsync_getPendingTokens(m_client, &tokens) != MQTTASYNC_SUCCESS || !tokens)
+        return 0;
+    int count = 0;
+    while (tokens[count] != -1)
+        ++count;
+    MQTTAsync_free(tokens);
+    return count;
 }
 
 bool MqttClient::subscribe(const QString &topic, int qos)
@@ -274,18 +362,18 @@ bool MqttClient::finish(int timeoutMs)
     if (!m_client)
         return true;
     const QDeadlineTimer deadline(timeoutMs);
-    if (m_pending.load() > 0 && m_connected.load()) {
+    // Paho's own count decides: a message it dropped from a full queue never gets an answer.
+    while (pending() > 0 && m_connected.load() && !deadline.hasExpired()) {
         QEventLoop loop;
         QTimer timer;
         timer.setSingleShot(true);
         connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         connect(this, &MqttClient::allDelivered, &loop, &QEventLoop::quit);
         connect(this, &MqttClient::connectionLost, &loop, &QEventLoop::quit);
-        timer.start(int(qMax<qint64>(0, deadline.remainingTime())));
-        if (m_pending.load() > 0)
-            loop.exec();
+        timer.start(int(qBound<qint64>(0, deadline.remainingTime(), qint64(kFinishPollMs))));
+        loop.exec();
     }
-    const bool done = m_pending.load() == 0;
+    const bool done = pending() == 0;
     if (MQTTAsync_isConnected(m_client)) {
         MQTTAsync_disconnectOptions options = MQTTAsync_disconnectOptions_initializer;
         options.timeout = kDisconnectMs;

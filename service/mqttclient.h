@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 // The service's connection to the MQTT broker through Paho's asynchronous
@@ -29,7 +30,7 @@ public:
         QString keyFile;
         QString willTopic;
         QByteArray willPayload;
-        int maxBuffered = 100000; // messages kept while the broker is away
+        int maxBuffered = 50000; // messages kept while the broker is away; QoS 1 allows 65,535 at most
         // Paho's store of the messages not yet taken (an MQTTClient_persistence); null: memory only.
         void *persistence = nullptr;
     };
@@ -50,8 +51,11 @@ public:
     bool publish(const QString &topic, const QByteArray &payload, int qos, bool retain, QString *error = nullptr);
     // subscribed() follows once the broker took the subscription.
     bool subscribe(const QString &topic, int qos);
-    // Messages handed over and not yet confirmed by the broker (QoS 1) or sent (QoS 0).
-    int pending() const { return m_pending.load(); }
+    // Messages handed over and not yet confirmed by the broker (QoS 1) or sent
+    // (QoS 0), as Paho counts them (it drops the oldest of a full queue silently).
+    int pending() const;
+    // Messages dropped, oldest first, because the queue was full while the broker was away.
+    quint64 dropped() const { return m_dropped; }
     // Waits (the event loop running) up to timeoutMs for the pending messages,
     // then disconnects. True when nothing was left.
     bool finish(int timeoutMs);
@@ -75,8 +79,13 @@ private:
     void *m_client = nullptr;
     Settings m_settings;
     QByteArray m_uri;
+    quint16 m_port = 0; // the broker's
     QTimer m_retry;
     std::atomic<bool> m_connected{false};
     std::atomic<int> m_pending{0};
     bool m_everConnected = false;
+    std::mutex m_tlsMutex;
+    QString m_tlsError; // the last TLS failure, told with the next failed connect
+    int m_buffered = 0; // published since the broker went away
+    quint64 m_dropped = 0;
 };

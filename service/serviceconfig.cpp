@@ -130,6 +130,7 @@ ServiceConfig::Resolved ServiceConfig::resolve(const ServiceOptions &o)
     c.discoveryPrefix = o.discoveryPrefix;
     c.relayControl = o.allowRelayControl || ini.readBool(QStringLiteral("Service"), QStringLiteral("RelayControl"), false);
     c.pollDelayMs = o.pollDelayMs;
+    c.queueBound = o.queueBound;
 
     if (!MqttClient::serverUri(o.mqttUrl))
         return fail(o.mqttUrl + QStringLiteral(": not an mqtt://HOST:PORT or mqtts://HOST:PORT address"));

@@ -35,6 +35,7 @@ struct ServiceConfig {
     bool discovery = true;
     bool relayControl = false;
     int pollDelayMs = -1;
+    int queueBound = 0; // 0: TavrelService::kQueueBound
     MqttClient::Settings mqtt;
 
     struct Resolved;

@@ -98,6 +98,13 @@ ServiceOptions::Parsed ServiceOptions::parse(QStringList args)
         if (!ok || o.pollDelayMs < 0)
             return failed(Error::Usage, QStringLiteral("--test-poll-delay takes milliseconds"));
     }
+    QString queueBound;
+    if (LinkArgs::takeValue(args, QStringLiteral("--test-queue-bound"), queueBound) == Taken::Value) {
+        bool ok = false;
+        o.queueBound = queueBound.toInt(&ok);
+        if (!ok || o.queueBound < 1)
+            return failed(Error::Usage, QStringLiteral("--test-queue-bound takes a number of messages"));
+    }
     o.discovery = !LinkArgs::takeFlag(args, QStringLiteral("--no-discovery"));
     o.allowRelayControl = LinkArgs::takeFlag(args, QStringLiteral("--allow-relay-control"));
     o.check = LinkArgs::takeFlag(args, QStringLiteral("--check"));

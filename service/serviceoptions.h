@@ -38,6 +38,7 @@ struct ServiceOptions {
     bool version = false;
     bool demo = false;
     int pollDelayMs = -1; // test hook: the delay between announcement and read; -1 the usual
+    int queueBound = 0;   // test hook: messages kept for the broker at most; 0 the usual
 
     enum class Error { None, Usage, Configuration };
     struct Parsed;

@@ -48,7 +48,7 @@ TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
     m_config.mqtt.persistence = m_queue->persistence();
     if (!config.monitorFile.isEmpty())
         m_alarms.emplace(config.monitorMessages, config.texts.value(OnlineMode::kNoAnswer));
-    m_config.mqtt.maxBuffered = kQueueBound;
+    m_config.mqtt.maxBuffered = config.queueBound > 0 ? config.queueBound : kQueueBound;
     if (config.pollDelayMs >= 0)
         m_watch.setPollDelay(config.pollDelayMs);
     connect(&m_mqtt, &MqttClient::connected, this, &TavrelService::brokerConnected);
@@ -106,22 +106,32 @@ bool TavrelService::start(QString *error)
 
 void TavrelService::publish(const QString &sub, const QByteArray &payload, int qos, bool retain)
 {
-    // A full queue loses its oldest message to this one.
-    if (m_mqtt.pending() >= kQueueBound) {
-        if (m_dropped++ % 1000 == 0)
+    QString why;
+    if (!m_mqtt.publish(topic(sub), payload, qos, retain, &why)) {
+        ServiceLog::error(QStringLiteral("broker %1: %2 not queued: %3").arg(m_config.mqtt.url, topic(sub), why));
+        return;
+    }
+    // A full queue lost its oldest message to this one: told at the first and every thousandth.
+    if (m_mqtt.dropped() > m_dropped) {
+        m_dropped = m_mqtt.dropped();
+        if (m_dropped % 1000 == 1)
             ServiceLog::error(QStringLiteral("broker %1: the queue of %2 messages is full; %3 oldest dropped so far")
                                   .arg(m_config.mqtt.url)
-                                  .arg(kQueueBound)
+                                  .arg(m_config.mqtt.maxBuffered)
                                   .arg(m_dropped));
     }
-    QString why;
-    if (!m_mqtt.publish(topic(sub), payload, qos, retain, &why))
-        ServiceLog::error(QStringLiteral("broker %1: %2 not queued: %3").arg(m_config.mqtt.url, topic(sub), why));
 }
 
 void TavrelService::brokerConnected()
 {
     ServiceLog::notice(QStringLiteral("broker %1: connected").arg(m_config.mqtt.url));
+    if (m_dropped > m_droppedTold) {
+        ServiceLog::error(QStringLiteral("broker %1: %2 oldest messages were dropped while it was away (queue of %3)")
+                              .arg(m_config.mqtt.url)
+                              .arg(m_dropped - m_droppedTold)
+                              .arg(m_config.mqtt.maxBuffered));
+        m_droppedTold = m_dropped;
+    }
     // A broker restarted without its sessions has forgotten the subscription;
     // "online" follows once commands are heard.
     m_mqtt.subscribe(topic(QStringLiteral("relay/+/set")), 1);

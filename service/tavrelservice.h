@@ -19,8 +19,10 @@ class TavrelService final : public QObject
     Q_DISABLE_COPY_MOVE(TavrelService)
 
 public:
-    // Messages kept for the broker at most: on disk about 40 MB, some 30,000 events.
-    static constexpr int kQueueBound = 100000;
+    // Messages kept for the broker at most while it is away: some 25,000 events
+    // (an event and its transmitter's state), about 20 MB on disk; below the
+    // 65,535 message ids that QoS 1 messages in flight may use at once.
+    static constexpr int kQueueBound = 50000;
 
     explicit TavrelService(const ServiceConfig &config, QObject *parent = nullptr);
     ~TavrelService() override;
@@ -63,6 +65,7 @@ private:
     ServiceLists m_lists;
     EventSequence m_sequence;
     quint64 m_dropped = 0; // messages the full queue lost, oldest first
+    quint64 m_droppedTold = 0; // of those, told in the log when the broker came back
     std::optional<ServiceAlarms> m_alarms; // with a monitoring file
     std::optional<quint8> m_relays; // as last published
     QString m_diskProblem; // the last store that failed

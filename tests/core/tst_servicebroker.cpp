@@ -4,6 +4,80 @@
 // exit codes of --check.
 #include "tst_servicerig.h"
 
+#include <cstring>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// The datagram socket systemd listens on for a Type=notify service, in the test's own folder.
+class NotifySocket final
+{
+public:
+    explicit NotifySocket(const QString &path)
+        : m_path(path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_fd >= 0 && size_t(name.size()) < sizeof address.sun_path) {
+            std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+            m_bound = ::bind(m_fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+        }
+    }
+    ~NotifySocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isBound() const { return m_bound; }
+    // Every datagram so far, one after the other.
+    QByteArray received()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            m_received += QByteArray(buffer, n) + '\n';
+        }
+        return m_received;
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    bool m_bound = false;
+    QByteArray m_received;
+};
+
+// Whether each TCP socket of this process to the loopback port has Nagle's algorithm off; empty: none found.
+QList<bool> sendsAtOnce(quint16 port)
+{
+    QList<bool> out;
+    for (const QString &name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        const int fd = name.toInt();
+        struct stat st {};
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode) || getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &size) != 0
+            || peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+            continue;
+        int on = 0;
+        socklen_t onSize = sizeof on;
+        out.append(getsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, &onSize) == 0 && on != 0);
+    }
+    return out;
+}
+
+} // namespace
+
 
 class TestServiceBroker final : public QObject
 {
@@ -104,33 +178,60 @@ private Q_SLOTS:
     void theEndIsPublished()
     {
         QFETCH(bool, clean);
+        ServiceRun run;
+        QVERIFY(run.start());
+        run.sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
+        QVERIFY(run.recorder->waitFor([&] { return !run.recorder->on(topic(QStringLiteral("event"))).isEmpty(); }));
+        if (clean) {
+            run.service.terminate();
+            QCOMPARE(run.service.waitExit(), 0);
+            QVERIFY(QFile::exists(QDir(run.state.path()).filePath(QStringLiteral("History.dat"))));
+            QVERIFY(QFile::exists(QDir(run.state.path()).filePath(QStringLiteral("LowBatt.dat"))));
+            QVERIFY(run.service.log().contains("stopped"));
+        } else {
+            run.service.kill();
+        }
+        QVERIFY(run.recorder->waitFor([&] { return run.recorder->last(topic(QStringLiteral("status"))) == "offline"; }));
+        // The receiver's state went before the status; after a kill it stays as it was.
+        QCOMPARE(linkState(*run.recorder), clean ? QStringLiteral("stopped") : QStringLiteral("connected"));
+        // Retained: a subscriber that comes later is told too.
+        Recorder later(run.broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
+        QVERIFY(later.ready());
+        QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
+    }
+
+    void brokerSocketSendsAtOnce()
+    {
+        // A message written while the one before is unanswered goes out at once, not after that answer.
         MosquittoBroker broker;
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
         QVERIFY(recorder.ready());
+        const QList<bool> sockets = sendsAtOnce(broker.port());
+        QVERIFY(!sockets.isEmpty());
+        QVERIFY(!sockets.contains(false));
+    }
+
+    void systemdIsToldReadyAndStopping()
+    {
+        MosquittoBroker broker;
+        QVERIFY2(broker.start(), qPrintable(broker.error()));
         SimRig sim;
         QTemporaryDir state;
+        NotifySocket notify(state.filePath(QStringLiteral("notify")));
+        QVERIFY(notify.isBound());
+        QProcessEnvironment env = cEnvironment();
+        env.insert(QStringLiteral("NOTIFY_SOCKET"), state.filePath(QStringLiteral("notify")));
         ServiceProcess service;
-        service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
-        QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
-        if (clean) {
-            service.terminate();
-            QCOMPARE(service.waitExit(), 0);
-            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("History.dat"))));
-            QVERIFY(QFile::exists(QDir(state.path()).filePath(QStringLiteral("LowBatt.dat"))));
-            QVERIFY(service.log().contains("stopped"));
-        } else {
-            service.kill();
-        }
-        QVERIFY(recorder.waitFor([&] { return recorder.last(topic(QStringLiteral("status"))) == "offline"; }));
-        // The receiver's state went before the status; after a kill it stays as it was.
-        QCOMPARE(linkState(recorder), clean ? QStringLiteral("stopped") : QStringLiteral("connected"));
-        // Retained: a subscriber that comes later is told too.
-        Recorder later(broker.url(), topic(QStringLiteral("status")), QStringLiteral("tst-later"));
-        QVERIFY(later.ready());
-        QVERIFY(later.waitFor([&] { return later.last(topic(QStringLiteral("status"))) == "offline"; }));
+        service.start(serviceArgs(sim, broker, state), env);
+        QVERIFY2(QTest::qWaitFor([&] { return notify.received().contains("READY=1"); }, 20000), service.log().constData());
+        QVERIFY(notify.received().contains("STATUS=started: receiver"));
+        QVERIFY(!notify.received().contains("STOPPING=1"));
+        service.terminate();
+        QCOMPARE(service.waitExit(), 0);
+        QVERIFY2(notify.received().contains("STOPPING=1"), notify.received().constData());
+        // Ready came first.
+        QVERIFY(notify.received().indexOf("READY=1") < notify.received().indexOf("STOPPING=1"));
     }
 
     void sequenceSurvivesRestart_data()
@@ -173,25 +274,35 @@ private Q_SLOTS:
         QTest::addColumn<QString>("ca");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("fromEnvironment");
+        QTest::addColumn<bool>("requireCertificate");
+        QTest::addColumn<bool>("clientCertificate");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QByteArray>("logged");
-        QTest::newRow("right CA, password file") << QStringLiteral("ca") << QStringLiteral("s3cret") << false << 0 << QByteArray("connected");
-        QTest::newRow("right CA, password from the environment") << QStringLiteral("ca") << QStringLiteral("s3cret") << true << 0
+        const QString ca = QStringLiteral("ca");
+        const QString right = QStringLiteral("s3cret");
+        QTest::newRow("right CA, password file") << ca << right << false << false << false << 0 << QByteArray("connected");
+        QTest::newRow("right CA, password from the environment") << ca << right << true << false << false << 0
                                                                  << QByteArray("connected");
-        QTest::newRow("wrong password") << QStringLiteral("ca") << QStringLiteral("guess") << false << 2 << QByteArray("refused");
-        QTest::newRow("certificate of another CA") << QStringLiteral("other") << QStringLiteral("s3cret") << false << 2
-                                                   << QByteArray("broker");
+        QTest::newRow("wrong password") << ca << QStringLiteral("guess") << false << false << false << 2 << QByteArray("refused");
+        QTest::newRow("certificate of another CA") << QStringLiteral("other") << right << false << false << false << 2
+                                                   << QByteArray("certificate verify failed");
+        QTest::newRow("client certificate required and given") << ca << right << false << true << true << 0 << QByteArray("connected");
+        QTest::newRow("client certificate required, none given") << ca << right << false << true << false << 2
+                                                                 << QByteArray("requires a client certificate");
     }
     void tlsAndPassword()
     {
         QFETCH(QString, ca);
         QFETCH(QString, password);
         QFETCH(bool, fromEnvironment);
+        QFETCH(bool, requireCertificate);
+        QFETCH(bool, clientCertificate);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, logged);
         QTemporaryDir certs;
         QVERIFY(makeAuthority(certs.path(), QStringLiteral("ca")) && makeServerCertificate(certs.path()));
         QVERIFY(makeAuthority(certs.path(), QStringLiteral("other")));
+        QVERIFY(makeClientCertificate(certs.path()));
         const QString users = certs.filePath(QStringLiteral("users"));
         QVERIFY(runTool(QStringLiteral("mosquitto_passwd"), {QStringLiteral("-b"), QStringLiteral("-c"), users, QStringLiteral("site"),
                                                              QStringLiteral("s3cret")},
@@ -199,7 +310,8 @@ private Q_SLOTS:
         MosquittoBroker broker({QStringLiteral("cafile ") + certs.filePath(QStringLiteral("ca.crt")),
                                 QStringLiteral("certfile ") + certs.filePath(QStringLiteral("server.crt")),
                                 QStringLiteral("keyfile ") + certs.filePath(QStringLiteral("server.key")),
-                                QStringLiteral("password_file ") + users, QStringLiteral("allow_anonymous false")});
+                                QStringLiteral("password_file ") + users, QStringLiteral("allow_anonymous false"),
+                                QStringLiteral("require_certificate ") + (requireCertificate ? QStringLiteral("true") : QStringLiteral("false"))});
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         SimRig sim;
         QTemporaryDir state;
@@ -207,6 +319,9 @@ private Q_SLOTS:
         args[3] = QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port());
         args << QStringLiteral("--ca-file") << certs.filePath(ca + QStringLiteral(".crt")) << QStringLiteral("--mqtt-user")
              << QStringLiteral("site") << QStringLiteral("--check");
+        if (clientCertificate)
+            args << QStringLiteral("--cert-file") << certs.filePath(QStringLiteral("client.crt")) << QStringLiteral("--key-file")
+                 << certs.filePath(QStringLiteral("client.key"));
         QProcessEnvironment env = cEnvironment();
         if (fromEnvironment) {
             env.insert(QStringLiteral("TAVREL_MQTT_PASSWORD"), password);

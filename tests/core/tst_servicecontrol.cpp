@@ -38,75 +38,56 @@ private Q_SLOTS:
         QFETCH(QByteArray, command);
         QFETCH(QString, result);
         QFETCH(quint8, outputs);
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        QStringList args = serviceArgs(sim, broker, state);
-        if (allowed)
-            args << QStringLiteral("--allow-relay-control");
-        ServiceProcess service;
-        service.start(args, cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        sim.receiver.resetStats();
-        QVERIFY(recorder.publish(topic(QStringLiteral("relay/%1/set").arg(relay)), command));
+        ServiceRun run;
+        QVERIFY(run.start(allowed ? QStringList{QStringLiteral("--allow-relay-control")} : QStringList()));
+        run.sim.receiver.resetStats();
+        QVERIFY(run.recorder->publish(topic(QStringLiteral("relay/%1/set").arg(relay)), command));
         const QString resultTopic = topic(QStringLiteral("relay/%1/result").arg(relay));
-        QVERIFY2(recorder.waitFor([&] { return !recorder.last(resultTopic).isEmpty(); }), service.log().constData());
-        QCOMPARE(QJsonDocument::fromJson(recorder.last(resultTopic)).object().value(QStringLiteral("result")).toString(), result);
-        QVERIFY(service.log().contains("relay " + relay.toUtf8() + ": "));
+        QVERIFY2(run.recorder->waitFor([&] { return !run.recorder->last(resultTopic).isEmpty(); }), run.service.log().constData());
+        QCOMPARE(QJsonDocument::fromJson(run.recorder->last(resultTopic)).object().value(QStringLiteral("result")).toString(), result);
+        QVERIFY(run.service.log().contains("relay " + relay.toUtf8() + ": "));
         if (result == QLatin1String("done")) {
-            QCOMPARE(sim.receiver.relays() & outputs, outputs);
+            QCOMPARE(run.sim.receiver.relays() & outputs, outputs);
             // The new state is read back and published.
-            QVERIFY(recorder.waitFor([&] { return recorder.last(topic(QStringLiteral("relay/%1").arg(relay))) == "ON"; }));
+            QVERIFY(run.recorder->waitFor([&] { return run.recorder->last(topic(QStringLiteral("relay/%1").arg(relay))) == "ON"; }));
         } else {
             // Nothing reached the receiver.
-            QCOMPARE(sim.receiver.stats().relayRecords, 0);
-            QCOMPARE(sim.receiver.relays(), quint8(0));
+            QCOMPARE(run.sim.receiver.stats().relayRecords, 0);
+            QCOMPARE(run.sim.receiver.relays(), quint8(0));
         }
-        service.terminate();
-        QCOMPARE(service.waitExit(), 0);
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
     }
 
     void alarmsFollowTheMonitoring()
     {
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        ServiceProcess service;
-        service.start(serviceArgs(sim, broker, state)
-                          << QStringLiteral("--monitor") << QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.mon")),
-                      cEnvironment());
-        QVERIFY(serviceReady(recorder));
+        ServiceRun run;
+        QVERIFY(run.start({QStringLiteral("--monitor"), QDir(TestPaths::dataDir()).filePath(QStringLiteral("Sample.mon"))}));
         const QString panic = topic(QStringLiteral("alarm/1"));
-        const auto alarm = [&](const QString &t) { return QJsonDocument::fromJson(recorder.last(t)).object(); };
-        const auto state_ = [&](const QString &t) { return alarm(t).value(QStringLiteral("state")).toString(); };
-        QVERIFY(recorder.waitFor([&] { return state_(panic) == QLatin1String("inactive"); }));
+        const auto alarm = [&](const QString &t) { return QJsonDocument::fromJson(run.recorder->last(t)).object(); };
+        const auto stateOf = [&](const QString &t) { return alarm(t).value(QStringLiteral("state")).toString(); };
+        QVERIFY(run.recorder->waitFor([&] { return stateOf(panic) == QLatin1String("inactive"); }));
         QCOMPARE(alarm(panic).value(QStringLiteral("text")).toString(), QStringLiteral("Panic button - Flat 1"));
 
         // The monitoring's own events switch the message on and off.
-        sim.inject(QStringLiteral("C41A2B3"), 1, 0);
-        QVERIFY2(recorder.waitFor([&] { return state_(panic) == QLatin1String("active"); }), service.log().constData());
+        run.sim.inject(QStringLiteral("C41A2B3"), 1, 0);
+        QVERIFY2(run.recorder->waitFor([&] { return stateOf(panic) == QLatin1String("active"); }), run.service.log().constData());
         QCOMPARE(alarm(panic).value(QStringLiteral("serial")).toString(), QStringLiteral("C41A2B3"));
         QVERIFY(QDateTime::fromString(alarm(panic).value(QStringLiteral("time")).toString(), Qt::ISODateWithMs).isValid());
-        sim.inject(QStringLiteral("D25D7A9"), 4);
-        QVERIFY(recorder.waitFor([&] { return state_(panic) == QLatin1String("inactive"); }));
+        run.sim.inject(QStringLiteral("D25D7A9"), 4);
+        QVERIFY(run.recorder->waitFor([&] { return stateOf(panic) == QLatin1String("inactive"); }));
 
         // A lost receiver raises the link alarm of the window; it ends when the receiver answers.
         const QString link = topic(QStringLiteral("alarm/link"));
-        QCOMPARE(state_(link), QStringLiteral("inactive"));
-        const quint16 port = sim.server->port();
-        sim.server.reset();
-        QVERIFY2(recorder.waitFor([&] { return state_(link) == QLatin1String("active"); }), service.log().constData());
+        QCOMPARE(stateOf(link), QStringLiteral("inactive"));
+        const quint16 port = run.sim.server->port();
+        run.sim.server.reset();
+        QVERIFY2(run.recorder->waitFor([&] { return stateOf(link) == QLatin1String("active"); }), run.service.log().constData());
         QVERIFY(!alarm(link).value(QStringLiteral("text")).toString().isEmpty());
-        sim.server = std::make_unique<SimTcpServer>(sim.receiver, QHostAddress(QStringLiteral("127.0.0.1")), port);
-        QVERIFY(recorder.waitFor([&] { return state_(link) == QLatin1String("inactive"); }));
-        service.terminate();
-        QCOMPARE(service.waitExit(), 0);
+        run.sim.server = std::make_unique<SimTcpServer>(run.sim.receiver, QHostAddress(QStringLiteral("127.0.0.1")), port);
+        QVERIFY(run.recorder->waitFor([&] { return stateOf(link) == QLatin1String("inactive"); }));
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
     }
 
     void discoveryForHomeAssistant_data()

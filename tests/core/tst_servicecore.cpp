@@ -2,6 +2,7 @@
 // the reconnect back-off, the sequence number kept on disk, the password files
 // and the log lines.
 #include "model/safefilewriter.h"
+#include "service/diskqueue.h"
 #include "service/eventsequence.h"
 #include "service/reconnectbackoff.h"
 #include "service/relaycommand.h"
@@ -10,9 +11,22 @@
 #include "service/serviceoptions.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <MQTTAsync.h>
+#include <MQTTClientPersistence.h>
+
+namespace {
+
+QStringList words(const char *text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+} // namespace
 
 class TestServiceCore final : public QObject
 {
@@ -204,6 +218,74 @@ private Q_SLOTS:
             QVERIFY2(r.error.contains(error) && r.error.contains(path), qPrintable(r.error));
         // Not a regular file: refused without waiting.
         QVERIFY(!SecretFile::read(dir.path(), "TST_SERVICE_UNSET").error.isEmpty());
+    }
+
+    void queueKeepsWhatPahoLeftAcrossRestarts_data()
+    {
+        // Paho's keys: "c-" commands, "s-" messages sent and waiting for their answer;
+        // a message id comes back once its message was answered.
+        QTest::addColumn<QStringList>("script"); // "+key=value", "-key", "!" (clear), "|" (restart)
+        QTest::addColumn<QStringList>("left");   // key=value, sorted
+        QTest::newRow("kept over a restart") << words("+c-1=one +c-2=two |") << words("c-1=one c-2=two");
+        QTest::newRow("taken ones are gone") << words("+c-1=one +c-2=two -c-1 |") << words("c-2=two");
+        QTest::newRow("a key used again") << words("+s-5=old -s-5 | +s-5=new |") << words("s-5=new");
+        QTest::newRow("cleared") << words("+c-1=one ! +c-2=two |") << words("c-2=two");
+        QTest::newRow("all taken") << words("+c-1=one | -c-1 |") << words("");
+    }
+    void queueKeepsWhatPahoLeftAcrossRestarts()
+    {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, left);
+        // Paho's allocator keeps its books only while a client of it exists.
+        MQTTAsync paho = nullptr;
+        QCOMPARE(MQTTAsync_create(&paho, "tcp://127.0.0.1:1", "tst", MQTTCLIENT_PERSISTENCE_NONE, nullptr), MQTTASYNC_SUCCESS);
+        const auto destroy = qScopeGuard([&] { MQTTAsync_destroy(&paho); });
+        QTemporaryDir state;
+        const QString dir = state.filePath(QStringLiteral("queue"));
+        auto queue = std::make_unique<DiskQueue>(dir, nullptr);
+        for (const QString &step : std::as_const(script)) {
+            // Through the calls Paho makes.
+            auto *p = static_cast<MQTTClient_persistence *>(queue->persistence());
+            void *handle = nullptr;
+            QCOMPARE(p->popen(&handle, "tst", "tcp://127.0.0.1:1", p->context), 0);
+            QByteArray key = step.mid(1).section(QLatin1Char('='), 0, 0).toLatin1();
+            if (step.startsWith(QLatin1Char('+'))) {
+                QByteArray value = step.section(QLatin1Char('='), 1).toLatin1();
+                char *buffers[] = {value.data()};
+                int lengths[] = {int(value.size())};
+                QCOMPARE(p->pput(handle, key.data(), 1, buffers, lengths), 0);
+            } else if (step.startsWith(QLatin1Char('-'))) {
+                QCOMPARE(p->premove(handle, key.data()), 0);
+            } else if (step == QLatin1String("!")) {
+                QCOMPARE(p->pclear(handle), 0);
+            } else {
+                queue.reset();
+                queue = std::make_unique<DiskQueue>(dir, nullptr);
+            }
+        }
+        auto *p = static_cast<MQTTClient_persistence *>(queue->persistence());
+        void *handle = nullptr;
+        p->popen(&handle, "tst", "tcp://127.0.0.1:1", p->context);
+        char **keys = nullptr;
+        int count = 0;
+        QCOMPARE(p->pkeys(handle, &keys, &count), 0);
+        QStringList got;
+        for (int i = 0; i < count; ++i) {
+            char *buffer = nullptr;
+            int length = 0;
+            QCOMPARE(p->pget(handle, keys[i], &buffer, &length), 0);
+            got.append(QLatin1String(keys[i]) + QLatin1Char('=') + QLatin1String(buffer, length));
+            MQTTAsync_free(buffer);
+            MQTTAsync_free(keys[i]);
+        }
+        MQTTAsync_free(keys);
+        got.sort();
+        QCOMPARE(got, left);
+        // Once everything was taken, nothing stays on disk.
+        if (left.isEmpty()) {
+            QVERIFY(queue->flush());
+            QVERIFY(QDir(dir).isEmpty());
+        }
     }
 
     void logLines_data()

@@ -21,33 +21,26 @@ private Q_SLOTS:
 
     void receiverDroppedAndBack()
     {
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        ServiceProcess service;
-        service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        const qsizetype before = recorder.on(topic(QStringLiteral("receiver"))).size();
+        ServiceRun run;
+        QVERIFY(run.start());
+        const qsizetype before = run.recorder->on(topic(QStringLiteral("receiver"))).size();
         // The converter goes away: the receiver is reported lost with the next try, then back.
-        const quint16 port = sim.server->port();
-        sim.server->dropClient();
-        sim.server.reset();
-        QVERIFY2(recorder.waitFor([&] { return linkState(recorder) == QLatin1String("lost"); }), service.log().constData());
-        const QJsonObject lost = QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object();
+        const quint16 port = run.sim.server->port();
+        run.sim.server->dropClient();
+        run.sim.server.reset();
+        QVERIFY2(run.recorder->waitFor([&] { return linkState(*run.recorder) == QLatin1String("lost"); }), run.service.log().constData());
+        const QJsonObject lost = QJsonDocument::fromJson(run.recorder->last(topic(QStringLiteral("receiver")))).object();
         QVERIFY(QDateTime::fromString(lost.value(QStringLiteral("nextAttempt")).toString(), Qt::ISODateWithMs).isValid());
-        sim.server = std::make_unique<SimTcpServer>(sim.receiver, QHostAddress(QStringLiteral("127.0.0.1")), port);
-        QVERIFY(sim.server->isListening());
-        QVERIFY(recorder.waitFor([&] {
-            return recorder.on(topic(QStringLiteral("receiver"))).size() > before + 1 && linkState(recorder) == QLatin1String("connected");
+        run.sim.server = std::make_unique<SimTcpServer>(run.sim.receiver, QHostAddress(QStringLiteral("127.0.0.1")), port);
+        QVERIFY(run.sim.server->isListening());
+        QVERIFY(run.recorder->waitFor([&] {
+            return run.recorder->on(topic(QStringLiteral("receiver"))).size() > before + 1 && linkState(*run.recorder) == QLatin1String("connected");
         }));
-        sim.inject(QStringLiteral("C41A2B3"), 8, 0);
-        QVERIFY(recorder.waitFor([&] { return !recorder.on(topic(QStringLiteral("event"))).isEmpty(); }));
-        QVERIFY(service.log().contains("lost"));
-        service.terminate();
-        QCOMPARE(service.waitExit(), 0);
+        run.sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+        QVERIFY(run.recorder->waitFor([&] { return !run.recorder->on(topic(QStringLiteral("event"))).isEmpty(); }));
+        QVERIFY(run.service.log().contains("lost"));
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
     }
 
     void faultsOfTheReceiver_data()
@@ -68,41 +61,34 @@ private Q_SLOTS:
         QFETCH(int, fault);
         QFETCH(int, count);
         QFETCH(bool, relayCommand);
-        MosquittoBroker broker;
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        ServiceProcess service;
-        service.start(serviceArgs(sim, broker, state) << QStringLiteral("--allow-relay-control"), cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        sim.receiver.setFault(SimFault(fault), count);
+        ServiceRun run;
+        QVERIFY(run.start({QStringLiteral("--allow-relay-control")}));
+        run.sim.receiver.setFault(SimFault(fault), count);
         if (relayCommand) {
-            QVERIFY(recorder.publish(topic(QStringLiteral("relay/1/set")), "ON"));
+            QVERIFY(run.recorder->publish(topic(QStringLiteral("relay/1/set")), "ON"));
             const QString result = topic(QStringLiteral("relay/1/result"));
-            QVERIFY2(recorder.waitFor([&] { return !recorder.last(result).isEmpty(); }), service.log().constData());
-            QCOMPARE(QJsonDocument::fromJson(recorder.last(result)).object().value(QStringLiteral("result")).toString(),
+            QVERIFY2(run.recorder->waitFor([&] { return !run.recorder->last(result).isEmpty(); }), run.service.log().constData());
+            QCOMPARE(QJsonDocument::fromJson(run.recorder->last(result)).object().value(QStringLiteral("result")).toString(),
                      QStringLiteral("refused"));
-            QCOMPARE(sim.receiver.relays() & 1, 0);
-            sim.receiver.clearFaults();
+            QCOMPARE(run.sim.receiver.relays() & 1, 0);
+            run.sim.receiver.clearFaults();
         } else {
-            sim.inject(QStringLiteral("C41A2B3"), 8, 0);
+            run.sim.inject(QStringLiteral("C41A2B3"), 8, 0);
         }
         // Whatever happened to that read, the service is there and reads the next event.
-        const auto events = [&] { return recorder.on(topic(QStringLiteral("event"))).size(); };
-        QVERIFY(QTest::qWaitFor([&] { return linkState(recorder) == QLatin1String("connected"); }, 30000));
+        const auto events = [&] { return run.recorder->on(topic(QStringLiteral("event"))).size(); };
+        QVERIFY(QTest::qWaitFor([&] { return linkState(*run.recorder) == QLatin1String("connected"); }, 30000));
         const qsizetype seen = events();
-        sim.receiver.clearFaults();
-        sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
-        QVERIFY2(recorder.waitFor([&] {
-            const QList<Delivered> all = recorder.on(topic(QStringLiteral("event")));
+        run.sim.receiver.clearFaults();
+        run.sim.inject(QStringLiteral("C22C4D5"), 8, 4, true);
+        QVERIFY2(run.recorder->waitFor([&] {
+            const QList<Delivered> all = run.recorder->on(topic(QStringLiteral("event")));
             return all.size() > seen && all.constLast().json().value(QStringLiteral("serial")).toString() == QLatin1String("C22C4D5");
         }, 40000),
-                 service.log().constData());
-        service.terminate();
-        QCOMPARE(service.waitExit(), 0);
-        QVERIFY(QFile::exists(state.filePath(QStringLiteral("LowBatt.dat"))));
+                 run.service.log().constData());
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
+        QVERIFY(QFile::exists(run.state.filePath(QStringLiteral("LowBatt.dat"))));
     }
 
     void fullDiskIsToldAndEventsFlow()
@@ -147,30 +133,51 @@ private Q_SLOTS:
     void brokerRestartedMidStream()
     {
         // The broker keeps its sessions over the restart, as a production one would.
-        MosquittoBroker broker({QStringLiteral("persistence true")});
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        Recorder recorder(broker.url(), kPrefix + QStringLiteral("/#"));
-        QVERIFY(recorder.ready());
-        SimRig sim;
-        QTemporaryDir state;
-        ServiceProcess service;
-        service.start(serviceArgs(sim, broker, state), cEnvironment());
-        QVERIFY(serviceReady(recorder));
-        QVERIFY(injectAndWaitRead(sim, service, 5));
-        broker.stop();
-        QVERIFY(injectAndWaitRead(sim, service, 5));
-        QVERIFY2(broker.start(), qPrintable(broker.error()));
-        const bool all = recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == 10; }, 40000);
+        ServiceRun run({QStringLiteral("persistence true")});
+        QVERIFY(run.start());
+        QVERIFY(injectAndWaitRead(run.sim, run.service, 5));
+        run.broker.stop();
+        QVERIFY(injectAndWaitRead(run.sim, run.service, 5));
+        QVERIFY2(run.broker.start(), qPrintable(run.broker.error()));
+        const bool all = run.recorder->waitFor([&] { return distinctCount(sequenceNumbers(*run.recorder)) == 10; }, 40000);
         if (!all) {
             QByteArray got;
-            for (const Delivered &d : recorder.messages)
+            for (const Delivered &d : run.recorder->messages)
                 got += d.topic.toUtf8() + ' ' + d.payload.left(60) + '\n';
-            qWarning("%s\n%s\n%s", service.log().constData(), got.constData(), broker.log().constData());
+            qWarning("%s\n%s\n%s", run.service.log().constData(), got.constData(), run.broker.log().constData());
         }
         QVERIFY(all);
-        QVERIFY(inOrderWithoutGaps(sequenceNumbers(recorder), 10));
-        service.terminate();
-        QCOMPARE(service.waitExit(), 0);
+        QVERIFY(inOrderWithoutGaps(sequenceNumbers(*run.recorder), 10));
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
+    }
+
+    void fullQueueDropsTheOldest()
+    {
+        ServiceRun run({QStringLiteral("persistence true")});
+        // Room for three events while the broker is away: each is an event and its transmitter's state.
+        QVERIFY(run.start({QStringLiteral("--test-queue-bound"), QStringLiteral("6")}));
+        QVERIFY(injectAndWaitRead(run.sim, run.service, 2));
+        QVERIFY(run.recorder->waitFor([&] { return distinctCount(sequenceNumbers(*run.recorder)) == 2; }));
+        const quint64 first = sequenceNumbers(*run.recorder).constFirst();
+        run.broker.stop();
+        QVERIFY2(QTest::qWaitFor([&] { return run.service.log().contains("connection lost"); }, 10000), run.service.log().constData());
+        // Ten messages for a queue of six: the four oldest go.
+        QVERIFY(injectAndWaitRead(run.sim, run.service, 5));
+        QVERIFY2(run.broker.start(), qPrintable(run.broker.error()));
+        QVERIFY2(run.recorder->waitFor([&] { return sequenceNumbers(*run.recorder).contains(first + 6); }, 40000), run.service.log().constData());
+        QVERIFY2(run.recorder->waitFor([&] {
+            const QJsonObject r = QJsonDocument::fromJson(run.recorder->last(topic(QStringLiteral("receiver")))).object();
+            return r.value(QStringLiteral("dropped")).toInt() == 4;
+        }),
+                 run.service.log() + run.recorder->last(topic(QStringLiteral("receiver"))));
+        QList<quint64> seq = sequenceNumbers(*run.recorder);
+        seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
+        QCOMPARE(seq, (QList<quint64>{first, first + 1, first + 4, first + 5, first + 6}));
+        QVERIFY2(run.service.log().contains("4 oldest messages were dropped while it was away (queue of 6)"), run.service.log().constData());
+        run.service.terminate();
+        QCOMPARE(run.service.waitExit(), 0);
+        QVERIFY2(!run.service.log().contains("not confirmed"), run.service.log().right(400).constData());
     }
 
     void killedWhileTheBrokerIsDown()
@@ -187,12 +194,19 @@ private Q_SLOTS:
             QVERIFY(QTest::qWaitFor([&] { return service.log().contains("broker") && service.log().contains("online ("); }, 20000));
             QVERIFY(injectAndWaitRead(sim, service, 3));
             QVERIFY(recorder.waitFor([&] { return recorder.messages.size() == 3; }));
+            const quint64 last = sequenceNumbers(recorder).constLast() + 4;
             broker.stop();
             QVERIFY(injectAndWaitRead(sim, service, 4));
-            // Read, not yet sent: on disk only.
+            // Read, not yet sent: on disk within a moment of being read, without
+            // the service being asked to store anything.
+            QElapsedTimer written;
+            written.start();
+            QVERIFY2(QTest::qWaitFor([&] { return queueHolds(state, "\"seq\":" + QByteArray::number(last) + ','); }, 5000),
+                     service.log().constData());
+            qInfo("the last event was on disk %lld ms after it was logged as read", written.elapsed());
+            QVERIFY(written.elapsed() < 1000);
             service.kill();
         }
-        QVERIFY(!QDir(QDir(state.path()).filePath(QStringLiteral("tavreld-tst.queue"))).isEmpty());
         QVERIFY2(broker.start(), qPrintable(broker.error()));
         ServiceProcess again;
         again.start(serviceArgs(sim, broker, state), cEnvironment());

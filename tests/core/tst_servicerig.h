@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QSet>
@@ -224,6 +225,18 @@ inline QString linkState(const Recorder &recorder)
     return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
 }
 
+// Some file of the service's queue on disk holds these bytes.
+inline bool queueHolds(const QTemporaryDir &state, const QByteArray &bytes)
+{
+    const QDir queue(state.filePath(QStringLiteral("tavreld-%1.queue").arg(QLatin1String(kId))));
+    for (const QString &name : queue.entryList(QDir::Files)) {
+        QFile file(queue.filePath(name));
+        if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
+            return true;
+    }
+    return false;
+}
+
 // The service is online at the broker (commands are heard) and at the receiver.
 inline bool serviceReady(Recorder &recorder)
 {
@@ -277,3 +290,59 @@ inline bool makeServerCertificate(const QString &dir)
                              QStringLiteral("san.cnf"), QStringLiteral("-out"), QStringLiteral("server.crt")},
                    dir);
 }
+
+// A client certificate and its key, signed by the authority "ca".
+inline bool makeClientCertificate(const QString &dir)
+{
+    const QString openssl = QStringLiteral("openssl");
+    return runTool(openssl, {QStringLiteral("req"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"), QStringLiteral("-nodes"),
+                             QStringLiteral("-subj"), QStringLiteral("/CN=site1"), QStringLiteral("-keyout"),
+                             QStringLiteral("client.key"), QStringLiteral("-out"), QStringLiteral("client.csr")},
+                   dir)
+        && runTool(openssl, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("client.csr"),
+                             QStringLiteral("-CA"), QStringLiteral("ca.crt"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
+                             QStringLiteral("-CAcreateserial"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-out"),
+                             QStringLiteral("client.crt")},
+                   dir);
+}
+
+// The setting most service tests share: a broker of the test's own, a
+// recorder of everything under the service's topics, a simulated receiver, a
+// state folder and the service started on them. start() is false (and says
+// why) when a piece did not come up.
+struct ServiceRun {
+    explicit ServiceRun(const QStringList &brokerConfig = {}, const QString &filter = kPrefix + QStringLiteral("/#"))
+        : broker(brokerConfig)
+        , m_filter(filter)
+    {
+    }
+    // Starts the broker, the recorder and the service with the usual options and
+    // extra ones; waits until the service is online at both ends unless told not to.
+    bool start(const QStringList &extra = {}, bool waitReady = true)
+    {
+        if (!broker.start()) {
+            qWarning("%s", qPrintable(broker.error()));
+            return false;
+        }
+        recorder = std::make_unique<Recorder>(broker.url(), m_filter);
+        if (!recorder->ready())
+            return false;
+        service.start(serviceArgs(sim, broker, state) + extra, cEnvironment());
+        if (!service.started())
+            return false;
+        if (waitReady && !serviceReady(*recorder)) {
+            qWarning("%s", service.log().constData());
+            return false;
+        }
+        return true;
+    }
+
+    MosquittoBroker broker;
+    std::unique_ptr<Recorder> recorder;
+    SimRig sim;
+    QTemporaryDir state;
+    ServiceProcess service;
+
+private:
+    QString m_filter;
+};
