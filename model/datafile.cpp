@@ -6,11 +6,13 @@
 #include "model/safefilewriter.h"
 #include "model/singleline.h"
 #include "model/textfile.h"
+#include "model/textpool.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -74,10 +76,10 @@ public:
         if (atEnd())
             return {};
         const qsizetype start = m_at;
-        qsizetype end = m_bytes.indexOf('\n', start);
-        m_at = end < 0 ? m_bytes.size() : end + 1;
-        if (end < 0)
-            end = m_bytes.size();
+        const auto *lf = static_cast<const char *>(
+            std::memchr(m_bytes.data() + start, '\n', std::size_t(m_bytes.size() - start)));
+        qsizetype end = lf ? lf - m_bytes.data() : m_bytes.size();
+        m_at = lf ? end + 1 : m_bytes.size();
         if (end > start && m_bytes.at(end - 1) == '\r')
             --end;
         return m_bytes.sliced(start, end - start);
@@ -92,6 +94,19 @@ private:
 // are decoded on the stack.
 bool parseDecimalBytes(QByteArrayView bytes, int &value)
 {
+    // Plain digits, as a store writes them, need no conversion.
+    if (!bytes.isEmpty() && bytes.size() <= 9) {
+        unsigned v = 0;
+        bool digits = true;
+        for (const char c : bytes) {
+            digits = digits && c >= '0' && c <= '9';
+            v = v * 10 + unsigned(c - '0');
+        }
+        if (digits) {
+            value = int(v);
+            return true;
+        }
+    }
     char16_t units[32];
     if (bytes.size() > qsizetype(std::size(units)))
         return parseDecimal(Cp1250::decode(bytes), value);
@@ -105,6 +120,8 @@ bool parseDecimalBytes(QByteArrayView bytes, int &value)
 bool readCommentLines(LineCursor &lines, int count, RecordList &list)
 {
     bool wellFormed = true;
+    // Types, prefixes and many comments repeat from record to record.
+    TextPool texts;
     for (int i = 1; i <= count && !lines.atEnd() && i < list.size(); ++i) {
         UserRecord &record = list[i];
         const QByteArrayView comment = lines.next();
@@ -129,15 +146,15 @@ bool readCommentLines(LineCursor &lines, int count, RecordList &list)
                 if (!parseDecimalBytes(text, record.userId))
                     wellFormed = false;
             } else {
-                *users[f - 1] = Cp1250::decode(text);
+                *users[f - 1] = texts.take(text);
             }
             start = hash + 1;
         }
         if (lines.atEnd())
             break;
         const QByteArrayView type = lines.next();
-        record.codePrefix = Cp1250::decode(type.first(std::min<qsizetype>(2, type.size())));
-        record.txType = type.size() > 3 ? Cp1250::decode(type.sliced(3)) : QString();
+        record.codePrefix = texts.take(type.first(std::min<qsizetype>(2, type.size())));
+        record.txType = type.size() > 3 ? texts.take(type.sliced(3)) : QString();
     }
     return wellFormed;
 }

@@ -1,4 +1,4 @@
-#include "online/textpool.h"
+#include "model/textpool.h"
 
 #include "model/cp1250.h"
 
