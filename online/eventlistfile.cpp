@@ -266,7 +266,9 @@ QDateTime wallTime(const QDate &date, const QTime &time)
 
 QDateTime zeroTime()
 {
-    return wallTime(QDate(1899, 12, 30), QTime(0, 0));
+    // Every line of a list starts from it: made once.
+    static const QDateTime zero = wallTime(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
 }
 
 QString formatTime(const QDateTime &time)
