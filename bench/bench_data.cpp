@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -83,6 +84,7 @@ QString longestType()
 
 struct Figures {
     Time open, save, exportXls;
+    qint64 dataBytes = 0, exportBytes = 0;
     double decode = 0, encode = 0;
     QList<std::pair<int, double>> sorts;
 };
@@ -116,6 +118,7 @@ Figures run(const QString &typeId, int count, const QString &dir)
     }
     const QString file = dir + QStringLiteral("/bench.tvd");
     f.save = measureBoth([&] { DataFile::write(file, memory, list); });
+    f.dataBytes = QFileInfo(file).size();
 
     DataFile::ReadResult read;
     f.open = measureBoth([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, ReceiverType()); });
@@ -145,6 +148,7 @@ Figures run(const QString &typeId, int count, const QString &dir)
         GridExport::writeRecordView(writer, view);
         writer.finish();
     });
+    f.exportBytes = QFileInfo(dir + QStringLiteral("/bench.xls")).size();
     return f;
 }
 
@@ -178,5 +182,7 @@ int main(int argc, char *argv[])
         row(name.constData(), a.sorts.at(i).second, b.sorts.at(i).second);
     }
     timed("SYLK export of file view", a.exportXls, b.exportXls);
+    std::printf("file sizes, bytes: data file %lld / %lld, export %lld / %lld\n", a.dataBytes, b.dataBytes,
+                a.exportBytes, b.exportBytes);
     return 0;
 }

@@ -46,6 +46,12 @@ namespace Cp1250 {
 
 QString decode(QByteArrayView bytes)
 {
+    // Most texts are plain ASCII, which the Latin-1 conversion copies many bytes at a time.
+    unsigned char high = 0;
+    for (const char c : bytes)
+        high |= static_cast<unsigned char>(c);
+    if (high < 0x80 && !bytes.isEmpty())
+        return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char c : bytes) {

@@ -6,11 +6,13 @@
 #include "model/safefilewriter.h"
 #include "model/singleline.h"
 #include "model/textfile.h"
+#include "model/textpool.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <optional>
 
@@ -74,10 +76,10 @@ public:
         if (atEnd())
             return {};
         const qsizetype start = m_at;
-        qsizetype end = m_bytes.indexOf('\n', start);
-        m_at = end < 0 ? m_bytes.size() : end + 1;
-        if (end < 0)
-            end = m_bytes.size();
+        const auto *lf = static_cast<const char *>(
+            std::memchr(m_bytes.data() + start, '\n', std::size_t(m_bytes.size() - start)));
+        qsizetype end = lf ? lf - m_bytes.data() : m_bytes.size();
+        m_at = lf ? end + 1 : m_bytes.size();
         if (end > start && m_bytes.at(end - 1) == '\r')
             --end;
         return m_bytes.sliced(start, end - start);
@@ -92,6 +94,19 @@ private:
 // are decoded on the stack.
 bool parseDecimalBytes(QByteArrayView bytes, int &value)
 {
+    // Plain digits, as a store writes them, need no conversion.
+    if (!bytes.isEmpty() && bytes.size() <= 9) {
+        unsigned v = 0;
+        bool digits = true;
+        for (const char c : bytes) {
+            digits = digits && c >= '0' && c <= '9';
+            v = v * 10 + unsigned(c - '0');
+        }
+        if (digits) {
+            value = int(v);
+            return true;
+        }
+    }
     char16_t units[32];
     if (bytes.size() > qsizetype(std::size(units)))
         return parseDecimal(Cp1250::decode(bytes), value);
@@ -105,6 +120,8 @@ bool parseDecimalBytes(QByteArrayView bytes, int &value)
 bool readCommentLines(LineCursor &lines, int count, RecordList &list)
 {
     bool wellFormed = true;
+    // Types, prefixes and many comments repeat from record to record.
+    TextPool texts;
     for (int i = 1; i <= count && !lines.atEnd() && i < list.size(); ++i) {
         UserRecord &record = list[i];
         const QByteArrayView comment = lines.next();
@@ -129,15 +146,15 @@ bool readCommentLines(LineCursor &lines, int count, RecordList &list)
                 if (!parseDecimalBytes(text, record.userId))
                     wellFormed = false;
             } else {
-                *users[f - 1] = Cp1250::decode(text);
+                *users[f - 1] = texts.take(text);
             }
             start = hash + 1;
         }
         if (lines.atEnd())
             break;
         const QByteArrayView type = lines.next();
-        record.codePrefix = Cp1250::decode(type.first(std::min<qsizetype>(2, type.size())));
-        record.txType = type.size() > 3 ? Cp1250::decode(type.sliced(3)) : QString();
+        record.codePrefix = texts.take(type.first(std::min<qsizetype>(2, type.size())));
+        record.txType = type.size() > 3 ? texts.take(type.sliced(3)) : QString();
     }
     return wellFormed;
 }
@@ -164,20 +181,25 @@ QString typeLine(const UserRecord &record)
 
 namespace {
 
-// Appends text in code page 1250 with its line breaks made blanks, as SingleLine::of does.
-void appendSingleLine(QByteArray &out, QStringView text)
+// Writes text in code page 1250 with its line breaks made blanks, as SingleLine::of
+// does, at out, which has room for text.size() bytes; returns the end.
+char *writeSingleLine(char *out, QStringView text)
 {
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u == u'\r' || u == u'\n') {
-            out += ' ';
-            if (u == u'\r' && i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            continue;
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u >= 0x80) {
+            *out++ = Cp1250::encodeUnit(u);
+        } else if (u == u'\r' || u == u'\n') {
+            *out++ = ' ';
+            if (u == u'\r' && p + 1 != end && p[1] == u'\n')
+                ++p;
+        } else {
+            *out++ = char(u);
         }
-        out += u < 0x80 ? char(u) : Cp1250::encodeUnit(u);
     }
+    return out;
 }
 
 void appendNumber(QByteArray &out, int value)
@@ -187,24 +209,34 @@ void appendNumber(QByteArray &out, int value)
 }
 
 // The comment line and the type line of a record, as commentLine and typeLine
-// give them, straight into the file's bytes.
+// give them, written in place into room made for their longest form.
 void appendRecordLines(QByteArray &out, int position, const UserRecord &record)
 {
-    const qsizetype start = out.size();
-    appendNumber(out, position);
-    while (out.size() - start < 4)
-        out += ' ';
-    appendNumber(out, record.userId);
-    out += '#';
+    constexpr qsizetype kNumberRoom = 12;
+    const qsizetype at = out.size();
+    const qsizetype room = 2 * kNumberRoom + record.user1.size() + record.user2.size() + record.user3.size()
+        + record.user4.size() + record.codePrefix.size() + record.txType.size() + 16;
+    if (out.capacity() < at + room)
+        out.reserve(std::max(at + room, 2 * out.capacity()));
+    out.resize(at + room);
+    char *const start = out.data() + at;
+    char *p = std::to_chars(start, start + kNumberRoom, position).ptr;
+    while (p - start < 4)
+        *p++ = ' ';
+    p = std::to_chars(p, p + kNumberRoom, record.userId).ptr;
+    *p++ = '#';
     for (const QString *text : {&record.user1, &record.user2, &record.user3, &record.user4}) {
-        appendSingleLine(out, *text);
-        out += '#';
+        p = writeSingleLine(p, *text);
+        *p++ = '#';
     }
-    out += "\r\n";
-    appendSingleLine(out, record.codePrefix);
-    out += ' ';
-    appendSingleLine(out, record.txType);
-    out += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    p = writeSingleLine(p, record.codePrefix);
+    *p++ = ' ';
+    p = writeSingleLine(p, record.txType);
+    *p++ = '\r';
+    *p++ = '\n';
+    out.truncate(p - out.constData());
 }
 
 // The file is built from the list as it is: the encoder's compaction and new raw

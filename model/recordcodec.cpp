@@ -2,6 +2,8 @@
 
 #include "model/cp1250.h"
 
+#include <QHash>
+
 #include <array>
 
 namespace RecordCodec {
@@ -118,6 +120,88 @@ void writeHexText(QString &textCode, int from, QStringView text)
     }
 }
 
+namespace {
+
+// Builds the fields of records from their raw texts. Fields that repeat share one
+// string: the short ones (button, function, relays) through a table, the others
+// with the record before when they equal its field, as runs of like records do.
+class RecordBuilder
+{
+public:
+    RecordBuilder(const ReceiverType &device, const std::array<int, 6> &lengths)
+        : m_textOffset(userTextOffset(device.typeId))
+    {
+        const qsizetype groups = std::min(device.decodeMap.size() / 3, device.emptyPattern.size());
+        m_targets.reserve(groups);
+        for (qsizetype g = 0; g < groups; ++g)
+            m_targets.append({letterIndex(device.decodeMap.at(3 * g)), mapPosition(device.decodeMap, g) - 1});
+        for (std::size_t f = 0; f < m_work.size(); ++f)
+            m_zero[f] = QString(lengths[f], QLatin1Char('0'));
+    }
+
+    // Sets the fields and the computer-only texts of a record whose raw text is set.
+    void build(UserRecord &record)
+    {
+        for (std::size_t f = 0; f < m_work.size(); ++f) {
+            m_work[f].resize(m_zero[f].size());
+            std::copy(m_zero[f].cbegin(), m_zero[f].cend(), m_work[f].data());
+        }
+        std::array<QChar *, 6> out{};
+        for (std::size_t f = 0; f < m_work.size(); ++f)
+            out[f] = m_work[f].data();
+        const QChar *raw = record.raw.constData();
+        const qsizetype available = std::min(m_targets.size(), record.raw.size());
+        for (qsizetype g = 0; g < available; ++g) {
+            const Target &t = m_targets.at(g);
+            if (t.field >= 0)
+                out[t.field][t.index] = raw[g];
+        }
+        std::array<QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
+                                           &record.channels, &record.timeCode, &record.textCode};
+        for (std::size_t f = 0; f < fields.size(); ++f)
+            *fields[f] = shared(f, m_work[f]);
+
+        resetComputerFields(record);
+        if (m_textOffset >= 0)
+            record.user1 = hexText(QStringView(record.textCode).sliced(std::min<qsizetype>(m_textOffset, record.textCode.size())));
+    }
+
+private:
+    struct Target {
+        int field;
+        int index;
+    };
+
+    QString shared(std::size_t f, const QString &text)
+    {
+        QString &last = m_last[f];
+        if (!last.isNull() && last == text)
+            return last;
+        if (text.size() <= 3) {
+            // Up to three UTF-16 units and the length make the key.
+            quint64 key = quint64(text.size());
+            for (qsizetype i = 0; i < text.size(); ++i)
+                key |= quint64(text.at(i).unicode()) << (16 * (i + 1));
+            QString &known = m_short[key];
+            if (known.isNull())
+                known = QString(text.constData(), text.size());
+            last = known;
+            return known;
+        }
+        last = QString(text.constData(), text.size());
+        return last;
+    }
+
+    int m_textOffset = -1;
+    QList<Target> m_targets;
+    std::array<QString, 6> m_zero;
+    std::array<QString, 6> m_work; // the fields of the record being built
+    std::array<QString, 6> m_last; // the fields of the record built before
+    QHash<quint64, QString> m_short;
+};
+
+} // namespace
+
 bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list)
 {
     const int count = std::max(device.recordCount, 0);
@@ -125,54 +209,39 @@ bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list)
     std::array<int, 6> lengths{};
     if (!fieldLengths(device.decodeMap, lengths, true))
         return false;
+    RecordBuilder builder(device, lengths);
 
-    // Where each record character goes, worked out once for the whole image.
-    struct Target {
-        int field;
-        int index;
-    };
-    QList<Target> targets;
-    const qsizetype groups = std::min(device.decodeMap.size() / 3, length);
-    targets.reserve(groups);
-    for (qsizetype g = 0; g < groups; ++g)
-        targets.append({letterIndex(device.decodeMap.at(3 * g)), mapPosition(device.decodeMap, g) - 1});
-    std::array<QString, 6> zeroFields;
-    for (std::size_t f = 0; f < zeroFields.size(); ++f)
-        zeroFields[f] = QString(lengths[f], QLatin1Char('0'));
-    const int textOffset = userTextOffset(device.typeId);
+    // Records that hold one of the two patterns are copies of one record built from it.
+    UserRecord emptyRecord;
+    emptyRecord.empty = true;
+    emptyRecord.raw = device.emptyPattern;
+    builder.build(emptyRecord);
+    UserRecord erasedRecord = emptyRecord;
+    erasedRecord.raw = device.erasedPattern;
+    builder.build(erasedRecord);
 
     list.resize(count + 1);
     device.usedCount = count;
     bool previousErased = false;
     for (int k = 1; k <= count; ++k) {
         UserRecord &record = list[k];
-        record.position = k;
-        record.listMark = 0;
-        record.raw = memoryImage.mid(qsizetype(k - 1) * length, length);
-        const bool erased = record.raw == device.erasedPattern;
-        record.empty = erased || record.raw == device.emptyPattern;
+        const qsizetype start = qsizetype(k - 1) * length;
+        const bool whole = start + length <= memoryImage.size();
+        const QStringView raw = whole ? QStringView(memoryImage).sliced(start, length) : QStringView();
+        const bool erased = whole ? raw == device.erasedPattern : memoryImage.mid(start, length) == device.erasedPattern;
+        const bool empty = erased || (whole && raw == device.emptyPattern);
         if (erased && (k == 1 || !previousErased))
             device.usedCount = k - 1;
         previousErased = erased;
-
-        std::array<QChar *, 6> out{};
-        std::array<QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
-                                           &record.channels, &record.timeCode, &record.textCode};
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            *fields[f] = zeroFields[f];
-            out[f] = fields[f]->data(); // detaches: each record owns its fields
+        if (whole && empty) {
+            record = erased ? erasedRecord : emptyRecord;
+        } else {
+            record.raw = whole ? raw.toString() : memoryImage.mid(start, length);
+            record.empty = erased || record.raw == device.emptyPattern;
+            builder.build(record);
         }
-        const QChar *raw = record.raw.constData();
-        const qsizetype available = std::min(groups, record.raw.size());
-        for (qsizetype g = 0; g < available; ++g) {
-            const Target &t = targets.at(g);
-            if (t.field >= 0)
-                out[t.field][t.index] = raw[g];
-        }
-
-        resetComputerFields(record);
-        if (textOffset >= 0)
-            record.user1 = hexText(QStringView(record.textCode).sliced(std::min<qsizetype>(textOffset, record.textCode.size())));
+        record.position = k;
+        record.listMark = 0;
     }
     return true;
 }

@@ -269,17 +269,21 @@ QString RelayFunctions::relayList(const QString &channels)
 
 QString RelayFunctions::timeTextOf(QStringView fourDigits)
 {
+    char text[kTimeTextRoom];
+    return QString::fromLatin1(text, writeTimeText(fourDigits, text) - text);
+}
+
+char *RelayFunctions::writeTimeText(QStringView fourDigits, char *out)
+{
     const qint64 t = qint64(hexValue(fourDigits.left(4))) * 100;
     const qint64 seconds = (t / 1000) % 60;
     // Built in one piece: the file view and its export ask for it once per cell.
-    char text[32];
-    char *p = std::to_chars(text, text + 12, t / 60000).ptr;
+    char *p = std::to_chars(out, out + 12, t / 60000).ptr;
     *p++ = ':';
     *p++ = char('0' + seconds / 10);
     *p++ = char('0' + seconds % 10);
     *p++ = ',';
-    p = std::to_chars(p, text + sizeof text, t % 1000).ptr;
-    return QString::fromLatin1(text, p - text);
+    return std::to_chars(p, out + kTimeTextRoom, t % 1000).ptr;
 }
 
 bool RelayFunctions::check(const UserRecord &record) const

@@ -56,6 +56,9 @@ public:
     static QString relayList(const QString &channels);
     // Minutes, seconds and milliseconds of a 4-digit time code in units of 100 ms.
     static QString timeTextOf(QStringView fourDigits);
+    // The same text written at out, which has room for kTimeTextRoom characters; returns its end.
+    static constexpr int kTimeTextRoom = 32;
+    static char *writeTimeText(QStringView fourDigits, char *out);
 
     // True when the record may be stored.
     bool check(const UserRecord &record) const;

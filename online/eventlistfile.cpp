@@ -132,6 +132,70 @@ char *writeTime(char *out, const QDateTime &time)
     return out;
 }
 
+// Whole digits at text[at .. at+count); -1 when one is not a digit.
+int digitsAt(QByteArrayView text, qsizetype at, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char c = text.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Days from 1 January 1970 to a valid date of the proleptic Gregorian calendar.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    const qint64 y = year - (month <= 2 ? 1 : 0);
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const qint64 yearOfEra = y - era * 400;
+    const qint64 dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const qint64 dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+bool validDate(int year, int month, int day)
+{
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+}
+
+// A time exactly as a store writes it ("dd.MM.yyyy hh:mm:ss", or the date alone at
+// midnight), read straight from its bytes: a long history holds one on every line.
+// nullopt for any other text, which then takes the general way.
+std::optional<QDateTime> writtenTime(QByteArrayView text, bool *asWritten)
+{
+    if ((text.size() != 10 && text.size() != 19) || text.at(2) != '.' || text.at(5) != '.')
+        return std::nullopt;
+    const int day = digitsAt(text, 0, 2);
+    const int month = digitsAt(text, 3, 2);
+    const int year = digitsAt(text, 6, 4);
+    if (day < 0 || month < 0 || year < 0 || !validDate(year, month, day))
+        return std::nullopt;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    if (text.size() == 19) {
+        if (text.at(10) != ' ' || text.at(13) != ':' || text.at(16) != ':')
+            return std::nullopt;
+        hour = digitsAt(text, 11, 2);
+        minute = digitsAt(text, 14, 2);
+        second = digitsAt(text, 17, 2);
+        if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59)
+            return std::nullopt;
+        // Midnight is written as the date alone.
+        if (asWritten && hour == 0 && minute == 0 && second == 0)
+            *asWritten = false;
+    }
+    const qint64 ms = ((daysFromCivil(year, month, day) * 24 + hour) * 60 + minute) * qint64(60000) + second * 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
 } // namespace
 
 namespace EventListFile {
@@ -202,7 +266,9 @@ QDateTime wallTime(const QDate &date, const QTime &time)
 
 QDateTime zeroTime()
 {
-    return wallTime(QDate(1899, 12, 30), QTime(0, 0));
+    // Every line of a list starts from it: made once.
+    static const QDateTime zero = wallTime(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
 }
 
 QString formatTime(const QDateTime &time)
@@ -382,6 +448,20 @@ int numberOr0(QStringView text, bool *asWritten)
 
 int numberOr0(QByteArrayView field, bool *asWritten)
 {
+    // Plain digits need no conversion; as a store writes them they have no leading zero.
+    if (!field.isEmpty() && field.size() <= 9) {
+        unsigned value = 0;
+        bool digitsOnly = true;
+        for (const char c : field) {
+            digitsOnly = digitsOnly && c >= '0' && c <= '9';
+            value = value * 10 + unsigned(c - '0');
+        }
+        if (digitsOnly) {
+            if (asWritten)
+                *asWritten = *asWritten && (field.size() == 1 || field.front() != '0');
+            return int(value);
+        }
+    }
     return numberOr0(ShortText(field).view(), asWritten);
 }
 
@@ -391,6 +471,10 @@ bool takeTime(const LineFields &fields, QDateTime &time, bool *asWritten)
     if (fields.size() < 3) {
         if (asWritten)
             *asWritten = false;
+        return true;
+    }
+    if (const std::optional<QDateTime> written = writtenTime(fields.at(3), asWritten)) {
+        time = *written;
         return true;
     }
     const std::optional<QDateTime> t = parseTime(ShortText(fields.at(3)).view(), asWritten);

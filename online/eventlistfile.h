@@ -1,7 +1,7 @@
 #pragma once
 
 #include "online/linefields.h"
-#include "online/textpool.h"
+#include "model/textpool.h"
 #include "online/userfields.h"
 
 #include <QByteArray>

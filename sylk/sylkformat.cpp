@@ -173,14 +173,14 @@ QByteArray numberText(double value)
     return QByteArray(text, writeNumberText(text, value) - text);
 }
 
-char *writeQuotedText(char *out, const QString &text)
+char *writeQuotedText(char *out, QStringView text)
 {
     // One pass: ";" doubles, a CR LF pair or a lone CR or LF (which would end the
     // record line early) becomes ESC " :".
     char *p = out;
     *p++ = '"';
     const qsizetype size = text.size();
-    const QChar *chars = text.constData();
+    const QChar *chars = text.data();
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t unit = chars[i].unicode();
         if (unit >= 0x80) {

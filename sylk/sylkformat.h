@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <cstddef>
 
@@ -39,6 +40,6 @@ constexpr std::size_t quotedTextRoom(qsizetype length)
 }
 // A cell text in code page 1250, quoted, with ";" doubled, line breaks as
 // ESC " :" and trailing blanks, control characters and line breaks removed.
-char *writeQuotedText(char *out, const QString &text);
+char *writeQuotedText(char *out, QStringView text);
 
 } // namespace SylkFormat

@@ -89,18 +89,19 @@ SylkWriter::SylkWriter(const QString &fileName)
     // Nothing changes the font list or the column widths once the writer exists, so
     // the head of the target goes first and the cells follow in write order.
     m_pending.reserve(kFlushSize + 4096);
-    append(m_pending, header);
+    m_pending += header;
     for (const QByteArray &font : std::as_const(m_fonts)) {
-        append(m_pending, font);
+        m_pending += font;
         m_pending += "\r\n";
     }
-    append(m_pending, SylkFormat::fixedLines());
+    m_pending += SylkFormat::fixedLines();
     for (std::size_t c = 0; c < m_widths.size(); ++c) {
         if (m_widths[c] == 0)
             continue;
         const QByteArray column = QByteArray::number(static_cast<int>(c) + 1);
-        append(m_pending, "F;W" + column + ' ' + column + ' ' + QByteArray::number(m_widths[c]) + "\r\n");
+        m_pending += ("F;W" + column + ' ' + column + ' ' + QByteArray::number(m_widths[c]) + "\r\n");
     }
+    m_used = m_pending.size();
 }
 
 SylkWriter::~SylkWriter()
@@ -190,18 +191,28 @@ void SylkWriter::setFont(int choice, int size, int style)
 
 char *SylkWriter::beginCell(int format, int row, int column, std::size_t valueRoom)
 {
-    // Both lines are written in place into room made for their longest form.
+    // Both lines are written in place into room made for their longest form; the
+    // buffer keeps its size and only the used part counts, so making room costs no
+    // more than a comparison.
     const std::string &formatLine = format == SylkFormat::kFormatDateTime ? m_dateTimeFormatLine : m_generalFormatLine;
-    const std::size_t start = m_pending.size();
-    m_pending.resize(start + formatLine.size() + kCellRoom + valueRoom);
-    char *p = std::copy(formatLine.begin(), formatLine.end(), m_pending.data() + start);
+    const qsizetype need = m_used + qsizetype(formatLine.size() + kCellRoom + valueRoom);
+    if (need > m_pending.size())
+        m_pending.resize(std::max(need, 2 * m_pending.size()));
+    char *p = m_pending.data() + m_used;
+    // The cells of a row follow one another: its number is written out once.
+    if (row != m_row) {
+        m_row = row;
+        m_rowDigits.clear();
+        appendNumber(m_rowDigits, row);
+    }
+    p = std::copy_n(formatLine.data(), formatLine.size(), p);
     const char *const position = p;
-    p = std::to_chars(p, p + kIntegerRoom, row).ptr;
+    p = std::copy_n(m_rowDigits.data(), m_rowDigits.size(), p);
     *p++ = ';';
     *p++ = 'X';
     p = std::to_chars(p, p + kIntegerRoom, column).ptr;
     const char *const positionEnd = p;
-    p = std::copy(kCellLine.begin(), kCellLine.end(), p);
+    p = std::copy_n(kCellLine.data(), kCellLine.size(), p);
     p = std::copy(position, positionEnd, p);
     *p++ = ';';
     *p++ = 'K';
@@ -212,8 +223,8 @@ void SylkWriter::endCell(char *valueEnd, const QString &error, int row, int colu
 {
     *valueEnd++ = '\r';
     *valueEnd++ = '\n';
-    m_pending.resize(std::size_t(valueEnd - m_pending.data()));
-    if (m_pending.size() < kFlushSize)
+    m_used = valueEnd - m_pending.constData();
+    if (m_used < qsizetype(kFlushSize))
         return;
     if (const std::optional<QString> cause = flushPending())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(*cause));
@@ -227,15 +238,15 @@ std::optional<QString> SylkWriter::flushPending()
         if (!m_target->open())
             failure = m_target->errorString();
     }
-    if (!failure && !m_target->write(QByteArrayView(m_pending.data(), qsizetype(m_pending.size()))))
+    if (!failure && !m_target->write(QByteArrayView(m_pending.constData(), m_used)))
         failure = m_target->errorString();
     // Dropped whatever happened: after a failure the target's temporary file takes
     // no further write, so no later piece can leave a gap in it.
-    m_pending.clear();
+    m_used = 0;
     return failure;
 }
 
-void SylkWriter::writeText(int row, int column, const QString &text)
+void SylkWriter::writeText(int row, int column, QStringView text)
 {
     if (row <= 0 || column <= 0)
         throw SylkError(kPositionError);
@@ -275,7 +286,9 @@ void SylkWriter::finish()
     if (m_finished)
         return;
     m_finished = true;
+    m_pending.truncate(m_used);
     m_pending += "E\r\n";
+    m_used = m_pending.size();
     std::optional<QString> failure = flushPending();
     if (!failure && !m_target->commit())
         failure = m_target->errorString();

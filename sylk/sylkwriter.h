@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QList>
 
 #include <array>
@@ -32,7 +33,7 @@ public:
     SylkWriter &operator=(const SylkWriter &) = delete;
 
     // Rows and columns count from 1.
-    void writeText(int row, int column, const QString &text);
+    void writeText(int row, int column, QStringView text);
     void writeNumber(int row, int column, double value);
     // value: days since 30 December 1899, the time of day as the fraction.
     void writeDateTime(int row, int column, double value);
@@ -65,7 +66,11 @@ private:
     QString m_tempName;
     std::unique_ptr<SafeFileWriter> m_target;
     bool m_finished = false;
-    std::string m_pending; // records not yet in the target's temporary file
+    // Records not yet in the target's temporary file: the first m_used bytes.
+    QByteArray m_pending;
+    qsizetype m_used = 0;
+    int m_row = 0; // the row whose number m_rowDigits holds
+    std::string m_rowDigits;
 
     QList<QByteArray> m_fonts;
     std::array<int, 256> m_widths{};

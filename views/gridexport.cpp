@@ -60,18 +60,35 @@ void writeRecordView(SylkWriter &writer, const RecordTableModel &view)
     titles.reserve(columns);
     for (int c = 0; c < columns; ++c)
         titles.append(view.headerData(c, Qt::Horizontal).toString());
-    QSet<int> numbers;
     if (view.kind() == RecordTableModel::Kind::Memory) {
-        numbers.insert(0);
-    } else {
+        writeTable(writer, titles, view.rowCount(), [&view](int row, int column) { return view.cellText(row, column); },
+                   {0});
+        return;
+    }
+    // The file view in one pass, cell by cell as it shows them: the numbers go as
+    // numbers without a text between, the texts straight from the records.
+    for (int c = 0; c < columns; ++c)
+        writer.writeText(1, c + 1, titles.at(c));
+    QList<int> kinds(columns);
+    for (int c = 0; c < columns; ++c)
+        kinds[c] = view.kindAt(c);
+    const RecordCells *cells = view.cells();
+    RecordCells::CellRoom room;
+    const int rows = view.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        const UserRecord *record = cells ? view.recordAt(r) : nullptr;
         for (int c = 0; c < columns; ++c) {
-            const int kind = view.kindAt(c);
-            if (kind == ColumnKind::Position || kind == ColumnKind::UserId)
-                numbers.insert(c);
+            const int kind = kinds.at(c);
+            if (!record)
+                writer.writeText(r + 2, c + 1, QStringView());
+            else if (kind == ColumnKind::Position)
+                writer.writeNumber(r + 2, c + 1, record->position);
+            else if (kind == ColumnKind::UserId)
+                writer.writeNumber(r + 2, c + 1, record->userId);
+            else
+                writer.writeText(r + 2, c + 1, cells->fileCellView(*record, kind, room));
         }
     }
-    writeTable(writer, titles, view.rowCount(), [&view](int row, int column) { return view.cellText(row, column); },
-               numbers);
 }
 
 QDateTime cellDateTime(const QAbstractItemModel &model, int row, int column)

@@ -4,12 +4,13 @@
 #include "views/columnkind.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
-bool marksIncomplete(const QString &text)
+bool marksIncomplete(QStringView text)
 {
-    return text == QStringLiteral("-") || text == QStringLiteral("?");
+    return text == u"-" || text == u"?";
 }
 
 } // namespace
@@ -24,42 +25,95 @@ RecordCells::RecordCells(const RelayFunctions &functions, const QString &typeId,
 QString RecordCells::fileCell(const UserRecord &record, int kind) const
 {
     using namespace ColumnKind;
+    // The record's own texts are shared, not copied.
     switch (kind) {
-    case Position: return QString::number(record.position);
-    case Serial: {
-        // One allocation: the export asks for every row's serial number.
-        QString serial(record.codePrefix.size() + record.code.size(), Qt::Uninitialized);
-        std::copy(record.code.cbegin(), record.code.cend(),
-                  std::copy(record.codePrefix.cbegin(), record.codePrefix.cend(), serial.begin()));
-        return serial;
-    }
     case TxType: return record.txType;
     case Button: return record.button;
-    case Function: return m_functions.functionName(record);
-    case Relays: return RelayFunctions::relayList(record.channels);
-    case Time:
-        return m_functions.isTimedFunction(m_functions.functionName(record)) ? m_functions.timeText(record)
-                                                                              : QStringLiteral("-");
-    case UserId: return QString::number(record.userId);
     case User1: return record.user1;
     case User1 + 1: return record.user2;
     case User1 + 2: return record.user3;
     case User4: return record.user4;
     default: break;
     }
-    if (isRelayFunction(kind)) {
-        const int relay = kind - RelayFunctionBase;
-        return relay <= m_relayCount ? m_functions.functionNameOfRelay(record, relay) : QString();
+    CellRoom room;
+    return fileCellView(record, kind, room).toString();
+}
+
+void RecordCells::lookUpFunction(const UserRecord &record, CellRoom &room) const
+{
+    if (room.record == &record)
+        return;
+    room.record = &record;
+    const qsizetype k = m_functions.decoderKeys.indexOf(record.functionCode);
+    room.function = k < 0 ? QStringView(u"?") : QStringView(m_functions.decoderNames.at(k));
+    room.timed = isTimedName(room.function);
+}
+
+bool RecordCells::isTimedName(QStringView name) const
+{
+    return m_functions.timedFunction >= 0 && m_functions.timedFunction < m_functions.functionList.size()
+        && m_functions.functionList.at(m_functions.timedFunction) == name;
+}
+
+QStringView RecordCells::roomText(CellRoom &room, const char *begin, const char *end) const
+{
+    room.text.resize(end - begin);
+    QChar *out = room.text.data();
+    for (const char *c = begin; c != end; ++c)
+        *out++ = QLatin1Char(*c);
+    return room.text;
+}
+
+QStringView RecordCells::fileCellView(const UserRecord &record, int kind, CellRoom &room) const
+{
+    using namespace ColumnKind;
+    // The names of an unknown function and of a cell without a time.
+    constexpr QStringView unknown = u"?";
+    constexpr QStringView untimed = u"-";
+    char digits[RelayFunctions::kTimeTextRoom];
+    switch (kind) {
+    case Position: return roomText(room, digits, std::to_chars(digits, digits + sizeof digits, record.position).ptr);
+    case Serial:
+        room.text.resize(record.codePrefix.size() + record.code.size());
+        std::copy(record.code.cbegin(), record.code.cend(),
+                  std::copy(record.codePrefix.cbegin(), record.codePrefix.cend(), room.text.begin()));
+        return room.text;
+    case TxType: return record.txType;
+    case Button: return record.button;
+    case Function:
+    case Time:
+        // In the other layout the function is unknown, and so is the time of one named so.
+        if (m_functions.perRelay())
+            return kind == Function || isTimedName(unknown) ? unknown : untimed;
+        lookUpFunction(record, room);
+        if (kind == Function)
+            return room.function;
+        if (!room.timed)
+            return untimed;
+        return roomText(room, digits, RelayFunctions::writeTimeText(QStringView(record.timeCode).left(4), digits));
+    case Relays: room.text = RelayFunctions::relayList(record.channels); return room.text;
+    case UserId: return roomText(room, digits, std::to_chars(digits, digits + sizeof digits, record.userId).ptr);
+    case User1: return record.user1;
+    case User1 + 1: return record.user2;
+    case User1 + 2: return record.user3;
+    case User4: return record.user4;
+    default: break;
     }
-    if (isRelayTime(kind)) {
-        const int relay = kind - RelayTimeBase;
-        if (relay > m_relayCount)
-            return QString();
-        return m_functions.isTimedFunction(m_functions.functionNameOfRelay(record, relay))
-            ? m_functions.timeTextOfRelay(record, relay)
-            : QStringLiteral("-");
-    }
-    return QString();
+    const bool function = isRelayFunction(kind);
+    if (!function && !isRelayTime(kind))
+        return {};
+    const int relay = kind - (function ? RelayFunctionBase : RelayTimeBase);
+    if (relay > m_relayCount)
+        return {};
+    if (!m_functions.perRelay())
+        return function || isTimedName(unknown) ? unknown : untimed;
+    lookUpFunction(record, room);
+    if (function)
+        return room.function;
+    if (!room.timed)
+        return untimed;
+    return roomText(room, digits,
+                    RelayFunctions::writeTimeText(QStringView(record.timeCode).mid(4 * qsizetype(relay - 1), 4), digits));
 }
 
 QString RecordCells::fileHeader(int kind, const QStringList &texts, const QStringList &userLabels)
@@ -87,12 +141,13 @@ QString RecordCells::fileHeader(int kind, const QStringList &texts, const QStrin
 
 bool RecordCells::fileRowIncomplete(const UserRecord &record, const QList<int> &shownKinds) const
 {
+    CellRoom room;
     for (const int kind : shownKinds) {
         if (kind == ColumnKind::Button) {
             if (record.button == QStringLiteral("0"))
                 return true;
         } else if (kind == ColumnKind::Function || kind == ColumnKind::Relays || ColumnKind::isRelayFunction(kind)) {
-            if (marksIncomplete(fileCell(record, kind)))
+            if (marksIncomplete(fileCellView(record, kind, room)))
                 return true;
         }
     }

@@ -44,6 +44,10 @@ public:
     // Row that shows a memory position, or -1.
     int rowOf(int position) const;
     QString cellText(int row, int column) const;
+    // The record a row shows; nullptr for the blank row.
+    const UserRecord *recordAt(int row) const;
+    // What makes the cell texts; null while the view is hidden.
+    const RecordCells *cells() const { return m_cells.get(); }
     bool rowIncomplete(int row) const;
     // The column kind of a file view column; -1 in the memory view or out of range.
     int kindAt(int column) const;
@@ -57,8 +61,6 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    const UserRecord *recordAt(int row) const;
-
     Kind m_kind;
     const RecordList &m_records;
     std::shared_ptr<const RecordCells> m_cells;

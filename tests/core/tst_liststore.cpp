@@ -321,6 +321,80 @@ private Q_SLOTS:
         QVERIFY(read);
         QCOMPARE(EventListFile::formatTime(*read), text);
         QVERIFY(asWritten);
+        // A line of a file reads it the same way.
+        const QByteArray line = "C000001#1#" + text.toLatin1() + '#';
+        QDateTime fromLine;
+        bool lineAsWritten = true;
+        QVERIFY(EventListFile::takeTime(LineFields(line, 3), fromLine, &lineAsWritten));
+        QCOMPARE(fromLine, *read);
+        QCOMPARE(fromLine.timeSpec(), read->timeSpec());
+        QVERIFY(lineAsWritten);
+    }
+
+    // Times a store would not write, or no time at all: a line's time field reads
+    // them as the text alone does, and tells which are not as written.
+    void timesOfLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short day and month") << QStringLiteral("1.2.2024 3:04:05");
+        QTest::newRow("midnight written out") << QStringLiteral("01.02.2024 00:00:00");
+        QTest::newRow("no seconds") << QStringLiteral("01.02.2024 10:00");
+        QTest::newRow("no leap day in 2023") << QStringLiteral("29.02.2023 10:00:00");
+        QTest::newRow("31 April") << QStringLiteral("31.04.2024");
+        QTest::newRow("year 0") << QStringLiteral("01.02.0000 10:00:00");
+        QTest::newRow("hour 24") << QStringLiteral("01.02.2024 24:00:00");
+        QTest::newRow("minute 60") << QStringLiteral("01.02.2024 10:60:00");
+        QTest::newRow("second 60") << QStringLiteral("01.02.2024 10:00:60");
+        QTest::newRow("month 13") << QStringLiteral("01.13.2024");
+        QTest::newRow("dashes") << QStringLiteral("01-02-2024");
+        QTest::newRow("letter in the year") << QStringLiteral("01.02.2O24 10:00:00");
+        QTest::newRow("T between") << QStringLiteral("01.02.2024T10:00:00");
+    }
+
+    void timesOfLines()
+    {
+        QFETCH(QString, text);
+        bool asWritten = true;
+        const std::optional<QDateTime> read = EventListFile::parseTime(text, &asWritten);
+        const QByteArray line = "C000001#1#" + text.toLatin1() + '#';
+        QDateTime fromLine;
+        bool lineAsWritten = true;
+        QCOMPARE(EventListFile::takeTime(LineFields(line, 3), fromLine, &lineAsWritten), read.has_value());
+        if (read) {
+            QCOMPARE(fromLine, *read);
+            QCOMPARE(lineAsWritten, asWritten);
+        }
+    }
+
+    // A number field of a line reads as its text does, and is as written only
+    // when a store would write it so.
+    void numbersOfLines_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<bool>("asWritten");
+        QTest::newRow("zero") << QByteArray("0") << 0 << true;
+        QTest::newRow("nine digits") << QByteArray("123456789") << 123456789 << true;
+        QTest::newRow("ten digits") << QByteArray("1234567890") << 1234567890 << true;
+        QTest::newRow("leading zeros") << QByteArray("007") << 7 << false;
+        QTest::newRow("negative") << QByteArray("-5") << -5 << true;
+        QTest::newRow("plus sign") << QByteArray("+5") << 5 << false;
+        QTest::newRow("too large") << QByteArray("99999999999") << 0 << false;
+        QTest::newRow("letters") << QByteArray("12a") << 0 << false;
+        QTest::newRow("empty") << QByteArray() << 0 << false;
+    }
+
+    void numbersOfLines()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(int, value);
+        QFETCH(bool, asWritten);
+        bool written = true;
+        QCOMPARE(EventListFile::numberOr0(QByteArrayView(field), &written), value);
+        QCOMPARE(written, asWritten);
+        bool textWritten = true;
+        QCOMPARE(EventListFile::numberOr0(QString::fromLatin1(field), &textWritten), value);
+        QCOMPARE(textWritten, asWritten);
     }
 
     void filesThatCannotBeRead_data()

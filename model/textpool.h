@@ -5,10 +5,10 @@
 
 #include <vector>
 
-// Texts that repeat from line to line of a list's file (user names, buttons,
-// serial numbers of the same transmitters), converted from code page 1250 once
-// and shared while the file is read: one copy for all of them, and far fewer
-// allocations for a long history. The bytes taken must outlive the pool.
+// Texts that repeat from line to line of a file (user names, buttons, serial
+// numbers of the same transmitters, transmitter types), converted from code page
+// 1250 once and shared while the file is read: one copy for all of them, and far
+// fewer allocations for a long list. The bytes taken must outlive the pool.
 class TextPool final
 {
 public:

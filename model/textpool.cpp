@@ -1,4 +1,4 @@
-#include "online/textpool.h"
+#include "model/textpool.h"
 
 #include "model/cp1250.h"
 
@@ -53,7 +53,8 @@ QString TextPool::take(QByteArrayView bytes)
         Slot &slot = m_slots[i];
         if (slot.text.isNull())
             break;
-        if (slot.hash == hash && slot.bytes == bytes)
+        if (slot.hash == hash && slot.bytes.size() == bytes.size()
+            && std::memcmp(slot.bytes.data(), bytes.data(), std::size_t(bytes.size())) == 0)
             return slot.text;
     }
     QString text = Cp1250::decode(bytes);
