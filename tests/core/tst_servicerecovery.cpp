@@ -160,16 +160,22 @@ private Q_SLOTS:
         QVERIFY(injectAndWaitRead(run.sim, run.service, 2));
         QVERIFY(run.recorder->waitFor([&] { return distinctCount(sequenceNumbers(*run.recorder)) == 2; }));
         const quint64 first = sequenceNumbers(*run.recorder).constFirst();
+        // On a slow start the first connection may come after the start-up messages
+        // overflowed the small queue: count only what this outage drops.
+        const auto dropped = [&] {
+            return QJsonDocument::fromJson(run.recorder->last(topic(QStringLiteral("receiver"))))
+                .object()
+                .value(QStringLiteral("dropped"))
+                .toInt();
+        };
+        const int droppedBefore = dropped();
         run.broker.stop();
         QVERIFY2(QTest::qWaitFor([&] { return run.service.log().contains("connection lost"); }, 10000), run.service.log().constData());
         // Ten messages for a queue of six: the four oldest go.
         QVERIFY(injectAndWaitRead(run.sim, run.service, 5));
         QVERIFY2(run.broker.start(), qPrintable(run.broker.error()));
         QVERIFY2(run.recorder->waitFor([&] { return sequenceNumbers(*run.recorder).contains(first + 6); }, 40000), run.service.log().constData());
-        QVERIFY2(run.recorder->waitFor([&] {
-            const QJsonObject r = QJsonDocument::fromJson(run.recorder->last(topic(QStringLiteral("receiver")))).object();
-            return r.value(QStringLiteral("dropped")).toInt() == 4;
-        }),
+        QVERIFY2(run.recorder->waitFor([&] { return dropped() == droppedBefore + 4; }),
                  run.service.log() + run.recorder->last(topic(QStringLiteral("receiver"))));
         QList<quint64> seq = sequenceNumbers(*run.recorder);
         seq.erase(std::unique(seq.begin(), seq.end()), seq.end());
