@@ -87,4 +87,23 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
+char *encodeSingleLine(char *out, QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t u = *p;
+        if (u >= 0x80) {
+            *out++ = encodeUnit(u);
+        } else if (u == u'\r' || u == u'\n') {
+            *out++ = ' ';
+            if (u == u'\r' && p + 1 != end && p[1] == u'\n')
+                ++p;
+        } else {
+            *out++ = char(u);
+        }
+    }
+    return out;
+}
+
 } // namespace Cp1250

@@ -181,27 +181,6 @@ QString typeLine(const UserRecord &record)
 
 namespace {
 
-// Writes text in code page 1250 with its line breaks made blanks, as SingleLine::of
-// does, at out, which has room for text.size() bytes; returns the end.
-char *writeSingleLine(char *out, QStringView text)
-{
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    for (; p != end; ++p) {
-        const char16_t u = *p;
-        if (u >= 0x80) {
-            *out++ = Cp1250::encodeUnit(u);
-        } else if (u == u'\r' || u == u'\n') {
-            *out++ = ' ';
-            if (u == u'\r' && p + 1 != end && p[1] == u'\n')
-                ++p;
-        } else {
-            *out++ = char(u);
-        }
-    }
-    return out;
-}
-
 void appendNumber(QByteArray &out, int value)
 {
     char digits[16];
@@ -226,14 +205,14 @@ void appendRecordLines(QByteArray &out, int position, const UserRecord &record)
     p = std::to_chars(p, p + kNumberRoom, record.userId).ptr;
     *p++ = '#';
     for (const QString *text : {&record.user1, &record.user2, &record.user3, &record.user4}) {
-        p = writeSingleLine(p, *text);
+        p = Cp1250::encodeSingleLine(p, *text);
         *p++ = '#';
     }
     *p++ = '\r';
     *p++ = '\n';
-    p = writeSingleLine(p, record.codePrefix);
+    p = Cp1250::encodeSingleLine(p, record.codePrefix);
     *p++ = ' ';
-    p = writeSingleLine(p, record.txType);
+    p = Cp1250::encodeSingleLine(p, record.txType);
     *p++ = '\r';
     *p++ = '\n';
     out.truncate(p - out.constData());

@@ -346,21 +346,7 @@ LineWriter::~LineWriter()
 
 void LineWriter::field(QStringView text)
 {
-    // One pass; a CR LF pair or a lone CR or LF becomes one blank, as in SingleLine::of.
-    const char16_t *p = text.utf16();
-    const char16_t *const end = p + text.size();
-    for (; p != end; ++p) {
-        const char16_t u = *p;
-        if (u >= 0x80) {
-            *m_at++ = Cp1250::encodeUnit(u);
-        } else if (u == u'\r' || u == u'\n') {
-            *m_at++ = ' ';
-            if (u == u'\r' && p + 1 != end && p[1] == u'\n')
-                ++p;
-        } else {
-            *m_at++ = char(u);
-        }
-    }
+    m_at = Cp1250::encodeSingleLine(m_at, text);
     *m_at++ = '#';
 }
 
