@@ -25,6 +25,4 @@ struct OnlineContext {
     const UserLabels &labels;
     ReceiverSession &session;
     ReceiverLink &link;
-
-    QString text(int entry) const { return texts.value(entry); }
 };
