@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs the Debian 12 packages that building and testing need, when missing.
 set -e
-PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev ccache qt6-base-dev qt6-base-dev-tools \
+PACKAGES="cmake ninja-build g++ clang lld libclang-rt-14-dev ccache qt6-base-dev qt6-base-dev-tools \
 qt6-serialport-dev qt6-multimedia-dev qt6-l10n-tools libgl-dev socat xvfb xauth imagemagick gnumeric \
 dpkg-dev file desktop-file-utils appstream shared-mime-info x11-utils poppler-utils \
 libpaho-mqtt-dev mosquitto mosquitto-clients libsystemd-dev openssl"
