@@ -7,6 +7,12 @@ option(TAVREL_UNITY "Compile the sources of each library and program in batches"
 set(TAVREL_UNITY_BATCH_SIZE 16 CACHE STRING "Sources compiled together in one batch when TAVREL_UNITY is on")
 option(TAVREL_LLD "Link with lld when the compiler and the machine have it" ON)
 
+# clang stamps a precompiled header with its time unless told not to, which
+# keeps the compiler cache from reusing anything compiled with it.
+if(TAVREL_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # lld links the programs and tests in a fraction of the time of the default linker.
 if(TAVREL_LLD AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     find_program(TAVREL_LLD_PROGRAM ld.lld)
