@@ -2,8 +2,6 @@
 
 #include "model/cp1250.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -12,6 +10,7 @@ namespace {
 // file of mostly different texts gains nothing from more, and a small table
 // stays in the processor's cache.
 constexpr std::size_t kMaxTexts = 4096;
+constexpr std::uint64_t kGolden = 0x9e3779b97f4a7c15ull;
 
 std::uint64_t mix(std::uint64_t h)
 {
@@ -21,24 +20,48 @@ std::uint64_t mix(std::uint64_t h)
     return h;
 }
 
-// The texts are short: eight bytes at a time.
-std::size_t hashOf(QByteArrayView bytes)
+std::uint64_t load64(const char *p)
 {
-    std::uint64_t h = std::uint64_t(bytes.size()) * 0x9e3779b97f4a7c15ull;
-    const char *p = bytes.data();
-    qsizetype left = bytes.size();
-    for (; left > 0; p += 8, left -= 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, p, std::size_t(std::min<qsizetype>(left, 8)));
-        h = mix(h ^ word) + 0x9e3779b97f4a7c15ull;
-    }
-    return std::size_t(mix(h));
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
 }
+
+std::uint64_t load32(const char *p)
+{
+    std::uint32_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The texts are short: whole words at a time, the last one overlapping the
+// one before, and never a byte outside the text.
+std::uint64_t hashOf(QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    const qsizetype n = bytes.size();
+    std::uint64_t h = std::uint64_t(n) * kGolden;
+    if (n >= 8) {
+        for (qsizetype i = 0; i + 8 < n; i += 8)
+            h = mix(h ^ load64(p + i)) + kGolden;
+        h = mix(h ^ load64(p + n - 8)) + kGolden;
+    } else if (n >= 4) {
+        h = mix(h ^ (load32(p) << 32 | load32(p + n - 4))) + kGolden;
+    } else {
+        const auto byte = [&](qsizetype i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
+        h = mix(h ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1))) + kGolden;
+    }
+    return mix(h);
+}
+
+// Never 0, the mark of a free place.
+std::uint16_t tagOf(std::uint64_t hash) { return std::uint16_t(hash >> 48) | 1u; }
 
 } // namespace
 
 TextPool::TextPool()
-    : m_slots(1024)
+    : m_tags(1024)
+    , m_slots(1024)
 {
 }
 
@@ -46,37 +69,45 @@ QString TextPool::take(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString();
-    const std::size_t mask = m_slots.size() - 1;
-    const std::size_t hash = hashOf(bytes);
-    std::size_t i = hash & mask;
+    const std::size_t mask = m_tags.size() - 1;
+    const std::uint64_t hash = hashOf(bytes);
+    const std::uint16_t tag = tagOf(hash);
+    std::size_t i = std::size_t(hash) & mask;
     for (;; i = (i + 1) & mask) {
-        Slot &slot = m_slots[i];
-        if (slot.text.isNull())
+        const std::uint16_t held = m_tags[i];
+        if (held == 0)
             break;
-        if (slot.hash == hash && slot.bytes.size() == bytes.size()
+        if (held != tag)
+            continue;
+        const Slot &slot = m_slots[i];
+        if (slot.bytes.size() == bytes.size()
             && std::memcmp(slot.bytes.data(), bytes.data(), std::size_t(bytes.size())) == 0)
             return slot.text;
     }
     QString text = Cp1250::decode(bytes);
     if (m_used >= kMaxTexts)
         return text;
-    m_slots[i] = {hash, bytes, text};
-    if (++m_used * 2 > m_slots.size())
+    m_tags[i] = tag;
+    m_slots[i] = {bytes, text};
+    if (++m_used * 2 > m_tags.size())
         grow();
     return text;
 }
 
 void TextPool::grow()
 {
-    std::vector<Slot> old(m_slots.size() * 2);
-    old.swap(m_slots);
-    const std::size_t mask = m_slots.size() - 1;
-    for (Slot &slot : old) {
-        if (slot.text.isNull())
+    std::vector<std::uint16_t> oldTags(m_tags.size() * 2);
+    std::vector<Slot> oldSlots(m_slots.size() * 2);
+    oldTags.swap(m_tags);
+    oldSlots.swap(m_slots);
+    const std::size_t mask = m_tags.size() - 1;
+    for (std::size_t k = 0; k < oldTags.size(); ++k) {
+        if (oldTags[k] == 0)
             continue;
-        std::size_t i = slot.hash & mask;
-        while (!m_slots[i].text.isNull())
+        std::size_t i = std::size_t(hashOf(oldSlots[k].bytes)) & mask;
+        while (m_tags[i] != 0)
             i = (i + 1) & mask;
-        m_slots[i] = std::move(slot);
+        m_tags[i] = oldTags[k];
+        m_slots[i] = std::move(oldSlots[k]);
     }
 }

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstdint>
 #include <vector>
 
 // Texts that repeat from line to line of a file (user names, buttons, serial
@@ -21,12 +22,15 @@ public:
 
 private:
     struct Slot {
-        std::size_t hash = 0;
         QByteArrayView bytes;
         QString text;
     };
     void grow();
 
-    std::vector<Slot> m_slots; // open addressing; a slot with a null text is free
+    // Open addressing. A lookup reads the small tags first, so a text the pool
+    // does not hold (most of a long file's unique texts) costs no visit to
+    // the slots; 0 marks a free place.
+    std::vector<std::uint16_t> m_tags;
+    std::vector<Slot> m_slots;
     std::size_t m_used = 0;
 };

@@ -2,6 +2,8 @@
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
+#include "model/textpool.h"
+#include "model/cp1250.h"
 #include "model/relayfunctions.h"
 #include "model/safefilewriter.h"
 #include "recordfixture.h"
@@ -490,6 +492,59 @@ private Q_SLOTS:
         QCOMPARE(current.at(3).txType, source.at(1).txType);
         QCOMPARE(current.at(3).codePrefix, source.at(1).codePrefix);
         QVERIFY(current.at(5).user1.isEmpty());
+    }
+
+    // The texts read from a file's lines: the same bytes share one string,
+    // bytes that differ anywhere never do, whatever the length.
+    void pooledTexts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray letters = "Petr Dvo\xf8\xe1k, Flat 12 / Gate";
+        for (const int length : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31})
+            QTest::addRow("%d bytes", length) << letters.left(length);
+    }
+
+    void pooledTexts()
+    {
+        QFETCH(QByteArray, bytes);
+        TextPool pool;
+        // Bytes in separate buffers, as the lines of a file are.
+        const QByteArray again = QByteArray(bytes.constData(), bytes.size());
+        const QString first = pool.take(bytes);
+        QCOMPARE(first, Cp1250::decode(bytes));
+        QCOMPARE(pool.take(again).constData(), first.constData());
+
+        QList<QByteArray> changed;
+        for (qsizetype at = 0; at < bytes.size(); ++at) {
+            QByteArray other = bytes;
+            other[at] = char(other.at(at) ^ 0x01);
+            changed.append(other);
+        }
+        changed.append(bytes + 'x');
+        changed.append(bytes.chopped(1));
+        for (const QByteArray &other : std::as_const(changed))
+            QCOMPARE(pool.take(other), Cp1250::decode(other));
+        QCOMPARE(pool.take(again), first);
+    }
+
+    // A file of mostly different texts: past what the pool keeps, every text
+    // is still its own bytes, and those kept are still shared.
+    void poolPastItsFill()
+    {
+        QList<QByteArray> lines;
+        for (int i = 0; i < 10000; ++i)
+            lines.append(QByteArray("C") + QByteArray::number(i * 7919, 16).toUpper());
+        TextPool pool;
+        QList<QString> taken;
+        for (const QByteArray &line : std::as_const(lines))
+            taken.append(pool.take(line));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString again = pool.take(QByteArray(lines.at(i).constData(), lines.at(i).size()));
+            QCOMPARE(again, QString::fromLatin1(lines.at(i)));
+            if (i < 1000)
+                QCOMPARE(again.constData(), taken.at(i).constData());
+        }
+        QVERIFY(pool.take(QByteArray()).isNull());
     }
 };
 
