@@ -1,6 +1,7 @@
 // The file view with 9,999 records: full view refresh, header-click re-sort,
 // scrolling and the resident memory of the program with that file open.
-// Prints figures; it never fails on timing.
+// Prints figures; it never fails on timing. With the argument "start", only
+// the start and the memory.
 #include "model/apppaths.h"
 #include "model/textfile.h"
 #include "shell/gui/mainwindow/mainwindow.h"
@@ -117,6 +118,12 @@ int main(int argc, char *argv[])
         return 1;
     }
     const long opened = residentKilobytes();
+    // "start": the start and the memory only, for a profiler.
+    if (app.arguments().contains(QStringLiteral("start"))) {
+        std::printf("start and open: %.1f ms, resident memory %ld kB before the window, %ld kB with the file open\n",
+                    openMs, before, opened);
+        return 0;
+    }
 
     const auto paint = [grid] {
         grid->viewport()->repaint();

@@ -179,17 +179,23 @@ void Monitor::refreshComments()
     const ButtonRule rule = [](const QString &eventButton, const QString &recordButton) {
         return buttonsMatch(eventButton, recordButton, 1);
     };
-    // The records of each transmitter code, in list order behind an unused entry 0,
-    // so that thousands of events do not each scan the whole record list.
+    // The records of each transmitter code the events name, in list order behind
+    // an unused entry 0, so that thousands of events do not each scan the whole
+    // record list, and a long list is not copied for the few codes in use.
     QHash<QString, RecordList> byCode;
-    for (qsizetype k = 1; k < records->size(); ++k) {
+    for (const MonitorMessage &m : std::as_const(m_messages)) {
+        for (const QList<MonitorEvent> *events : {&m.activating, &m.deactivating}) {
+            for (const MonitorEvent &e : *events)
+                byCode.insert(e.serial.mid(2, 5), RecordList{UserRecord{}});
+        }
+    }
+    for (qsizetype k = 1; !byCode.isEmpty() && k < records->size(); ++k) {
         const UserRecord &r = records->at(k);
         if (r.empty)
             continue;
-        RecordList &same = byCode[r.code];
-        if (same.isEmpty())
-            same.append(UserRecord{});
-        same.append(r);
+        const auto same = byCode.find(r.code);
+        if (same != byCode.end())
+            same->append(r);
     }
     const RecordList none;
     for (MonitorMessage &m : m_messages) {

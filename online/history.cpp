@@ -65,6 +65,7 @@ void History::appendLine(QByteArray &out, const HistoryEntry &e)
 
 void History::save()
 {
+    m_asLoaded = false;
     if (!m_storedValid) {
         m_stored = EventListFile::encodeEntries(m_entries, appendLine);
         m_storedValid = true;
@@ -94,12 +95,16 @@ std::optional<EventListFile::Stop> History::load()
 {
     // The file is read only once it holds what was handed over.
     m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
+    // Stamped before reading: a change made while reading shows at the next reload.
+    const std::optional<FileStamp> stamp = FileStamp::of(path());
     EventListFile::Loaded<HistoryEntry> loaded = EventListFile::loadEntries<HistoryEntry>(path(), parseLine);
     m_entries = std::move(loaded.entries);
     // A file as a store writes it is what the next add puts its line in front of.
     m_storedValid = !loaded.asWritten.isNull();
     m_stored = std::move(loaded.asWritten);
     m_current = -1;
+    m_asLoaded = !loaded.stop;
+    m_loadedStamp = stamp;
     m_store.loaded(loaded.stop);
     Q_EMIT changed();
     return loaded.stop;
@@ -108,6 +113,12 @@ std::optional<EventListFile::Stop> History::load()
 void History::reload()
 {
     if (m_store.upToDate()) {
+        // Reading an unchanged file again would give the list it already is.
+        if (m_asLoaded && m_loadedStamp && m_loadedStamp == FileStamp::of(path())) {
+            m_current = -1;
+            Q_EMIT changed();
+            return;
+        }
         load();
         return;
     }
@@ -130,6 +141,7 @@ void History::trim()
         return;
     m_entries.resize(m_capacity);
     m_storedValid = false;
+    m_asLoaded = false;
     if (m_current >= m_capacity)
         m_current = -1;
     Q_EMIT changed();
@@ -173,6 +185,7 @@ void History::sort(ListField field, bool ascending)
         Q_EMIT changed();
         return;
     }
+    m_asLoaded = false;
     if (m_storedValid) {
         QList<qsizetype> starts;
         starts.reserve(n + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/filestamp.h"
 #include "model/userrecord.h"
 #include "online/historyentry.h"
 #include "online/listfield.h"
@@ -10,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // The history of the events seen in online mode: newest first, at most
 // capacity() entries, handed to its store after every change.
@@ -42,7 +44,8 @@ public:
     // a missing file gives an empty list. A line with a bad time ends the load
     // there; the stop is reported and returned.
     std::optional<EventListFile::Stop> load();
-    // Loads again, unless the list holds changes the file does not have yet.
+    // Loads again, unless the list holds changes the file does not have yet;
+    // a list that is the file as loaded, unchanged since, stays as it is.
     void reload();
     // Empties the list and the file.
     void clear();
@@ -76,6 +79,9 @@ private:
     // puts its line in front instead of writing every entry again.
     QByteArray m_stored;
     bool m_storedValid = false;
+    // The list is the file as the last load read it, stamped before reading.
+    bool m_asLoaded = false;
+    std::optional<FileStamp> m_loadedStamp;
     int m_capacity = 100;
     int m_current = -1;
     std::function<QDateTime()> m_clock;

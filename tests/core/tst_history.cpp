@@ -305,6 +305,54 @@ private Q_SLOTS:
         QCOMPARE(contents(m_path).count('\n'), 1);
     }
 
+    // Showing the page reads the file again only when that can change the
+    // list: a list sorted or added to in memory goes back to the file, a file
+    // written anew by another program is read, an unchanged one is kept.
+    void reloadReadsWhatChanged_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("want");
+        const QStringList fileOrder = {QStringLiteral("C000003"), QStringLiteral("C000001"), QStringLiteral("C000002")};
+        QTest::newRow("nothing") << QString() << fileOrder;
+        QTest::newRow("sorted in memory") << QStringLiteral("sort") << fileOrder;
+        QTest::newRow("file written anew, same size")
+            << QStringLiteral("rewrite") << QStringList({QStringLiteral("C000009"), QStringLiteral("C000001"), QStringLiteral("C000002")});
+        QTest::newRow("file grown in place")
+            << QStringLiteral("append") << (fileOrder + QStringList{QStringLiteral("C000004")});
+    }
+
+    void reloadReadsWhatChanged()
+    {
+        QFETCH(QString, change);
+        QFETCH(QStringList, want);
+        const QByteArray file = "C000003#1#01.03.2024 08:00:02#0#0#####\r\n"
+                                "C000001#1#01.03.2024 08:00:01#0#0#####\r\n"
+                                "C000002#1#01.03.2024 08:00:00#0#0#####\r\n";
+        QVERIFY(EventListFile::write(m_path, file));
+        History h(m_path);
+        h.load();
+        h.setCurrent(1);
+        if (change == QStringLiteral("sort")) {
+            h.sort(ListField::Serial, true);
+        } else if (change == QStringLiteral("rewrite")) {
+            QByteArray other = file;
+            other.replace("C000003", "C000009");
+            QVERIFY(EventListFile::write(m_path, other));
+        } else if (change == QStringLiteral("append")) {
+            QFile f(m_path);
+            QVERIFY(f.open(QIODevice::Append));
+            QVERIFY(f.write("C000004#1#01.03.2024 07:59:59#0#0#####\r\n") > 0);
+        }
+        QSignalSpy changed(&h, &History::changed);
+        h.reload();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(h.current(), -1);
+        QStringList serials;
+        for (const HistoryEntry &e : h.entries())
+            serials << e.serial;
+        QCOMPARE(serials, want);
+    }
+
     void trimAndClear()
     {
         History h(m_path);

@@ -25,8 +25,12 @@ ColumnFitter::ColumnFitter(QTableView *view)
     : QObject(view)
     , m_view(view)
 {
-    // A taller grid shows more rows, which may need more room.
+    // A taller grid shows more rows, which may need more room; a grid shown
+    // again fits what it now shows.
     view->viewport()->installEventFilter(this);
+    view->installEventFilter(this);
+    // The view would otherwise measure a thousand rows around those on screen.
+    view->horizontalHeader()->setResizeContentsPrecision(0);
     connect(view->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int size) { sectionResized(column, size); });
     if (QAbstractItemModel *model = view->model()) {
@@ -47,6 +51,11 @@ ColumnFitter::ColumnFitter(QTableView *view)
 
 bool ColumnFitter::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view) {
+        if (event->type() == QEvent::Show && m_fitOnShow)
+            apply();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::Resize) {
         const auto *resize = static_cast<QResizeEvent *>(event);
         if (resize->size().height() > resize->oldSize().height())
@@ -108,6 +117,11 @@ void ColumnFitter::fitLater()
 void ColumnFitter::apply()
 {
     applyStored();
+    // A hidden grid (a page not shown, a window not yet open) would measure a
+    // thousand rows of each column; it fits to the rows on screen once shown.
+    m_fitOnShow = !m_view->isVisible();
+    if (m_fitOnShow)
+        return;
     m_applying = true;
     const int count = m_view->horizontalHeader()->count();
     for (int c = 0; c < count; ++c) {
@@ -123,7 +137,7 @@ int ColumnFitter::contentWidth(int column) const
 {
     const QHeaderView *header = m_view->horizontalHeader();
     const int title = header->sectionSizeHint(column) + kSortMarkRoom;
-    // Only the rows on screen (all rows, up to the view's precision, while it is hidden).
+    // Only the rows on screen: a hidden grid is not measured.
     const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
     return std::max({title, cells, header->minimumSectionSize()});
 }

@@ -11,7 +11,8 @@ class QTableView;
 // Gives a grid's columns their widths and keeps them while the rows change: a
 // column with a stored width shows it; any other is as wide as its header and
 // the rows on screen, within ColumnWidths::kFitMaximum, and follows them when
-// the rows change. A width the user drags becomes a stored one.
+// the rows change; a hidden grid fits once shown. A width the user drags
+// becomes a stored one.
 class ColumnFitter final : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,8 @@ public:
     // column always shows width, whatever is stored or dragged; its stored
     // width is reported as it came.
     void setFixed(int column, int width);
-    // Every column again: stored widths as they are, the others fitted now.
+    // Every column again: stored widths as they are, the others fitted now,
+    // or when the grid is shown if it is hidden.
     void apply();
 
 protected:
@@ -47,4 +49,5 @@ private:
     std::optional<std::pair<int, int>> m_fixed; // column, width
     bool m_applying = false;
     bool m_fitPending = false;
+    bool m_fitOnShow = false; // the fit waits until the grid is shown
 };

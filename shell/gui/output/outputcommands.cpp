@@ -31,7 +31,6 @@ constexpr int kBatteryNumberColumn = 3;
 OutputCommands::OutputCommands(MainWindow &window)
     : QObject(&window)
     , m_window(window)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("OutputCommands"));
     MainActions &actions = window.actions();
@@ -45,16 +44,24 @@ OutputCommands::OutputCommands(MainWindow &window)
 
 OutputCommands::~OutputCommands() = default;
 
+QPrinter &OutputCommands::printer()
+{
+    // Made on first use: setting up a printer reads the system's print set-up.
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_printer;
+}
+
 void OutputCommands::print()
 {
     const int tab = m_window.activeTab();
     if (tab < StatusRefresh::MemoryPage || tab > StatusRefresh::BatteryPage)
         return;
-    QPrintDialog dialog(m_printer.get(), &m_window);
+    QPrintDialog dialog(&printer(), &m_window);
     dialog.setObjectName(QStringLiteral("PrintDialog1"));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    printActive(*m_printer);
+    printActive(printer());
 }
 
 bool OutputCommands::printActive(QPrinter &printer)

@@ -19,7 +19,7 @@ public:
     ~OutputCommands() override;
 
     // The printer the print dialog sets up; it keeps its settings between prints.
-    QPrinter &printer() const { return *m_printer; }
+    QPrinter &printer();
 
     // Asks for a printer and prints; nothing for a tab without a table.
     void print();

@@ -26,8 +26,6 @@ std::array<bool, 5> &visibleOf(GridConfig &config, bool perRelay)
 SettingsCommands::SettingsCommands(MainWindow &window)
     : QObject(&window)
     , m_window(window)
-    , m_dialog(new AppSetupDialog(window.context().texts, window.context().settings.connections, window.context().paths,
-                                  &window))
 {
     setObjectName(QStringLiteral("SettingsCommands"));
     MainActions &actions = window.actions();
@@ -58,6 +56,9 @@ bool SettingsCommands::run()
         columns.append(file->headerData(c, Qt::Horizontal).toString());
     ProfileList(context.settings.connections).setCurrentLink(context.settings.link);
 
+    // Made on first use: a window that never opens its settings does not pay for the dialog.
+    if (!m_dialog)
+        m_dialog = new AppSetupDialog(context.texts, context.settings.connections, context.paths, &m_window);
     m_dialog->setValues(values, columns);
     if (m_dialog->exec() != QDialog::Accepted)
         return false;

@@ -15,8 +15,6 @@ class SettingsCommands final : public QObject
 public:
     explicit SettingsCommands(MainWindow &window);
 
-    AppSetupDialog *dialog() const { return m_dialog; }
-
     // Shows the dialog; true when it ended with OK and its values were applied.
     bool run();
 
@@ -32,5 +30,5 @@ private:
     void apply();
 
     MainWindow &m_window;
-    AppSetupDialog *m_dialog;
+    AppSetupDialog *m_dialog = nullptr;
 };
