@@ -107,6 +107,21 @@ void historyFigures(const QString &dir)
     }
     std::printf("  load                          %8.2f ms wall %8.2f ms cpu (%.0f MB/s; goal < 40 ms)\n", median(loads),
                 median(loadsCpu), double(bytes.size()) / 1e3 / median(loads));
+    // As the window starts: nothing loaded before, so no list to free.
+    QList<double> firstLoads;
+    QList<double> firstLoadsCpu;
+    for (int run = 0; run < 5; ++run) {
+        History fresh(path);
+        fresh.setCapacity(kHistoryEntries);
+        QElapsedTimer timer;
+        timer.start();
+        const double c0 = threadCpuMs();
+        fresh.load();
+        firstLoadsCpu << threadCpuMs() - c0;
+        firstLoads << double(timer.nsecsElapsed()) / 1e6;
+    }
+    std::printf("  load at start-up              %8.2f ms wall %8.2f ms cpu (%.0f MB/s)\n", median(firstLoads),
+                median(firstLoadsCpu), double(bytes.size()) / 1e3 / median(firstLoads));
 
     const std::pair<const char *, ListField> columns[] = {
         {"serial", ListField::Serial}, {"button", ListField::Button}, {"time", ListField::Time},

@@ -54,6 +54,16 @@ std::uint64_t hashOf(QByteArrayView bytes)
     return mix(h);
 }
 
+// Short texts compare in a few word loads instead of a call.
+bool sameBytes(const char *a, const char *b, qsizetype n)
+{
+    if (n >= 8 && n <= 16)
+        return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
+    if (n >= 4 && n < 8)
+        return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
+    return std::memcmp(a, b, std::size_t(n)) == 0;
+}
+
 // Never 0, the mark of a free place.
 std::uint16_t tagOf(std::uint64_t hash) { return std::uint16_t(hash >> 48) | 1u; }
 
@@ -80,8 +90,7 @@ QString TextPool::take(QByteArrayView bytes)
         if (held != tag)
             continue;
         const Slot &slot = m_slots[i];
-        if (slot.bytes.size() == bytes.size()
-            && std::memcmp(slot.bytes.data(), bytes.data(), std::size_t(bytes.size())) == 0)
+        if (slot.bytes.size() == bytes.size() && sameBytes(slot.bytes.data(), bytes.data(), bytes.size()))
             return slot.text;
     }
     QString text = Cp1250::decode(bytes);

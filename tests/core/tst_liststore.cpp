@@ -6,6 +6,7 @@
 #include "online/batterylist.h"
 #include "online/eventlistfile.h"
 #include "online/history.h"
+#include "online/linefields.h"
 #include "tst_eventlists.h"
 
 #include <QDir>
@@ -438,6 +439,46 @@ private Q_SLOTS:
             QVERIFY2(detailOf(told, i).contains(file + QStringLiteral(" is not a regular file")),
                      qPrintable(detailOf(told, i)));
         QVERIFY(!QFileInfo(file).isFile());
+    }
+
+    // The fields of a line, whatever its length and wherever its marks fall
+    // against the blocks it is read in: as many as asked, the text before each
+    // "#", nothing from after the last one.
+    void fieldsOfLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("maxFields");
+        QTest::newRow("empty") << QByteArray() << 9;
+        QTest::newRow("no mark") << QByteArray("C41A2B3 and more text than sixteen") << 9;
+        QTest::newRow("as a store writes it") << QByteArray("C41A2B3#8#01.03.2024 08:00:00#0#7#Jan#Gate#Flat 3##") << 9;
+        QTest::newRow("text after the last mark") << QByteArray("A#B#C#rest") << 9;
+        QTest::newRow("more fields than asked") << QByteArray("A#B#C#D#") << 3;
+        QTest::newRow("no fields asked") << QByteArray("A#B#") << 0;
+        QTest::newRow("marks only") << QByteArray(40, '#') << 9;
+        for (const int at : {14, 15, 16, 17, 31, 32, 33}) {
+            QByteArray line(at, 'x');
+            line += "#y#";
+            QTest::addRow("mark at byte %d", at) << line << 9;
+            QTest::addRow("line ends at byte %d", at + 1) << QByteArray(at, 'x') + '#' << 1;
+        }
+    }
+
+    void fieldsOfLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, maxFields);
+        QList<QByteArray> want = line.split('#');
+        const QByteArray after = want.takeLast();
+        const bool complete = want.size() == maxFields && after.isEmpty();
+        if (want.size() > maxFields)
+            want.resize(maxFields);
+        // Read from within a longer buffer, as the lines of a file are.
+        const QByteArray buffer = "zz" + line + "#tail#";
+        const LineFields fields(QByteArrayView(buffer).sliced(2, line.size()), maxFields);
+        QCOMPARE(fields.size(), want.size());
+        for (int n = 1; n <= fields.size(); ++n)
+            QCOMPARE(fields.at(n).toByteArray(), want.at(n - 1));
+        QCOMPARE(fields.complete(), complete);
     }
 };
 
