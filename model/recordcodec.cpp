@@ -131,30 +131,56 @@ public:
     RecordBuilder(const ReceiverType &device, const std::array<int, 6> &lengths)
         : m_textOffset(userTextOffset(device.typeId))
     {
-        const qsizetype groups = std::min(device.decodeMap.size() / 3, device.emptyPattern.size());
-        m_targets.reserve(groups);
-        for (qsizetype g = 0; g < groups; ++g)
-            m_targets.append({letterIndex(device.decodeMap.at(3 * g)), mapPosition(device.decodeMap, g) - 1});
+        m_groups = std::min(device.decodeMap.size() / 3, device.emptyPattern.size());
+        // Characters that go to consecutive places of one field are copied as one run.
+        for (qsizetype g = 0; g < m_groups; ++g) {
+            const int field = letterIndex(device.decodeMap.at(3 * g));
+            if (field < 0)
+                continue;
+            const int index = mapPosition(device.decodeMap, g) - 1;
+            if (index < 0)
+                continue;
+            if (!m_runs.isEmpty()) {
+                Run &last = m_runs.last();
+                if (last.field == field && last.from + last.length == g && last.to + last.length == index) {
+                    ++last.length;
+                    continue;
+                }
+            }
+            m_runs.append({field, int(g), index, 1});
+        }
         for (std::size_t f = 0; f < m_work.size(); ++f)
             m_zero[f] = QString(lengths[f], QLatin1Char('0'));
+        for (std::size_t f = 0; f < m_work.size(); ++f) {
+            QList<bool> reached(lengths[f], false);
+            for (const Run &run : std::as_const(m_runs)) {
+                if (run.field == int(f))
+                    std::fill_n(reached.begin() + run.to, std::min(run.length, lengths[f] - run.to), true);
+            }
+            m_covered[f] = !reached.contains(false);
+        }
     }
 
     // Sets the fields and the computer-only texts of a record whose raw text is set.
     void build(UserRecord &record)
     {
-        for (std::size_t f = 0; f < m_work.size(); ++f) {
-            m_work[f].resize(m_zero[f].size());
-            std::copy(m_zero[f].cbegin(), m_zero[f].cend(), m_work[f].data());
-        }
-        std::array<QChar *, 6> out{};
-        for (std::size_t f = 0; f < m_work.size(); ++f)
-            out[f] = m_work[f].data();
         const QChar *raw = record.raw.constData();
-        const qsizetype available = std::min(m_targets.size(), record.raw.size());
-        for (qsizetype g = 0; g < available; ++g) {
-            const Target &t = m_targets.at(g);
-            if (t.field >= 0)
-                out[t.field][t.index] = raw[g];
+        const qsizetype available = std::min(m_groups, record.raw.size());
+        std::array<QChar *, 6> out{};
+        for (std::size_t f = 0; f < m_work.size(); ++f) {
+            QString &work = m_work[f];
+            if (work.size() != m_zero[f].size())
+                work.resize(m_zero[f].size());
+            out[f] = work.data();
+            // Places no character of a whole raw text reaches stay "0".
+            if (!m_covered[f] || available < m_groups)
+                std::copy(m_zero[f].cbegin(), m_zero[f].cend(), out[f]);
+        }
+        // In the order of the raw text, so that a place named twice takes the later character.
+        for (const Run &run : std::as_const(m_runs)) {
+            if (run.from >= available)
+                break;
+            std::copy_n(raw + run.from, std::min<qsizetype>(run.length, available - run.from), out[run.field] + run.to);
         }
         std::array<QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
                                            &record.channels, &record.timeCode, &record.textCode};
@@ -167,9 +193,12 @@ public:
     }
 
 private:
-    struct Target {
+    // Characters from..from+length-1 of the raw text go to places to.. of the field.
+    struct Run {
         int field;
-        int index;
+        int from;
+        int to;
+        int length;
     };
 
     QString shared(std::size_t f, const QString &text)
@@ -193,7 +222,9 @@ private:
     }
 
     int m_textOffset = -1;
-    QList<Target> m_targets;
+    qsizetype m_groups = 0;
+    QList<Run> m_runs;
+    std::array<bool, 6> m_covered{}; // every place of the field is reached by a run
     std::array<QString, 6> m_zero;
     std::array<QString, 6> m_work; // the fields of the record being built
     std::array<QString, 6> m_last; // the fields of the record built before
