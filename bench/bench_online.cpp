@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -93,35 +94,36 @@ void historyFigures(const QString &dir)
     EventListFile::write(path, bytes);
     std::printf("history: %d entries, %.1f MB file\n", kHistoryEntries, double(bytes.size()) / 1e6);
 
+    // Medians of 5 loads, wall and processor time; prepare runs before each, untimed.
+    const auto timeLoads = [](const std::function<void()> &prepare, const std::function<void()> &load) {
+        QList<double> wall;
+        QList<double> cpu;
+        for (int run = 0; run < 5; ++run) {
+            prepare();
+            QElapsedTimer timer;
+            timer.start();
+            const double c0 = threadCpuMs();
+            load();
+            cpu << threadCpuMs() - c0;
+            wall << double(timer.nsecsElapsed()) / 1e6;
+        }
+        return std::make_pair(median(wall), median(cpu));
+    };
     History history(path);
     history.setCapacity(kHistoryEntries);
-    QList<double> loads;
-    QList<double> loadsCpu;
-    for (int run = 0; run < 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const double c0 = threadCpuMs();
-        history.load();
-        loadsCpu << threadCpuMs() - c0;
-        loads << double(timer.nsecsElapsed()) / 1e6;
-    }
-    std::printf("  load                          %8.2f ms wall %8.2f ms cpu (%.0f MB/s; goal < 40 ms)\n", median(loads),
-                median(loadsCpu), double(bytes.size()) / 1e3 / median(loads));
+    const auto [reload, reloadCpu] = timeLoads([] {}, [&history] { history.load(); });
+    std::printf("  load                          %8.2f ms wall %8.2f ms cpu (%.0f MB/s; goal < 40 ms)\n", reload, reloadCpu,
+                double(bytes.size()) / 1e3 / reload);
     // As the window starts: nothing loaded before, so no list to free.
-    QList<double> firstLoads;
-    QList<double> firstLoadsCpu;
-    for (int run = 0; run < 5; ++run) {
-        History fresh(path);
-        fresh.setCapacity(kHistoryEntries);
-        QElapsedTimer timer;
-        timer.start();
-        const double c0 = threadCpuMs();
-        fresh.load();
-        firstLoadsCpu << threadCpuMs() - c0;
-        firstLoads << double(timer.nsecsElapsed()) / 1e6;
-    }
-    std::printf("  load at start-up              %8.2f ms wall %8.2f ms cpu (%.0f MB/s)\n", median(firstLoads),
-                median(firstLoadsCpu), double(bytes.size()) / 1e3 / median(firstLoads));
+    std::unique_ptr<History> fresh;
+    const auto [first, firstCpu] = timeLoads(
+        [&] {
+            fresh = std::make_unique<History>(path);
+            fresh->setCapacity(kHistoryEntries);
+        },
+        [&] { fresh->load(); });
+    std::printf("  load at start-up              %8.2f ms wall %8.2f ms cpu (%.0f MB/s)\n", first, firstCpu,
+                double(bytes.size()) / 1e3 / first);
 
     const std::pair<const char *, ListField> columns[] = {
         {"serial", ListField::Serial}, {"button", ListField::Button}, {"time", ListField::Time},
