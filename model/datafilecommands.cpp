@@ -217,6 +217,10 @@ bool DataFileCommands::openBackupPath(const QString &path)
             m_ui.showError(imported.message);
         else if (!imported.warning.isNull())
             m_ui.showError(imported.warning);
+        // The history starts from the list with its comments, as after an
+        // import of comments, and lets go of the copy from before them.
+        if (imported.ok)
+            listReplaced();
     }
     m_ui.refreshRecordLists();
     m_ui.refreshViews();
