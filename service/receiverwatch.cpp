@@ -1,6 +1,7 @@
 #include "service/receiverwatch.h"
 
 #include "online/linkjobs.h"
+#include "protocol/transferworker.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ ReceiverWatch::ReceiverWatch(const AppPaths &paths, const QStringList &texts,
     m_mode.setPause(kPauseSteps, kPauseStepMs);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &ReceiverWatch::tryNow);
+    connect(&m_pollAlarm, &PollAlarm::rang, &m_mode, &OnlineMode::pollNow);
     connect(&m_mode, &OnlineMode::activeChanged, this, [this](bool active) {
         if (active) {
             m_backoff.reset();
@@ -123,10 +125,21 @@ void ReceiverWatch::loggedIn(bool ok)
         }
     }
     m_mode.start();
+    // Heard after online mode heard it: its poll timer runs already when announced() looks.
+    if (TransferWorker *worker = m_rx.worker.get())
+        connect(worker, &TransferWorker::backToPolling, this, &ReceiverWatch::announced, Qt::QueuedConnection);
+}
+
+void ReceiverWatch::announced()
+{
+    // The alarm counts from now, after the timer started: the poll never comes early.
+    if (m_pollDelayMs > 0 && m_mode.isActive() && !m_mode.isBusy() && m_mode.isPollPending())
+        m_pollAlarm.start(QDeadlineTimer(m_pollDelayMs, Qt::PreciseTimer));
 }
 
 void ReceiverWatch::lost()
 {
+    m_pollAlarm.stop();
     reportMessages();
     if (m_stopping) {
         closed();
@@ -151,6 +164,7 @@ void ReceiverWatch::stop()
         return;
     m_stopping = true;
     m_retry.stop();
+    m_pollAlarm.stop();
     if (m_mode.isActive() || m_mode.isBusy()) {
         // activeChanged(false) or startFailed follows, then closed().
         m_mode.leave();
