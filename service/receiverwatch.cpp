@@ -4,6 +4,7 @@
 #include "protocol/transferworker.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,9 +44,18 @@ ReceiverWatch::ReceiverWatch(const AppPaths &paths, const QStringList &texts,
     connect(&m_mode, &OnlineMode::eventPolled, this, &ReceiverWatch::eventPolled);
     connect(&m_mode, &OnlineMode::relayStatesChanged, this, &ReceiverWatch::relayStatesChanged);
     connect(&m_mode, &OnlineMode::relaysSent, this, [this](int dropped) {
-        Q_EMIT relaysSent(dropped);
         // The outputs as they are now, as the direct control page reads them after a send.
+        // The send is told once they are read and the receiver is heard again: an event
+        // announced while that read starts would be lost with the input it clears.
+        m_sentDropped = dropped;
+        m_sendEnding = true;
         m_mode.refreshRelays();
+    });
+    // The send's own end comes first; the next is that of a read of the outputs
+    // (the one asked for above, or a poll due before it), listening again.
+    connect(&m_mode, &OnlineMode::operationFinished, this, [this] {
+        if (!std::exchange(m_sendEnding, false))
+            tellRelaysSent();
     });
     connect(&m_mode, &OnlineMode::messagesPending, this, &ReceiverWatch::reportMessages);
     connect(&m_mode, &OnlineMode::pauseStarted, this,
@@ -137,9 +147,18 @@ void ReceiverWatch::announced()
         m_pollAlarm.start(QDeadlineTimer(m_pollDelayMs, Qt::PreciseTimer));
 }
 
+void ReceiverWatch::tellRelaysSent()
+{
+    m_sendEnding = false;
+    if (const std::optional<int> dropped = std::exchange(m_sentDropped, std::nullopt))
+        Q_EMIT relaysSent(*dropped);
+}
+
 void ReceiverWatch::lost()
 {
     m_pollAlarm.stop();
+    // What the send did is told before the loss, even without the read that follows it.
+    tellRelaysSent();
     reportMessages();
     if (m_stopping) {
         closed();

@@ -59,6 +59,7 @@ Q_SIGNALS:
     void stateChanged(ReceiverWatch::State state);
     void eventPolled(const TransmitterEvent &event);
     void relayStatesChanged(quint8 states);
+    // Once the outputs were read back after the send (or the receiver was lost).
     void relaysSent(int dropped);
     // Why a try failed or the receiver was lost, one line per reason.
     void problem(const QString &text);
@@ -74,6 +75,7 @@ private:
     void setState(State state);
     void reportMessages();
     void announced();
+    void tellRelaysSent();
 
     ReceiverLink m_link;
     ReceiverSession m_rx;
@@ -87,6 +89,8 @@ private:
     // Runs the poll at its time: online mode's own timer may fire up to a millisecond late.
     PollAlarm m_pollAlarm;
     int m_pollDelayMs = OnlineMode::kPollDelayMs;
+    std::optional<int> m_sentDropped; // a relay send whose outputs are being read back
+    bool m_sendEnding = false; // that send has not yet ended
     State m_state = State::Stopped;
     QDateTime m_since;
     QDateTime m_nextAttempt;
