@@ -32,6 +32,9 @@ ReceiverWatch::ReceiverWatch(const AppPaths &paths, const QStringList &texts,
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &ReceiverWatch::tryNow);
     connect(&m_pollAlarm, &PollAlarm::rang, &m_mode, &OnlineMode::pollNow);
+    // Polled by online mode's own timer first, the alarm is void: it must not
+    // run the poll of the next announcement before its time.
+    connect(&m_mode, &OnlineMode::eventPolled, &m_pollAlarm, &PollAlarm::stop);
     connect(&m_mode, &OnlineMode::activeChanged, this, [this](bool active) {
         if (active) {
             m_backoff.reset();
