@@ -4,6 +4,7 @@
 #include <MQTTClientPersistence.h>
 
 #include <malloc.h>
+#include <pthread.h>
 
 #include <chrono>
 #include <cstring>
@@ -216,6 +217,7 @@ bool DiskQueue::flush()
 
 void DiskQueue::run()
 {
+    pthread_setname_np(pthread_self(), "disk queue");
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_quit || !m_changes.isEmpty(); });

@@ -35,15 +35,28 @@ std::optional<QString> EventSequence::load()
     return std::nullopt;
 }
 
+std::optional<QString> EventSequence::moveMark()
+{
+    const quint64 mark = m_next + kBlock;
+    QString why;
+    if (!SafeFileWriter::writeFile(m_path, QByteArray::number(mark) + '\n', &why))
+        return m_path + QStringLiteral(": ") + why;
+    m_mark = mark;
+    return std::nullopt;
+}
+
 quint64 EventSequence::next(QString *error)
 {
     if (m_next >= m_mark) {
-        const quint64 mark = m_next + kBlock;
-        QString why;
-        if (SafeFileWriter::writeFile(m_path, QByteArray::number(mark) + '\n', &why))
-            m_mark = mark;
-        else if (error)
-            *error = m_path + QStringLiteral(": ") + why;
+        if (const std::optional<QString> why = moveMark(); why && error)
+            *error = *why;
     }
     return m_next++;
+}
+
+std::optional<QString> EventSequence::reserve()
+{
+    if (m_next < m_mark && m_mark - m_next >= kBlock / 2)
+        return std::nullopt;
+    return moveMark();
 }

@@ -1,8 +1,10 @@
 #include "service/receiverwatch.h"
 
 #include "online/linkjobs.h"
+#include "protocol/transferworker.h"
 
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,10 @@ ReceiverWatch::ReceiverWatch(const AppPaths &paths, const QStringList &texts,
     m_mode.setPause(kPauseSteps, kPauseStepMs);
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &ReceiverWatch::tryNow);
+    connect(&m_pollAlarm, &PollAlarm::rang, &m_mode, &OnlineMode::pollNow);
+    // Polled by online mode's own timer first, the alarm is void: it must not
+    // run the poll of the next announcement before its time.
+    connect(&m_mode, &OnlineMode::eventPolled, &m_pollAlarm, &PollAlarm::stop);
     connect(&m_mode, &OnlineMode::activeChanged, this, [this](bool active) {
         if (active) {
             m_backoff.reset();
@@ -41,9 +47,18 @@ ReceiverWatch::ReceiverWatch(const AppPaths &paths, const QStringList &texts,
     connect(&m_mode, &OnlineMode::eventPolled, this, &ReceiverWatch::eventPolled);
     connect(&m_mode, &OnlineMode::relayStatesChanged, this, &ReceiverWatch::relayStatesChanged);
     connect(&m_mode, &OnlineMode::relaysSent, this, [this](int dropped) {
-        Q_EMIT relaysSent(dropped);
         // The outputs as they are now, as the direct control page reads them after a send.
+        // The send is told once they are read and the receiver is heard again: an event
+        // announced while that read starts would be lost with the input it clears.
+        m_sentDropped = dropped;
+        m_sendEnding = true;
         m_mode.refreshRelays();
+    });
+    // The send's own end comes first; the next is that of a read of the outputs
+    // (the one asked for above, or a poll due before it), listening again.
+    connect(&m_mode, &OnlineMode::operationFinished, this, [this] {
+        if (!std::exchange(m_sendEnding, false))
+            tellRelaysSent();
     });
     connect(&m_mode, &OnlineMode::messagesPending, this, &ReceiverWatch::reportMessages);
     connect(&m_mode, &OnlineMode::pauseStarted, this,
@@ -123,10 +138,30 @@ void ReceiverWatch::loggedIn(bool ok)
         }
     }
     m_mode.start();
+    // Heard after online mode heard it: its poll timer runs already when announced() looks.
+    if (TransferWorker *worker = m_rx.worker.get())
+        connect(worker, &TransferWorker::backToPolling, this, &ReceiverWatch::announced, Qt::QueuedConnection);
+}
+
+void ReceiverWatch::announced()
+{
+    // The alarm counts from now, after the timer started: the poll never comes early.
+    if (m_pollDelayMs > 0 && m_mode.isActive() && !m_mode.isBusy() && m_mode.isPollPending())
+        m_pollAlarm.start(QDeadlineTimer(m_pollDelayMs, Qt::PreciseTimer));
+}
+
+void ReceiverWatch::tellRelaysSent()
+{
+    m_sendEnding = false;
+    if (const std::optional<int> dropped = std::exchange(m_sentDropped, std::nullopt))
+        Q_EMIT relaysSent(*dropped);
 }
 
 void ReceiverWatch::lost()
 {
+    m_pollAlarm.stop();
+    // What the send did is told before the loss, even without the read that follows it.
+    tellRelaysSent();
     reportMessages();
     if (m_stopping) {
         closed();
@@ -151,6 +186,7 @@ void ReceiverWatch::stop()
         return;
     m_stopping = true;
     m_retry.stop();
+    m_pollAlarm.stop();
     if (m_mode.isActive() || m_mode.isBusy()) {
         // activeChanged(false) or startFailed follows, then closed().
         m_mode.leave();

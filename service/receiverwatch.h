@@ -4,6 +4,7 @@
 #include "model/apppaths.h"
 #include "online/onlinemode.h"
 #include "protocol/receiversession.h"
+#include "service/pollalarm.h"
 #include "service/reconnectbackoff.h"
 
 #include <QDateTime>
@@ -34,7 +35,11 @@ public:
                   std::optional<QString> password, QObject *parent = nullptr);
     ~ReceiverWatch() override;
 
-    void setPollDelay(int ms) { m_mode.setPollDelay(ms); }
+    void setPollDelay(int ms)
+    {
+        m_pollDelayMs = qMax(0, ms);
+        m_mode.setPollDelay(ms);
+    }
     void setBackoffSeed(quint32 seed) { m_backoff = ReconnectBackoff(seed); }
 
     void start();
@@ -54,6 +59,7 @@ Q_SIGNALS:
     void stateChanged(ReceiverWatch::State state);
     void eventPolled(const TransmitterEvent &event);
     void relayStatesChanged(quint8 states);
+    // Once the outputs were read back after the send (or the receiver was lost).
     void relaysSent(int dropped);
     // Why a try failed or the receiver was lost, one line per reason.
     void problem(const QString &text);
@@ -68,6 +74,8 @@ private:
     void closed();
     void setState(State state);
     void reportMessages();
+    void announced();
+    void tellRelaysSent();
 
     ReceiverLink m_link;
     ReceiverSession m_rx;
@@ -78,6 +86,11 @@ private:
     std::optional<QString> m_password;
     ReconnectBackoff m_backoff;
     QTimer m_retry;
+    // Runs the poll at its time: online mode's own timer may fire up to a millisecond late.
+    PollAlarm m_pollAlarm;
+    int m_pollDelayMs = OnlineMode::kPollDelayMs;
+    std::optional<int> m_sentDropped; // a relay send whose outputs are being read back
+    bool m_sendEnding = false; // that send has not yet ended
     State m_state = State::Stopped;
     QDateTime m_since;
     QDateTime m_nextAttempt;

@@ -94,6 +94,9 @@ bool TavrelService::start(QString *error)
         *error = *why;
         return false;
     }
+    // The first event does not wait for the mark's synced write; a mark that
+    // cannot be written is told by the event that needs it.
+    m_sequence.reserve();
     if (!m_mqtt.start(m_config.mqtt, error))
         return false;
     const QString started = QStringLiteral("started: receiver %1, broker %2, topics %3/#")
@@ -311,6 +314,8 @@ void TavrelService::eventPolled(const TransmitterEvent &event)
     publish(QStringLiteral("transmitter/") + event.serial,
             ServiceJson::compact(ServiceJson::transmitter(event, user, now)), 1, true);
     ServiceLog::info(QStringLiteral("event %1: transmitter %2 button %3").arg(seq).arg(event.serial, event.button));
+    // The event is on its way: the next block's mark is written now rather than before a later event.
+    m_sequence.reserve();
     m_lists.record(event);
     if (m_alarms)
         publishAlarms(m_alarms->receive(event.serial, event.button, now));

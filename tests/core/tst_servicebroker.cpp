@@ -4,6 +4,9 @@
 // exit codes of --check.
 #include "tst_servicerig.h"
 
+#include "service/receiverwatch.h"
+
+#include <algorithm>
 #include <cstring>
 
 #include <netinet/in.h>
@@ -212,6 +215,42 @@ private Q_SLOTS:
         QVERIFY(!sockets.contains(false));
     }
 
+    void pollFollowsTheAnnouncementAtItsDelay()
+    {
+        // The receiver's watch as the service runs it, in this process so that the
+        // time from the event at the receiver to the event read is seen here: the
+        // alarm that runs the poll at its time never runs it before.
+        SimRig sim;
+        const quint16 port = sim.server->port();
+        ReceiverWatch watch(AppPaths(TestPaths::dataDir()), QStringList(), [port](ReceiverLink &l) {
+            l.connectionType = 1;
+            l.ipAddress = QStringLiteral("127.0.0.1");
+            l.ipPort = QString::number(port);
+            l.updateConnectionText();
+        }, std::nullopt);
+        constexpr int kDelayMs = 30;
+        watch.setPollDelay(kDelayMs);
+        QSignalSpy polled(&watch, &ReceiverWatch::eventPolled);
+        watch.start();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.isOnline(), 20000);
+        QList<double> ms;
+        for (int i = 0; i < 20; ++i) {
+            const qsizetype before = polled.size();
+            QElapsedTimer clock;
+            clock.start();
+            sim.inject(QStringLiteral("C41A2B3"), 1 + i % 8, 0);
+            QVERIFY(polled.size() > before || polled.wait(5000));
+            ms.append(double(clock.nsecsElapsed()) / 1e6);
+            QCOMPARE(polled.constLast().at(0).value<TransmitterEvent>().button, QString::number(1 + i % 8));
+        }
+        std::sort(ms.begin(), ms.end());
+        const QByteArray shown = QByteArray::number(ms.first(), 'f', 3) + " to " + QByteArray::number(ms.last(), 'f', 3) + " ms";
+        QVERIFY2(ms.first() >= kDelayMs, shown.constData());
+        QSignalSpy stopped(&watch, &ReceiverWatch::stopped);
+        watch.stop();
+        QVERIFY(stopped.wait(10000));
+    }
+
     void systemdIsToldReadyAndStopping()
     {
         MosquittoBroker broker;
@@ -253,6 +292,8 @@ private Q_SLOTS:
             ServiceProcess service;
             service.start(serviceArgs(sim, broker, state), cEnvironment());
             QVERIFY(QTest::qWaitFor([&] { return service.log().contains("online ("); }, 20000));
+            // The mark is on disk before the first event: that event does not wait for its synced write.
+            QVERIFY(QFile::exists(state.filePath(QStringLiteral("tavreld-%1.seq").arg(QLatin1String(kId)))));
             sim.inject(QStringLiteral("C41A2B3"), 8, 0);
             // A message taken by the broker just before a kill may come again, with its number.
             QVERIFY(recorder.waitFor([&] { return distinctCount(sequenceNumbers(recorder)) == run; }));

@@ -3,6 +3,8 @@
 // Assistant discovery.
 #include "tst_servicerig.h"
 
+#include <algorithm>
+
 
 class TestServiceControl final : public QObject
 {
@@ -49,7 +51,15 @@ private Q_SLOTS:
         if (result == QLatin1String("done")) {
             QCOMPARE(run.sim.receiver.relays() & outputs, outputs);
             // The new state is read back and published.
-            QVERIFY(run.recorder->waitFor([&] { return run.recorder->last(topic(QStringLiteral("relay/%1").arg(relay))) == "ON"; }));
+            const QString stateTopic = topic(QStringLiteral("relay/%1").arg(relay));
+            QVERIFY(run.recorder->waitFor([&] { return run.recorder->last(stateTopic) == "ON"; }));
+            // Before the result: whoever sees the result sees the outputs as they are, and the
+            // receiver is heard again (an event announced then is not lost to that read).
+            const QList<Delivered> &all = run.recorder->messages;
+            const auto firstOn = std::find_if(all.cbegin(), all.cend(),
+                                              [&](const Delivered &d) { return d.topic == stateTopic && d.payload == "ON"; });
+            const auto firstResult = std::find_if(all.cbegin(), all.cend(), [&](const Delivered &d) { return d.topic == resultTopic; });
+            QVERIFY(firstOn < firstResult);
         } else {
             // Nothing reached the receiver.
             QCOMPARE(run.sim.receiver.stats().relayRecords, 0);

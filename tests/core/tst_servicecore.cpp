@@ -4,6 +4,7 @@
 #include "model/safefilewriter.h"
 #include "service/diskqueue.h"
 #include "service/eventsequence.h"
+#include "service/pollalarm.h"
 #include "service/reconnectbackoff.h"
 #include "service/relaycommand.h"
 #include "service/secretfile.h"
@@ -11,7 +12,9 @@
 #include "service/serviceoptions.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,6 +174,71 @@ private Q_SLOTS:
         EventSequence third(path);
         QVERIFY(!third.load());
         QVERIFY(third.next() > n);
+    }
+
+    void sequenceMarkIsWrittenAhead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state")));
+        EventSequence s(dir.filePath(QStringLiteral("state/seq")));
+        QVERIFY(!s.load());
+        QVERIFY(!s.reserve());
+        // Half a block of numbers and one more need no write: they come with the folder gone.
+        QVERIFY(QDir(dir.filePath(QStringLiteral("state"))).removeRecursively());
+        QString error;
+        const quint64 given = EventSequence::kBlock / 2 + 1;
+        for (quint64 n = 1; n <= given; ++n)
+            QCOMPARE(s.next(&error), n);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        // Then the next mark is due ahead of need, and told when it cannot be written.
+        const std::optional<QString> why = s.reserve();
+        QVERIFY(why && why->contains(QStringLiteral("state/seq")));
+        // Back again, the mark moves on and the numbers go on from where they were.
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("state")));
+        QVERIFY(!s.reserve());
+        QCOMPARE(s.next(&error), given + 1);
+        EventSequence after(dir.filePath(QStringLiteral("state/seq")));
+        QVERIFY(!after.load());
+        QVERIFY(after.next() > given + EventSequence::kBlock / 2);
+    }
+
+    void pollAlarm_data()
+    {
+        QTest::addColumn<int>("firstMs");
+        QTest::addColumn<int>("thenMs"); // a second start replacing the first; -1: none
+        QTest::addColumn<bool>("stopped");
+        QTest::newRow("rings at its deadline") << 20 << -1 << false;
+        QTest::newRow("a deadline passed rings at once") << -5 << -1 << false;
+        QTest::newRow("a later start replaces the first") << 5 << 40 << false;
+        QTest::newRow("an earlier start replaces the first") << 40 << 10 << false;
+        QTest::newRow("stopped, it stays silent") << 10 << -1 << true;
+    }
+    void pollAlarm()
+    {
+        QFETCH(int, firstMs);
+        QFETCH(int, thenMs);
+        QFETCH(bool, stopped);
+        PollAlarm alarm;
+        QSignalSpy rang(&alarm, &PollAlarm::rang);
+        QElapsedTimer clock;
+        clock.start();
+        alarm.start(QDeadlineTimer(firstMs, Qt::PreciseTimer));
+        const int dueMs = thenMs >= 0 ? thenMs : qMax(0, firstMs);
+        if (thenMs >= 0)
+            alarm.start(QDeadlineTimer(thenMs, Qt::PreciseTimer));
+        if (stopped) {
+            alarm.stop();
+            QVERIFY(!alarm.isActive());
+            QVERIFY(!rang.wait(firstMs + 50));
+            return;
+        }
+        QVERIFY(alarm.isActive());
+        QVERIFY(rang.wait(5000));
+        // Never before its deadline, and once only.
+        QVERIFY2(clock.nsecsElapsed() >= qint64(dueMs) * 1000000, QByteArray::number(clock.nsecsElapsed()).constData());
+        QVERIFY(!alarm.isActive());
+        QVERIFY(!rang.wait(qMax(firstMs, thenMs) + 50));
+        QCOMPARE(rang.size(), 1);
     }
 
     void sequenceFileProblems()
