@@ -154,7 +154,7 @@ public:
         for (std::size_t f = 0; f < m_work.size(); ++f) {
             QList<bool> reached(lengths[f], false);
             for (const Run &run : std::as_const(m_runs)) {
-                if (run.field == int(f))
+                if (run.field == int(f) && run.to < lengths[f])
                     std::fill_n(reached.begin() + run.to, std::min(run.length, lengths[f] - run.to), true);
             }
             m_covered[f] = !reached.contains(false);
