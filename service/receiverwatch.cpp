@@ -140,7 +140,8 @@ void ReceiverWatch::loggedIn(bool ok)
     m_mode.start();
     // Heard after online mode heard it: its poll timer runs already when announced() looks.
     if (TransferWorker *worker = m_rx.worker.get())
-        connect(worker, &TransferWorker::backToPolling, this, &ReceiverWatch::announced, Qt::QueuedConnection);
+        connect(worker, &TransferWorker::backToPolling, this, &ReceiverWatch::announced,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 }
 
 void ReceiverWatch::announced()
