@@ -1,7 +1,7 @@
 #include "service/servicejson.h"
 
-#include "cli/linkevents.h"
 #include "online/eventdecoding.h"
+#include "service/jsonline.h"
 
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -35,31 +35,64 @@ void insertUser(QJsonObject &o, const UserFields &user)
     o.insert(QStringLiteral("user4"), user.user4);
 }
 
-QJsonObject event(const TransmitterEvent &e, const UserFields &user, const QDateTime &time, quint64 seq)
+namespace {
+
+void addUser(JsonLine &line, const UserFields &user)
 {
-    QJsonObject o = LinkEvents::toJson(e);
-    insertUser(o, user);
-    o.insert(QStringLiteral("time"), isoTime(time));
-    // Exact in a double up to 2^53; a receiver does not get that far.
-    o.insert(QStringLiteral("seq"), double(seq));
-    return o;
+    line.addInteger(QLatin1StringView("userId"), user.userId);
+    line.addText(QLatin1StringView("user1"), user.user1);
+    line.addText(QLatin1StringView("user2"), user.user2);
+    line.addText(QLatin1StringView("user3"), user.user3);
+    line.addText(QLatin1StringView("user4"), user.user4);
 }
 
-QJsonObject transmitter(const TransmitterEvent &e, const UserFields &user, const QDateTime &time)
+// The fields that an event and a transmitter's last report share.
+void addCommon(JsonLine &line, const TransmitterEvent &e, const UserFields &user, const QString &time)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("serial"), e.serial);
-    o.insert(QStringLiteral("button"), e.button);
-    o.insert(QStringLiteral("buttonText"), buttonStateText(e.serial, e.button));
-    o.insert(QStringLiteral("time"), isoTime(time));
-    o.insert(QStringLiteral("lowBatt"), e.lowBattery);
-    o.insert(QStringLiteral("lowBattShown"), lowBatteryShown(e));
-    if (e.family() == QLatin1Char('B') && !e.empty)
-        o.insert(QStringLiteral("temperature"), celsius(e.temperatureRaw));
+    line.addText(QLatin1StringView("serial"), e.serial);
+    line.addText(QLatin1StringView("button"), e.button);
+    line.addText(QLatin1StringView("buttonText"), buttonStateText(e.serial, e.button));
+    line.addBool(QLatin1StringView("lowBatt"), e.lowBattery);
+    line.addBool(QLatin1StringView("lowBattShown"), lowBatteryShown(e));
+    line.addText(QLatin1StringView("time"), time);
+    addUser(line, user);
+}
+
+bool hasTemperature(const TransmitterEvent &e)
+{
+    return e.family() == QLatin1Char('B') && !e.empty;
+}
+
+} // namespace
+
+QByteArray event(const TransmitterEvent &e, const UserFields &user, const QString &time, quint64 seq)
+{
+    // The fields of "tavrel-cli events" first.
+    JsonLine line;
+    addCommon(line, e, user, time);
+    if (e.memoryPosition == 0xFFFF)
+        line.addText(QLatin1StringView("memPos"), memoryPositionText(e.memoryPosition));
     else
-        o.insert(QStringLiteral("temperature"), QJsonValue(QJsonValue::Null));
-    insertUser(o, user);
-    return o;
+        line.addInteger(QLatin1StringView("memPos"), e.memoryPosition + 1);
+    if (hasTemperature(e))
+        line.addText(QLatin1StringView("temperature"), temperatureText(e.temperatureRaw));
+    else
+        line.addNull(QLatin1StringView("temperature"));
+    line.addInteger(QLatin1StringView("relays"), int(e.relays));
+    line.addBool(QLatin1StringView("empty"), e.empty);
+    line.addInteger(QLatin1StringView("seq"), qint64(seq));
+    return line.text();
+}
+
+QByteArray transmitter(const TransmitterEvent &e, const UserFields &user, const QString &time)
+{
+    JsonLine line;
+    addCommon(line, e, user, time);
+    if (hasTemperature(e))
+        line.addNumber(QLatin1StringView("temperature"), celsius(e.temperatureRaw));
+    else
+        line.addNull(QLatin1StringView("temperature"));
+    return line.text();
 }
 
 QJsonObject battery(const BatteryEntry &entry)

@@ -310,9 +310,9 @@ void TavrelService::eventPolled(const TransmitterEvent &event)
     if (m_config.fileOpen)
         fillUserFields(user, event.serial, event.button, m_config.records, haveCommonButton);
     const QDateTime now = QDateTime::currentDateTime();
-    publish(QStringLiteral("event"), ServiceJson::compact(ServiceJson::event(event, user, now, seq)), 1, false);
-    publish(QStringLiteral("transmitter/") + event.serial,
-            ServiceJson::compact(ServiceJson::transmitter(event, user, now)), 1, true);
+    const QString time = ServiceJson::isoTime(now);
+    publish(QStringLiteral("event"), ServiceJson::event(event, user, time, seq), 1, false);
+    publish(QStringLiteral("transmitter/") + event.serial, ServiceJson::transmitter(event, user, time), 1, true);
     ServiceLog::info(QStringLiteral("event %1: transmitter %2 button %3").arg(seq).arg(event.serial, event.button));
     // The event is on its way: the next block's mark is written now rather than before a later event.
     m_sequence.reserve();

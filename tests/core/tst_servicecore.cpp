@@ -4,6 +4,7 @@
 #include "model/safefilewriter.h"
 #include "service/diskqueue.h"
 #include "service/eventsequence.h"
+#include "service/jsonline.h"
 #include "service/pollalarm.h"
 #include "service/reconnectbackoff.h"
 #include "service/relaycommand.h"
@@ -16,6 +17,8 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -354,6 +357,47 @@ private Q_SLOTS:
             QVERIFY(queue->flush());
             QVERIFY(QDir(dir).isEmpty());
         }
+    }
+
+    // The per-event payloads are written by hand: byte for byte what QJsonDocument writes.
+    void payloadsAsQtWritesThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("number");
+        QTest::newRow("plain") << QStringLiteral("Gate 12") << 21.5;
+        QTest::newRow("empty") << QString() << 0.0;
+        QTest::newRow("quotes and backslash") << QStringLiteral("a \"b\" c\\d") << -3.2;
+        QTest::newRow("control characters") << QStringLiteral("t\tn\nr\rb\bf\f") + QChar(0) + QChar(0x1F) + QChar(0x7F) << 1e-7;
+        QTest::newRow("accents and symbols") << QStringLiteral("Čermák Žofie € ß 漢") << 123456789.125;
+        QTest::newRow("beyond the first plane") << QStringLiteral("\U0001F600 x") << 9007199254740993.0;
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + QStringLiteral("z") << -0.0;
+        QTest::newRow("pair reversed, half at the end") << QString(QChar(0xDC00)) + QChar(0xD83D) + QChar(0xDE00) + QChar(0xD800) << 0.1;
+        QTest::newRow("whole number") << QStringLiteral("/") << 20.0;
+        QTest::newRow("not a number") << QStringLiteral("<>&'") << std::nan("");
+    }
+    void payloadsAsQtWritesThem()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, number);
+        JsonLine line;
+        QJsonObject object;
+        // Given out of order, and one key twice: the object sorts, the last value wins.
+        line.addText(QLatin1StringView("user1"), text);
+        object.insert(QStringLiteral("user1"), text);
+        line.addNumber(QLatin1StringView("temperature"), number);
+        object.insert(QStringLiteral("temperature"), number);
+        line.addInteger(QLatin1StringView("seq"), -42);
+        object.insert(QStringLiteral("seq"), -42);
+        line.addBool(QLatin1StringView("empty"), true);
+        object.insert(QStringLiteral("empty"), true);
+        line.addNull(QLatin1StringView("userId"));
+        object.insert(QStringLiteral("userId"), QJsonValue(QJsonValue::Null));
+        line.addInteger(QLatin1StringView("button"), 3);
+        line.addText(QLatin1StringView("button"), text);
+        object.insert(QStringLiteral("button"), text);
+        line.addBool(QLatin1StringView("lowBatt"), false);
+        object.insert(QStringLiteral("lowBatt"), false);
+        QCOMPARE(line.text(), QJsonDocument(object).toJson(QJsonDocument::Compact));
     }
 
     void logLines_data()
