@@ -5,7 +5,6 @@
 // at the start and the end.
 //
 //   bench_service [LATENCY_EVENTS [STREAM_EVENTS]]   (defaults 100 and 100000)
-#include "service/mqttclient.h"
 #include "sim/simpresets.h"
 #include "sim/simreceiver.h"
 #include "sim/simtcpserver.h"
@@ -13,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -21,13 +21,16 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QSet>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <MQTTAsync.h>
+
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -118,6 +121,86 @@ void inject(SimReceiver &rx, int i)
     rx.injectEvent(e);
 }
 
+// The subscriber: Paho's asynchronous client, the time of each message taken
+// in Paho's own thread as it hands the message over. Passing it on to this
+// program's event loop first would add a wake-up of that loop to every figure.
+class Subscriber
+{
+public:
+    ~Subscriber()
+    {
+        if (m_client)
+            MQTTAsync_destroy(&m_client);
+    }
+    bool start(const QString &url, const QString &topic)
+    {
+        m_topic = topic.toUtf8();
+        const QByteArray uri = QByteArray("tcp://") + url.toUtf8().mid(int(qstrlen("mqtt://")));
+        if (MQTTAsync_create(&m_client, uri.constData(), "bench-subscriber", MQTTCLIENT_PERSISTENCE_NONE, nullptr)
+            != MQTTASYNC_SUCCESS)
+            return false;
+        MQTTAsync_setCallbacks(m_client, this, nullptr, &Subscriber::arrived, nullptr);
+        MQTTAsync_setConnected(m_client, this, &Subscriber::connected);
+        MQTTAsync_connectOptions options = MQTTAsync_connectOptions_initializer;
+        options.cleansession = 0; // the broker keeps what comes while this client is away
+        options.automaticReconnect = 1;
+        options.minRetryInterval = 1;
+        options.maxRetryInterval = 1;
+        return MQTTAsync_connect(m_client, &options) == MQTTASYNC_SUCCESS;
+    }
+    bool subscribed() const { return m_subscribed.load(); }
+    qsizetype count() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seqs.size();
+    }
+    QList<quint64> seqs() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_seqs;
+    }
+    qint64 lastArrival() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lastArrival;
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_seqs.clear();
+    }
+
+private:
+    static void connected(void *context, char *)
+    {
+        auto *self = static_cast<Subscriber *>(context);
+        MQTTAsync_responseOptions response = MQTTAsync_responseOptions_initializer;
+        response.context = self;
+        response.onSuccess = [](void *c, MQTTAsync_successData *) { static_cast<Subscriber *>(c)->m_subscribed = true; };
+        MQTTAsync_subscribe(self->m_client, self->m_topic.constData(), 1, &response);
+    }
+    static int arrived(void *context, char *topic, int, MQTTAsync_message *message)
+    {
+        const qint64 now = QDeadlineTimer::current().deadlineNSecs();
+        auto *self = static_cast<Subscriber *>(context);
+        const QByteArray payload(static_cast<const char *>(message->payload), message->payloadlen);
+        MQTTAsync_freeMessage(&message);
+        MQTTAsync_free(topic);
+        const auto seq = quint64(QJsonDocument::fromJson(payload).object().value(QStringLiteral("seq")).toDouble());
+        std::lock_guard lock(self->m_mutex);
+        self->m_seqs.append(seq);
+        self->m_lastArrival = now;
+        return 1;
+    }
+
+    MQTTAsync m_client = nullptr;
+    QByteArray m_topic;
+    std::atomic<bool> m_subscribed{false};
+    mutable std::mutex m_mutex;
+    QList<quint64> m_seqs;
+    qint64 m_lastArrival = -1;
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -133,24 +216,10 @@ int main(int argc, char *argv[])
     SimReceiver receiver(SimPresets::find(QStringLiteral(TAVREL_DATA_DIR), QStringLiteral("RK8-M")).value_or(SimPreset{}));
     SimTcpServer server(receiver, QHostAddress(QStringLiteral("127.0.0.1")), 0);
 
-    MqttClient subscriber;
-    QList<quint64> seqs;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 arrivedAt = -1;
-    QObject::connect(&subscriber, &MqttClient::messageArrived, &subscriber, [&](const QString &, const QByteArray &payload) {
-        seqs.append(quint64(QJsonDocument::fromJson(payload).object().value(QStringLiteral("seq")).toDouble()));
-        arrivedAt = clock.nsecsElapsed();
-    });
-    QObject::connect(&subscriber, &MqttClient::connected, &subscriber,
-                     [&] { subscriber.subscribe(kPrefix + QStringLiteral("/event"), 1); });
-    MqttClient::Settings settings;
-    settings.url = broker.url();
-    settings.clientId = QStringLiteral("bench-subscriber");
-    QString error;
-    QSignalSpy subscribed(&subscriber, &MqttClient::subscribed);
-    if (!subscriber.start(settings, &error) || !subscribed.wait(10000)) {
-        std::fprintf(stderr, "bench_service: no subscriber: %s\n", qPrintable(error));
+    Subscriber subscriber;
+    if (!subscriber.start(broker.url(), kPrefix + QStringLiteral("/event"))
+        || !waitUntil([&] { return subscriber.subscribed(); }, 10000)) {
+        std::fprintf(stderr, "bench_service: no subscriber at %s\n", qPrintable(broker.url()));
         return 1;
     }
 
@@ -163,12 +232,12 @@ int main(int argc, char *argv[])
             return 1;
         QList<double> ms;
         for (int i = 0; i < latencyEvents; ++i) {
-            const qsizetype before = seqs.size();
-            const qint64 t0 = clock.nsecsElapsed();
+            const qsizetype before = subscriber.count();
+            const qint64 t0 = QDeadlineTimer::current().deadlineNSecs();
             inject(receiver, i);
-            if (!waitUntil([&] { return seqs.size() > before; }, 5000))
+            if (!waitUntil([&] { return subscriber.count() > before; }, 5000))
                 continue;
-            ms.append((arrivedAt - t0) / 1e6 - kPollDelayMs);
+            ms.append((subscriber.lastArrival() - t0) / 1e6 - kPollDelayMs);
         }
         std::sort(ms.begin(), ms.end());
         if (!ms.isEmpty())
@@ -179,7 +248,7 @@ int main(int argc, char *argv[])
     }
 
     // 2. A stream with the poll delay shortened and the broker restarted half way.
-    seqs.clear();
+    subscriber.clear();
     QTemporaryDir state;
     Service s;
     startService(s, server, broker, state.path(), 0);
@@ -201,14 +270,18 @@ int main(int argc, char *argv[])
             ++unread;
     }
     const qint64 rssLastRead = residentKiB(s.process.processId());
-    if (!waitUntil([&] { return QSet<quint64>(seqs.cbegin(), seqs.cend()).size() >= streamEvents - unread; }, 120000))
+    const auto distinctCount = [&] {
+        const QList<quint64> seqs = subscriber.seqs();
+        return QSet<quint64>(seqs.cbegin(), seqs.cend()).size();
+    };
+    if (!waitUntil([&] { return subscriber.count() >= streamEvents - unread && distinctCount() >= streamEvents - unread; }, 120000))
         std::fprintf(stderr, "bench_service: not every event arrived within two minutes\n");
     // The end: every event delivered, the queue empty again.
     const qint64 rssEnd = residentKiB(s.process.processId());
-    const qsizetype distinct = QSet<quint64>(seqs.cbegin(), seqs.cend()).size();
+    const qsizetype distinct = distinctCount();
     std::printf("%d events (%d not read from the receiver) in %.1f s with a broker restart: delivered %lld, duplicates %lld, "
                 "resident memory %lld KiB at the start, %lld KiB after the last read, %lld KiB at the end (all delivered)\n",
-                streamEvents, unread, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(seqs.size() - distinct),
+                streamEvents, unread, took.elapsed() / 1000.0, qlonglong(distinct), qlonglong(subscriber.count() - distinct),
                 qlonglong(rssStart), qlonglong(rssLastRead), qlonglong(rssEnd));
     s.process.terminate();
     s.process.waitForFinished(20000);

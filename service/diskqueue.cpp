@@ -16,8 +16,13 @@ namespace {
 // they hold is gone.
 constexpr int kRewriteSegments = 64;
 constexpr int kRewriteRatio = 4;
-// A queue that held this many messages gives their memory back once it is empty again.
-constexpr qsizetype kBacklog = 1000;
+// A queue that held this many messages gives their memory back once it is down to the
+// few of a steady flow again (in a steady stream of events it is seldom quite empty).
+constexpr qsizetype kBacklog = 100;
+constexpr qsizetype kSteady = 32;
+// Free heap beyond this goes back to the system, looked at this often.
+constexpr std::size_t kSpareHeap = 1024 * 1024;
+constexpr auto kHeapLook = std::chrono::seconds(1);
 // A write that failed is tried again after this long.
 constexpr auto kRetry = std::chrono::seconds(1);
 
@@ -215,6 +220,24 @@ bool DiskQueue::flush()
     return m_done >= target;
 }
 
+void DiskQueue::giveBackSpareHeap(bool drained)
+{
+    // A backlog leaves the heap wide and full of holes that the allocator keeps. Given
+    // back once, most of it comes back as the flow goes on: new messages are cut from
+    // the freed space page after page. So after a backlog it is given back again, once
+    // a second at most, until little of the heap is free.
+    if (drained)
+        m_heapWide = true;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_heapWide || (!drained && now < m_nextHeapLook))
+        return;
+    m_nextHeapLook = now + kHeapLook;
+    if (drained || mallinfo2().fordblks >= kSpareHeap)
+        malloc_trim(0);
+    else
+        m_heapWide = false;
+}
+
 void DiskQueue::run()
 {
     pthread_setname_np(pthread_self(), "disk queue");
@@ -227,7 +250,7 @@ void DiskQueue::run()
         const quint64 upTo = m_changed;
         const bool empty = m_messages.isEmpty();
         // After a broker outage: the table and the freed messages go back to the system.
-        const bool giveBack = empty && std::exchange(m_peak, 0) >= kBacklog;
+        const bool giveBack = m_messages.size() <= kSteady && std::exchange(m_peak, m_messages.size()) >= kBacklog;
         if (giveBack)
             m_messages.squeeze();
         const bool rewrite = !empty && m_journal.segmentCount() >= kRewriteSegments
@@ -242,8 +265,7 @@ void DiskQueue::run()
             why = m_journal.rewrite(snapshot);
         else
             why = m_journal.append(changes);
-        if (giveBack)
-            malloc_trim(0);
+        giveBackSpareHeap(giveBack);
         lock.lock();
         if (!why) {
             m_done = upTo;

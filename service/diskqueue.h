@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -47,6 +48,7 @@ private:
     void clear();
     void change(QueueJournal::Change change);
     void run();
+    void giveBackSpareHeap(bool drained);
     void tell(const QString &text);
 
     QString m_dir;
@@ -62,8 +64,11 @@ private:
     quint64 m_changed = 0; // changes made, and written
     quint64 m_done = 0;
     qint64 m_liveBytes = 0;
-    qsizetype m_peak = 0; // messages held at most since the queue was last empty
+    qsizetype m_peak = 0; // messages held at most since the queue last held only a steady flow
     bool m_failing = false;
     bool m_quit = false;
+    // The queue's thread only: a backlog's memory is still being given back.
+    bool m_heapWide = false;
+    std::chrono::steady_clock::time_point m_nextHeapLook;
     std::thread m_thread;
 };
