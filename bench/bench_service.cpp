@@ -37,6 +37,19 @@ namespace {
 const QString kPrefix = QStringLiteral("tavrel/bench");
 constexpr int kPollDelayMs = 500;
 
+// What the wait in progress looks at, and the object its looks run on (this thread's).
+std::function<void()> g_look;
+QObject *g_lookContext = nullptr;
+
+// Asks the wait in progress to look again; callable from any thread.
+void lookAgain()
+{
+    QMetaObject::invokeMethod(g_lookContext, [] {
+        if (g_look)
+            g_look();
+    }, Qt::QueuedConnection);
+}
+
 struct Service {
     QProcess process;
     QByteArray log; // its first lines, for a start that fails
@@ -64,31 +77,37 @@ void startService(Service &s, const SimTcpServer &server, const MosquittoBroker 
                      QStringLiteral("--data-dir"), state, QStringLiteral("--no-discovery")};
     if (pollDelay >= 0)
         args << QStringLiteral("--test-poll-delay") << QString::number(pollDelay);
+    QObject::connect(&s.process, &QProcess::readyReadStandardError, g_lookContext, [] {
+        if (g_look)
+            g_look();
+    });
     s.process.start(QDir(dataDir).filePath(QStringLiteral("tavreld")), args);
     s.process.waitForStarted(10000);
 }
 
-// Runs the event loop until done() holds, looking every millisecond. The
-// simulated receiver and the subscriber live in this loop: a wait that
-// slept between its looks (as QTest::qWaitFor does, 10 ms at a time) would
-// hold their answers back and be measured as the service's latency.
+// Runs the event loop until done() holds. It looks when asked (a message
+// arrived, the service wrote a line) and every 100 ms besides: a timer that
+// woke this process every millisecond would take the processor from the
+// service and the broker while an event is on its way, and be measured.
 bool waitUntil(const std::function<bool()> &done, int ms)
 {
     if (done())
         return true;
     QEventLoop loop;
-    QTimer look;
-    look.setInterval(1);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    g_look = [&] {
         if (done())
             loop.quit();
-    });
+    };
+    QTimer look;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, &loop, g_look);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     look.start();
     deadline.start(ms);
     loop.exec();
+    g_look = nullptr;
     return done();
 }
 
@@ -176,7 +195,10 @@ private:
         auto *self = static_cast<Subscriber *>(context);
         MQTTAsync_responseOptions response = MQTTAsync_responseOptions_initializer;
         response.context = self;
-        response.onSuccess = [](void *c, MQTTAsync_successData *) { static_cast<Subscriber *>(c)->m_subscribed = true; };
+        response.onSuccess = [](void *c, MQTTAsync_successData *) {
+            static_cast<Subscriber *>(c)->m_subscribed = true;
+            lookAgain();
+        };
         MQTTAsync_subscribe(self->m_client, self->m_topic.constData(), 1, &response);
     }
     static int arrived(void *context, char *topic, int, MQTTAsync_message *message)
@@ -187,9 +209,12 @@ private:
         MQTTAsync_freeMessage(&message);
         MQTTAsync_free(topic);
         const auto seq = quint64(QJsonDocument::fromJson(payload).object().value(QStringLiteral("seq")).toDouble());
-        std::lock_guard lock(self->m_mutex);
-        self->m_seqs.append(seq);
-        self->m_lastArrival = now;
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_seqs.append(seq);
+            self->m_lastArrival = now;
+        }
+        lookAgain();
         return 1;
     }
 
@@ -206,6 +231,8 @@ private:
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QObject lookContext;
+    g_lookContext = &lookContext;
     const int latencyEvents = argc > 1 ? QByteArray(argv[1]).toInt() : 100;
     const int streamEvents = argc > 2 ? QByteArray(argv[2]).toInt() : 100000;
     MosquittoBroker broker({QStringLiteral("persistence true"), QStringLiteral("max_queued_messages 0")});

@@ -17,6 +17,9 @@
 
 namespace {
 
+// How long a store waits for newer contents before it writes.
+constexpr auto kGather = std::chrono::milliseconds(20);
+
 std::mutex g_gateMutex;
 std::function<void()> g_gate;
 
@@ -84,6 +87,7 @@ struct ListStore::Shared {
     std::condition_variable idle; // for the owner: a store ended, or the thread did
     std::optional<QByteArray> pending;
     bool writing = false;
+    bool hurry = false; // someone waits for the stores: no gathering
     bool quit = false;
     bool exited = false;
     QString keepAs;
@@ -101,6 +105,10 @@ struct ListStore::Shared {
             s->wake.wait(lock, [&s] { return s->pending.has_value() || s->quit; });
             if (!s->pending)
                 break;
+            // Later contents of a burst replace this one meanwhile: one write for the
+            // burst, and none while the event that asked for it is still on its way.
+            s->wake.wait_for(lock, kGather, [&s] { return s->quit || s->hurry; });
+            s->hurry = false;
             const QByteArray bytes = std::move(*s->pending);
             s->pending.reset();
             const QString keepAs = s->keepAs;
@@ -246,6 +254,10 @@ bool ListStore::finish(QDeadlineTimer deadline)
     bool done = true;
     {
         std::unique_lock lock(m_shared->mutex);
+        if (m_shared->pending) {
+            m_shared->hurry = true;
+            m_shared->wake.notify_all();
+        }
         while (m_shared->busy()) {
             if (deadline.isForever()) {
                 m_shared->idle.wait(lock);

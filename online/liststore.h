@@ -14,8 +14,8 @@
 
 // The file of the history or of the battery list, written on a thread of its
 // own so that neither the window nor a poll waits for the disk. One store runs
-// at a time; of the contents handed over meanwhile only the newest is written
-// next. A store that fails leaves the old file whole and is reported once,
+// at a time, 20 ms after it was asked for; of the contents handed over
+// meanwhile only the newest is written. A store that fails leaves the old file whole and is reported once,
 // until a store succeeds again; the next change tries again. A file whose load
 // stopped early is kept under another name before it is first replaced, so
 // that nothing that was not read is lost.

@@ -131,6 +131,7 @@ void TransferWorker::listenOnce()
     if (!link.takeUnsolicitedByte(b))
         return;
     if (b == 'R' || b == 'U') {
+        m_announcedAt = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
         if (b == 'U') {
             QString ignored;
             link.readData(9, ignored);

@@ -38,6 +38,9 @@ public:
     bool isIdle() const { return m_idle.load(); }
     int progress() const { return m_progress.load(); }
     bool result() const { return m_result.load(); }
+    // When the last announcement ("R" or "U") was heard, on QDeadlineTimer's
+    // clock in nanoseconds; 0 before the first. Callable from any thread.
+    qint64 announcedAtNSecs() const { return m_announcedAt.load(); }
 
     // The Cancel button of the progress window: the record in flight is
     // finished, and the transfer stops (or, during an upload, asks) before
@@ -78,5 +81,6 @@ private:
     std::atomic<int> m_progress{0};
     std::atomic<bool> m_result{false};
     std::atomic<bool> m_cancel{false};
+    std::atomic<qint64> m_announcedAt{0};
     std::unique_ptr<QThread> m_thread;
 };

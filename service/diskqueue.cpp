@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstring>
 
-
 namespace {
 
 // Segments before the journal is written anew from memory, when most of what
@@ -23,6 +22,10 @@ constexpr qsizetype kSteady = 32;
 // Free heap beyond this goes back to the system, looked at this often.
 constexpr std::size_t kSpareHeap = 1024 * 1024;
 constexpr auto kHeapLook = std::chrono::seconds(1);
+// Changes gather this long before a write: a message the broker takes within it
+// (the usual case, a millisecond or two) is never written at all, and an event
+// on its way does not share the processor with a sync.
+constexpr auto kGather = std::chrono::milliseconds(10);
 // A write that failed is tried again after this long.
 constexpr auto kRetry = std::chrono::seconds(1);
 
@@ -153,10 +156,14 @@ void DiskQueue::tell(const QString &text)
 
 void DiskQueue::change(QueueJournal::Change c)
 {
-    // Called with the lock held.
+    // Called with the lock held. The first change of a batch wakes the thread, which
+    // then sleeps until the batch is due: later ones need not wake it again.
+    if (m_changes.isEmpty()) {
+        m_batchDue = std::chrono::steady_clock::now() + kGather;
+        m_wake.notify_one();
+    }
     m_changes.append(std::move(c));
     ++m_changed;
-    m_wake.notify_one();
 }
 
 void DiskQueue::put(const QString &key, const QByteArray &bytes)
@@ -216,6 +223,8 @@ bool DiskQueue::flush()
 {
     std::unique_lock lock(m_mutex);
     const quint64 target = m_changed;
+    m_flushNow = true;
+    m_wake.notify_one();
     m_written.wait(lock, [&] { return m_done >= target || m_failing; });
     return m_done >= target;
 }
@@ -246,7 +255,9 @@ void DiskQueue::run()
         m_wake.wait(lock, [&] { return m_quit || !m_changes.isEmpty(); });
         if (m_changes.isEmpty())
             return;
-        const QList<QueueJournal::Change> changes = std::exchange(m_changes, {});
+        m_wake.wait_until(lock, m_batchDue, [&] { return m_quit || m_flushNow; });
+        m_flushNow = false;
+        const QList<QueueJournal::Change> changes = QueueJournal::withoutPassingPuts(std::exchange(m_changes, {}));
         const quint64 upTo = m_changed;
         const bool empty = m_messages.isEmpty();
         // After a broker outage: the table and the freed messages go back to the system.

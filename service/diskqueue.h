@@ -14,11 +14,12 @@
 
 // Where Paho keeps the messages it has not yet handed to the broker. Paho's
 // calls change a copy in memory and return at once; a thread of the queue's
-// own writes what changed since its last write as one journal segment (one
-// sync for however many messages came meanwhile), so publishing never waits
-// for the disk. A message is on disk within one such write of being queued,
-// and then survives a broker outage and a restart (even SIGKILL) of the
-// service. A write that fails (a full disk) is told and tried again; the
+// own gathers the changes for 10 ms and writes them as one journal segment
+// (one sync for however many messages came meanwhile), so publishing never
+// waits for the disk. A message the broker took within those 10 ms is not
+// written at all. Any other is on disk within 10 ms and one write of being
+// queued, and then survives a broker outage and a restart (even SIGKILL) of
+// the service. A write that fails (a full disk) is told and tried again; the
 // messages stay in memory meanwhile.
 class DiskQueue final
 {
@@ -67,6 +68,8 @@ private:
     qsizetype m_peak = 0; // messages held at most since the queue last held only a steady flow
     bool m_failing = false;
     bool m_quit = false;
+    bool m_flushNow = false; // a flush waits: the batch is written without gathering
+    std::chrono::steady_clock::time_point m_batchDue;
     // The queue's thread only: a backlog's memory is still being given back.
     bool m_heapWide = false;
     std::chrono::steady_clock::time_point m_nextHeapLook;

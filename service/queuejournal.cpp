@@ -167,3 +167,35 @@ void QueueJournal::removeAll()
     m_segments.clear();
     m_bytes = 0;
 }
+
+QList<QueueJournal::Change> QueueJournal::withoutPassingPuts(QList<Change> changes)
+{
+    using Kind = Change::Kind;
+    QHash<QString, qsizetype> lastPut;
+    QList<bool> passing(changes.size(), false);
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        const Change &c = changes.at(i);
+        if (c.kind == Kind::Clear)
+            return changes;
+        if (c.kind == Kind::Put) {
+            // A put that a later one of its key replaces never matters either.
+            const auto earlier = lastPut.constFind(c.key);
+            if (earlier != lastPut.constEnd())
+                passing[*earlier] = true;
+            lastPut.insert(c.key, i);
+            continue;
+        }
+        const auto put = lastPut.constFind(c.key);
+        if (put == lastPut.constEnd())
+            continue;
+        passing[*put] = true;
+        lastPut.erase(put);
+    }
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < changes.size(); ++i) {
+        if (!passing.at(i))
+            changes[kept++] = std::move(changes[i]);
+    }
+    changes.resize(kept);
+    return changes;
+}

@@ -38,6 +38,10 @@ public:
     qint64 size() const { return m_bytes; }
 
     static QByteArray encode(const QList<Change> &changes);
+    // The changes without the puts that a later put or remove of their key among them
+    // makes void: those never need the disk. The removes stay (an older copy may be on disk), and changes
+    // that hold a clear stay as they are.
+    static QList<Change> withoutPassingPuts(QList<Change> changes);
     // False when bytes are not a segment.
     static bool apply(const QByteArray &bytes, QHash<QString, QByteArray> &state);
 

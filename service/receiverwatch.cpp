@@ -146,9 +146,17 @@ void ReceiverWatch::loggedIn(bool ok)
 
 void ReceiverWatch::announced()
 {
-    // The alarm counts from now, after the timer started: the poll never comes early.
-    if (m_pollDelayMs > 0 && m_mode.isActive() && !m_mode.isBusy() && m_mode.isPollPending())
-        m_pollAlarm.start(QDeadlineTimer(m_pollDelayMs, Qt::PreciseTimer));
+    if (m_pollDelayMs <= 0 || !m_mode.isActive() || m_mode.isBusy() || !m_mode.isPollPending())
+        return;
+    // The delay counts from when the worker heard the announcement, not from when this
+    // thread got to it; the alarm is set after online mode's own timer started.
+    const qint64 now = QDeadlineTimer::current(Qt::PreciseTimer).deadlineNSecs();
+    const qint64 delay = qint64(m_pollDelayMs) * 1000000;
+    const TransferWorker *worker = m_rx.worker.get();
+    const qint64 heard = worker ? worker->announcedAtNSecs() : 0;
+    QDeadlineTimer due;
+    due.setPreciseDeadline(0, (heard > now - delay && heard <= now ? heard : now) + delay, Qt::PreciseTimer);
+    m_pollAlarm.start(due);
 }
 
 void ReceiverWatch::tellRelaysSent()

@@ -5,6 +5,7 @@
 #include "service/diskqueue.h"
 #include "service/eventsequence.h"
 #include "service/jsonline.h"
+#include "service/queuejournal.h"
 #include "service/pollalarm.h"
 #include "service/reconnectbackoff.h"
 #include "service/relaycommand.h"
@@ -357,6 +358,52 @@ private Q_SLOTS:
             QVERIFY(queue->flush());
             QVERIFY(QDir(dir).isEmpty());
         }
+    }
+
+    // Changes written as a batch: the puts that later ones make void are left out, and
+    // replaying what is left over what the disk held before gives the same state.
+    void batchLeavesOutVoidPuts_data()
+    {
+        QTest::addColumn<QString>("changes"); // P put, R remove, C clear; key, value after ':'
+        QTest::addColumn<QString>("written");
+        QTest::newRow("sent and taken") << "Pc1 Ps1 Rc1 Rs1" << "Rc1 Rs1";
+        QTest::newRow("one still out") << "Pc1 Pc2 Rc1" << "Pc2 Rc1";
+        QTest::newRow("put again") << "Pa:1 Pa:2" << "Pa:2";
+        QTest::newRow("put again, then taken") << "Pa:1 Pa:2 Ra" << "Ra";
+        QTest::newRow("old one taken, key used again") << "Ra Pa:2" << "Ra Pa:2";
+        QTest::newRow("taken, used again, taken") << "Ra Pa:2 Ra Pa:3" << "Ra Ra Pa:3";
+        QTest::newRow("a clear keeps all") << "Pa:1 C Ra" << "Pa:1 C Ra";
+        QTest::newRow("nothing") << "" << "";
+    }
+    void batchLeavesOutVoidPuts()
+    {
+        QFETCH(QString, changes);
+        QFETCH(QString, written);
+        const auto parse = [](const QString &text) {
+            QList<QueueJournal::Change> list;
+            for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+                QueueJournal::Change c;
+                c.kind = QueueJournal::Change::Kind(word.at(0).toLatin1());
+                const QStringList parts = word.mid(1).split(QLatin1Char(':'));
+                c.key = parts.at(0);
+                c.bytes = parts.value(1, QStringLiteral("x")).toUtf8();
+                if (c.kind != QueueJournal::Change::Kind::Put)
+                    c.bytes.clear();
+                list.append(c);
+            }
+            return list;
+        };
+        const QList<QueueJournal::Change> all = parse(changes);
+        const QList<QueueJournal::Change> left = QueueJournal::withoutPassingPuts(all);
+        QCOMPARE(QueueJournal::encode(left), QueueJournal::encode(parse(written)));
+        // Whatever the disk held before, the two give the same state.
+        QHash<QString, QByteArray> before{{QStringLiteral("a"), "old"}, {QStringLiteral("c1"), "old"},
+                                          {QStringLiteral("z"), "kept"}};
+        QHash<QString, QByteArray> fromAll = before;
+        QHash<QString, QByteArray> fromLeft = before;
+        QVERIFY(QueueJournal::apply(QueueJournal::encode(all), fromAll));
+        QVERIFY(QueueJournal::apply(QueueJournal::encode(left), fromLeft));
+        QCOMPARE(fromLeft, fromAll);
     }
 
     // The per-event payloads are written by hand: byte for byte what QJsonDocument writes.
