@@ -225,11 +225,13 @@ inline QString linkState(const Recorder &recorder)
     return QJsonDocument::fromJson(recorder.last(topic(QStringLiteral("receiver")))).object().value(QStringLiteral("link")).toString();
 }
 
-// Some file of the service's queue on disk holds these bytes.
+// Some segment of the service's queue on disk holds these bytes. A segment
+// still being written lies under a temporary name until it is whole: it does
+// not count, or a kill right after the look would lose what it was seen to hold.
 inline bool queueHolds(const QTemporaryDir &state, const QByteArray &bytes)
 {
     const QDir queue(state.filePath(QStringLiteral("tavreld-%1.queue").arg(QLatin1String(kId))));
-    for (const QString &name : queue.entryList(QDir::Files)) {
+    for (const QString &name : queue.entryList({QStringLiteral("*.seg")}, QDir::Files)) {
         QFile file(queue.filePath(name));
         if (file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes))
             return true;
