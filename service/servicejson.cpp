@@ -4,7 +4,6 @@
 #include "service/jsonline.h"
 
 #include <QJsonDocument>
-#include <QJsonValue>
 
 #include <cmath>
 
@@ -24,15 +23,6 @@ QString isoTime(const QDateTime &time)
 {
     // An offset, not the local zone's name: every reader parses it.
     return time.toOffsetFromUtc(time.offsetFromUtc()).toString(Qt::ISODateWithMs);
-}
-
-void insertUser(QJsonObject &o, const UserFields &user)
-{
-    o.insert(QStringLiteral("userId"), user.userId);
-    o.insert(QStringLiteral("user1"), user.user1);
-    o.insert(QStringLiteral("user2"), user.user2);
-    o.insert(QStringLiteral("user3"), user.user3);
-    o.insert(QStringLiteral("user4"), user.user4);
 }
 
 namespace {
@@ -95,15 +85,16 @@ QByteArray transmitter(const TransmitterEvent &e, const UserFields &user, const 
     return line.text();
 }
 
-QJsonObject battery(const BatteryEntry &entry)
+QByteArray battery(const BatteryEntry &entry)
 {
-    QJsonObject o;
-    o.insert(QStringLiteral("serial"), entry.serial);
-    o.insert(QStringLiteral("state"), entry.state == BatteryEntry::kLow ? QStringLiteral("low") : QStringLiteral("changed"));
+    JsonLine line;
+    line.addText(QLatin1StringView("serial"), entry.serial);
+    line.addText(QLatin1StringView("state"),
+                 entry.state == BatteryEntry::kLow ? QStringLiteral("low") : QStringLiteral("changed"));
     // The list keeps local wall-clock time marked as UTC; read back as local time.
-    o.insert(QStringLiteral("time"), isoTime(QDateTime(entry.time.date(), entry.time.time())));
-    insertUser(o, entry.user);
-    return o;
+    line.addText(QLatin1StringView("time"), isoTime(QDateTime(entry.time.date(), entry.time.time())));
+    addUser(line, entry.user);
+    return line.text();
 }
 
 QByteArray compact(const QJsonObject &o)

@@ -76,7 +76,7 @@ TavrelService::TavrelService(const ServiceConfig &config, QObject *parent)
     connect(&m_lists, &ServiceLists::problem, this,
             [this](const UserMessage &m) { diskProblem(m.text(m_config.texts)); });
     connect(&m_lists, &ServiceLists::batteryEntryChanged, this, [this](const BatteryEntry &e) {
-        publish(QStringLiteral("battery/") + e.serial, ServiceJson::compact(ServiceJson::battery(e)), 1, true);
+        publish(QStringLiteral("battery/") + e.serial, ServiceJson::battery(e), 1, true);
     });
     connect(&m_lists, &ServiceLists::batteryEntryRemoved, this,
             [this](const QString &serial) { publish(QStringLiteral("battery/") + serial, QByteArray(), 1, true); });
