@@ -27,7 +27,11 @@ void KeepAlive::start()
     QMutexLocker lock(&m_mutex);
     m_armed = true;
     m_due = QDeadlineTimer(m_intervalMs);
-    m_changed.wakeAll();
+    // Started again after each command, the thread usually sleeps until an earlier
+    // deadline already and then waits on for this one: woken only when it would sleep
+    // past it, it does not take turns with the owner in the middle of an exchange.
+    if (m_due < m_sleepUntil)
+        m_changed.wakeAll();
 }
 
 void KeepAlive::stop()
@@ -54,6 +58,7 @@ void KeepAlive::loop()
                 m_due = QDeadlineTimer(m_intervalMs);
             continue;
         }
-        m_changed.wait(&m_mutex, m_armed ? m_due : QDeadlineTimer(QDeadlineTimer::Forever));
+        m_sleepUntil = m_armed ? m_due : QDeadlineTimer(QDeadlineTimer::Forever);
+        m_changed.wait(&m_mutex, m_sleepUntil);
     }
 }

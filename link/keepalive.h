@@ -32,6 +32,7 @@ private:
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
     QDeadlineTimer m_due{QDeadlineTimer::Forever};
+    QDeadlineTimer m_sleepUntil{QDeadlineTimer::Forever}; // what the thread waits for
     bool m_armed = false;
     bool m_quit = false;
     std::unique_ptr<QThread> m_thread;
