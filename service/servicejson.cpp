@@ -57,7 +57,7 @@ bool hasTemperature(const TransmitterEvent &e)
 
 QByteArray event(const TransmitterEvent &e, const UserFields &user, const QString &time, quint64 seq)
 {
-    // The fields of "tavrel-cli events" first.
+    // The fields of "tavrel-cli events" (LinkEvents::toJson), the user fields, time and number.
     JsonLine line;
     addCommon(line, e, user, time);
     if (e.memoryPosition == 0xFFFF)

@@ -1,15 +1,17 @@
 // The rules of tavreld that need no broker and no receiver: its command line,
 // the reconnect back-off, the sequence number kept on disk, the password files
 // and the log lines.
+#include "cli/linkevents.h"
 #include "model/safefilewriter.h"
 #include "service/diskqueue.h"
 #include "service/eventsequence.h"
 #include "service/jsonline.h"
-#include "service/queuejournal.h"
 #include "service/pollalarm.h"
+#include "service/queuejournal.h"
 #include "service/reconnectbackoff.h"
 #include "service/relaycommand.h"
 #include "service/secretfile.h"
+#include "service/servicejson.h"
 #include "service/servicelog.h"
 #include "service/serviceoptions.h"
 
@@ -404,6 +406,43 @@ private Q_SLOTS:
         QVERIFY(QueueJournal::apply(QueueJournal::encode(all), fromAll));
         QVERIFY(QueueJournal::apply(QueueJournal::encode(left), fromLeft));
         QCOMPARE(fromLeft, fromAll);
+    }
+
+    // The event payload is written apart from "tavrel-cli events": it must carry each of
+    // that command's fields with the same value.
+    void eventPayloadHoldsTheCliFields_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<int>("memoryPosition");
+        QTest::addColumn<bool>("empty");
+        QTest::newRow("stored keyfob") << QStringLiteral("C41A2B3") << 4 << false;
+        QTest::newRow("not stored") << QStringLiteral("C41A2B3") << 0xFFFF << false;
+        QTest::newRow("temperature sensor") << QStringLiteral("B03E8A1") << 8 << false;
+        QTest::newRow("no event") << QStringLiteral("0000000") << 0xFFFF << true;
+    }
+    void eventPayloadHoldsTheCliFields()
+    {
+        QFETCH(QString, serial);
+        QFETCH(int, memoryPosition);
+        QFETCH(bool, empty);
+        TransmitterEvent e;
+        e.serial = serial;
+        e.button = QStringLiteral("3");
+        e.lowBattery = true;
+        e.memoryPosition = memoryPosition;
+        e.temperatureRaw = 21000;
+        e.relays = 0x05;
+        e.empty = empty;
+        UserFields user;
+        user.userId = 7;
+        user.user1 = QStringLiteral("Anna");
+        const QJsonObject cli = LinkEvents::toJson(e);
+        const QJsonObject payload = QJsonDocument::fromJson(ServiceJson::event(e, user, QStringLiteral("t"), 12)).object();
+        for (auto it = cli.constBegin(); it != cli.constEnd(); ++it)
+            QCOMPARE(payload.value(it.key()), it.value());
+        QCOMPARE(payload.value(QStringLiteral("seq")).toInteger(), 12);
+        QCOMPARE(payload.value(QStringLiteral("userId")).toInt(), 7);
+        QCOMPARE(payload.value(QStringLiteral("user1")).toString(), QStringLiteral("Anna"));
     }
 
     // The per-event payloads are written by hand: byte for byte what QJsonDocument writes.
