@@ -61,6 +61,15 @@ QString decode(QByteArrayView bytes)
     return text;
 }
 
+char16_t *decodeInto(char16_t *out, QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        *out++ = b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
+    }
+    return out;
+}
+
 QChar decodeByte(char byte)
 {
     const auto b = static_cast<unsigned char>(byte);

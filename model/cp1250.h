@@ -9,6 +9,8 @@
 namespace Cp1250 {
 
 QString decode(QByteArrayView bytes);
+// Writes the bytes.size() code units of the bytes at out; returns the end.
+char16_t *decodeInto(char16_t *out, QByteArrayView bytes);
 QByteArray encode(const QString &text);
 // The character of one byte.
 QChar decodeByte(char byte);

@@ -1,10 +1,13 @@
 #include "model/recordcodec.h"
 
 #include "model/cp1250.h"
+#include "model/textarena.h"
 
-#include <QHash>
+#include <QVarLengthArray>
 
 #include <array>
+#include <cstring>
+#include <vector>
 
 namespace RecordCodec {
 
@@ -88,24 +91,34 @@ int userTextOffset(const QString &typeId)
     return -1;
 }
 
-QString hexText(QStringView hex)
+namespace {
+
+// The text of a hexadecimal field written at out (room for hex.size() / 2 units)
+// without its trailing blanks; returns its length.
+qsizetype hexTextInto(QStringView hex, char16_t *out)
 {
-    QString text(hex.size() / 2, Qt::Uninitialized);
-    QChar *out = text.data();
+    char16_t *const start = out;
     for (qsizetype i = 0; i + 1 < hex.size(); i += 2) {
         const int hi = hexDigit(hex.at(i));
         const int lo = hexDigit(hex.at(i + 1));
         if (hi < 0 || lo < 0) {
-            *out++ = QChar(0); // not hexadecimal: the character with code 0
+            *out++ = 0; // not hexadecimal: the character with code 0
             continue;
         }
         const int code = hi * 16 + lo;
-        *out++ = code == 0x00 || code == 0xFF ? QLatin1Char(' ') : Cp1250::decodeByte(char(code));
+        *out++ = code == 0x00 || code == 0xFF ? u' ' : Cp1250::decodeByte(char(code)).unicode();
     }
-    qsizetype end = out - text.constData();
-    while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
-        --end;
-    text.truncate(end);
+    while (out > start && out[-1] == u' ')
+        --out;
+    return out - start;
+}
+
+} // namespace
+
+QString hexText(QStringView hex)
+{
+    QString text(hex.size() / 2, Qt::Uninitialized);
+    text.truncate(hexTextInto(hex, reinterpret_cast<char16_t *>(text.data())));
     return text;
 }
 
@@ -121,6 +134,12 @@ void writeHexText(QString &textCode, int from, QStringView text)
 }
 
 namespace {
+
+// The same units, compared in one call: most texts compared here are short or differ early.
+bool same(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0;
+}
 
 // Builds the fields of records from their raw texts. Fields that repeat share one
 // string: the short ones (button, function, relays) through a table, the others
@@ -188,9 +207,16 @@ public:
             *fields[f] = shared(f, m_work[f]);
 
         resetComputerFields(record);
-        if (m_textOffset >= 0)
-            record.user1 = hexText(QStringView(record.textCode).sliced(std::min<qsizetype>(m_textOffset, record.textCode.size())));
+        if (m_textOffset >= 0) {
+            const QStringView hex = QStringView(record.textCode).sliced(std::min<qsizetype>(m_textOffset, record.textCode.size()));
+            QVarLengthArray<char16_t, 128> text(hex.size() / 2);
+            const qsizetype length = hexTextInto(hex, text.data());
+            record.user1 = m_arena.copy(QStringView(text.constData(), length));
+        }
     }
+
+    // A copy of text that shares an allocation with the other fields of the list.
+    QString copy(QStringView text) { return m_arena.copy(text); }
 
 private:
     // Characters from..from+length-1 of the raw text go to places to.. of the field.
@@ -204,21 +230,41 @@ private:
     QString shared(std::size_t f, const QString &text)
     {
         QString &last = m_last[f];
-        if (!last.isNull() && last == text)
+        if (!last.isNull() && same(last, text))
             return last;
         if (text.size() <= 3) {
             // Up to three UTF-16 units and the length make the key.
             quint64 key = quint64(text.size());
             for (qsizetype i = 0; i < text.size(); ++i)
                 key |= quint64(text.at(i).unicode()) << (16 * (i + 1));
-            QString &known = m_short[key];
-            if (known.isNull())
-                known = QString(text.constData(), text.size());
-            last = known;
-            return known;
+            if (const QString *known = shortText(key, text)) {
+                last = *known;
+                return last;
+            }
         }
-        last = QString(text.constData(), text.size());
+        last = m_arena.copy(text);
         return last;
+    }
+
+    // The shared string of a short text, made on its first use; nullptr once the table is half full.
+    const QString *shortText(quint64 key, QStringView text)
+    {
+        if (key == 0)
+            return nullptr;
+        const std::size_t mask = kShortPlaces - 1;
+        for (std::size_t i = std::size_t((key * 0x9e3779b97f4a7c15ull) >> 54) & mask;; i = (i + 1) & mask) {
+            ShortText &place = m_short[i];
+            if (place.key == key)
+                return &place.text;
+            if (place.key != 0)
+                continue;
+            if (2 * m_shortUsed >= kShortPlaces)
+                return nullptr;
+            ++m_shortUsed;
+            place.key = key;
+            place.text = m_arena.copy(text);
+            return &place.text;
+        }
     }
 
     int m_textOffset = -1;
@@ -228,7 +274,16 @@ private:
     std::array<QString, 6> m_zero;
     std::array<QString, 6> m_work; // the fields of the record being built
     std::array<QString, 6> m_last; // the fields of the record built before
-    QHash<quint64, QString> m_short;
+    // The short texts met so far, by key; open addressing, 0 marks a free place
+    // (no key is 0: the length is part of it and a short text is not empty here).
+    struct ShortText {
+        quint64 key = 0;
+        QString text;
+    };
+    static constexpr std::size_t kShortPlaces = 1024;
+    std::vector<ShortText> m_short = std::vector<ShortText>(kShortPlaces);
+    std::size_t m_shortUsed = 0;
+    TextArena m_arena;
 };
 
 } // namespace
@@ -259,16 +314,17 @@ bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list)
         const qsizetype start = qsizetype(k - 1) * length;
         const bool whole = start + length <= memoryImage.size();
         const QStringView raw = whole ? QStringView(memoryImage).sliced(start, length) : QStringView();
-        const bool erased = whole ? raw == device.erasedPattern : memoryImage.mid(start, length) == device.erasedPattern;
-        const bool empty = erased || (whole && raw == device.emptyPattern);
+        const bool erased = whole ? same(raw, device.erasedPattern) : memoryImage.mid(start, length) == device.erasedPattern;
+        const bool empty = erased || (whole && same(raw, device.emptyPattern));
         if (erased && (k == 1 || !previousErased))
             device.usedCount = k - 1;
         previousErased = erased;
         if (whole && empty) {
             record = erased ? erasedRecord : emptyRecord;
         } else {
-            record.raw = whole ? raw.toString() : memoryImage.mid(start, length);
-            record.empty = erased || record.raw == device.emptyPattern;
+            record.raw = whole ? builder.copy(raw) : memoryImage.mid(start, length);
+            // A whole raw text is known by now to be neither pattern.
+            record.empty = !whole && (erased || record.raw == device.emptyPattern);
             builder.build(record);
         }
         record.position = k;

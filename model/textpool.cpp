@@ -93,7 +93,7 @@ QString TextPool::take(QByteArrayView bytes)
         if (slot.bytes.size() == bytes.size() && sameBytes(slot.bytes.data(), bytes.data(), bytes.size()))
             return slot.text;
     }
-    QString text = Cp1250::decode(bytes);
+    QString text = m_arena.make(bytes.size(), [bytes](char16_t *out) { Cp1250::decodeInto(out, bytes); });
     if (m_used >= kMaxTexts)
         return text;
     m_tags[i] = tag;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/textarena.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -9,7 +11,8 @@
 // Texts that repeat from line to line of a file (user names, buttons, serial
 // numbers of the same transmitters, transmitter types), converted from code page
 // 1250 once and shared while the file is read: one copy for all of them, and far
-// fewer allocations for a long list. The bytes taken must outlive the pool.
+// fewer allocations for a long list. The bytes taken must outlive the pool;
+// the strings it gives need not.
 class TextPool final
 {
 public:
@@ -33,4 +36,5 @@ private:
     std::vector<std::uint16_t> m_tags;
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;
+    TextArena m_arena; // the texts themselves, new or pooled
 };

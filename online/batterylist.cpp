@@ -95,6 +95,7 @@ std::optional<EventListFile::Stop> BatteryList::load()
 {
     // The file is read only once it holds what was handed over.
     m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
+    EventListFile::releaseList(m_entries);
     EventListFile::Loaded<BatteryEntry> loaded = EventListFile::loadEntries<BatteryEntry>(path(), parseLine);
     m_entries = std::move(loaded.entries);
     m_current = -1;

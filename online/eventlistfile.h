@@ -10,9 +10,11 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QThreadPool>
 
 #include <array>
 #include <optional>
+#include <utility>
 
 // The text files of the history and the battery list: code page 1250, CR LF,
 // every field followed by "#" and not escaped, times as dd.MM.yyyy hh:mm:ss.
@@ -146,6 +148,20 @@ Loaded<T> loadEntries(const QString &path, Parse parse)
     if (asWritten)
         loaded.asWritten = std::move(file.bytes);
     return loaded;
+}
+
+// Lets go of a list about to be replaced. A long one is freed on a pool thread
+// while its successor is read: letting go of every entry's strings is a good
+// part of what replacing a long list costs, and nothing needs to wait for it.
+template<typename T>
+void releaseList(QList<T> &list)
+{
+    constexpr qsizetype kFreedElsewhereFrom = 4096;
+    if (list.size() < kFreedElsewhereFrom) {
+        list = QList<T>();
+        return;
+    }
+    QThreadPool::globalInstance()->start([held = std::exchange(list, QList<T>())]() mutable { held = QList<T>(); });
 }
 
 // The bytes of the file: one line per entry with appendLine(bytes, entry).

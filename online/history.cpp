@@ -95,6 +95,7 @@ std::optional<EventListFile::Stop> History::load()
 {
     // The file is read only once it holds what was handed over.
     m_store.finish(QDeadlineTimer(ListStore::kFinishMs));
+    EventListFile::releaseList(m_entries);
     // Stamped before reading: a change made while reading shows at the next reload.
     const std::optional<FileStamp> stamp = FileStamp::of(path());
     EventListFile::Loaded<HistoryEntry> loaded = EventListFile::loadEntries<HistoryEntry>(path(), parseLine);

@@ -2,6 +2,7 @@
 #include "model/recordcodec.h"
 #include "model/rxdefinitions.h"
 #include "model/textfile.h"
+#include "model/textarena.h"
 #include "model/textpool.h"
 #include "model/cp1250.h"
 #include "model/relayfunctions.h"
@@ -12,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <memory>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -545,6 +548,99 @@ private Q_SLOTS:
                 QCOMPARE(again.constData(), taken.at(i).constData());
         }
         QVERIFY(pool.take(QByteArray()).isNull());
+    }
+
+    // Strings cut from one block: a change to one never shows in another or in
+    // what the arena makes next, whether the block is still shared when the
+    // change comes or the changed string is the last one holding it.
+    void arenaStringsStandAlone_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("holders"); // 0 siblings and arena, 1 the arena only, 2 none
+        const QString name = QStringLiteral("Dvořák");
+        const QString longTail(300, QLatin1Char('x'));
+        const std::pair<const char *, QString> changes[] = {
+            {"append", name + QStringLiteral("-x")},
+            {"append long", name + longTail},
+            {"prepend", QStringLiteral("x-") + name},
+            {"write a unit", QStringLiteral("Tvořák")},
+            {"grow", name + QStringLiteral("____")},
+            {"truncate", QStringLiteral("Dv")},
+            {"insert", QStringLiteral("DvABCořák")},
+            {"remove front", QStringLiteral("ořák")},
+            {"replace", QStringLiteral("Dvorák")},
+            {"chop and squeeze", QStringLiteral("Dvořá")},
+            {"clear", QString()},
+        };
+        for (int holders = 0; holders <= 2; ++holders) {
+            for (int c = 0; c < int(std::size(changes)); ++c)
+                QTest::addRow("%s, holders %d", changes[c].first, holders) << c << changes[c].second << holders;
+        }
+    }
+
+    void arenaStringsStandAlone()
+    {
+        QFETCH(int, change);
+        QFETCH(QString, expected);
+        QFETCH(int, holders);
+        auto arena = std::make_unique<TextArena>();
+        auto before = std::make_unique<QString>(arena->copy(u"alpha"));
+        QString text = arena->copy(u"Dvořák");
+        auto after = std::make_unique<QString>(arena->copy(u"gamma"));
+        QCOMPARE(text.utf16()[text.size()], u'\0');
+        if (holders >= 1) {
+            before.reset();
+            after.reset();
+        }
+        if (holders >= 2)
+            arena.reset();
+
+        const std::function<void(QString &)> changes[] = {
+            [](QString &t) { t.append(QStringLiteral("-x")); },
+            [](QString &t) { t.append(QString(300, QLatin1Char('x'))); },
+            [](QString &t) { t.prepend(QStringLiteral("x-")); },
+            [](QString &t) { t[0] = QLatin1Char('T'); },
+            [](QString &t) { t.resize(t.size() + 4, QLatin1Char('_')); },
+            [](QString &t) { t.truncate(2); },
+            [](QString &t) { t.insert(2, QStringLiteral("ABC")); },
+            [](QString &t) { t.remove(0, 2); },
+            [](QString &t) { t.replace(QStringLiteral("ř"), QStringLiteral("r")); },
+            [](QString &t) {
+                t.chop(1);
+                t.squeeze();
+            },
+            [](QString &t) { t.clear(); },
+        };
+        changes[change](text);
+        QCOMPARE(text, expected);
+        QCOMPARE(text.utf16()[text.size()], u'\0');
+        if (before) {
+            QCOMPARE(*before, QStringLiteral("alpha"));
+            QCOMPARE(*after, QStringLiteral("gamma"));
+        }
+        if (arena) {
+            const QString next = arena->copy(u"next text of the block");
+            QCOMPARE(next, QStringLiteral("next text of the block"));
+            QCOMPARE(text, expected);
+        }
+    }
+
+    void arenaTextsOfEveryLength()
+    {
+        TextArena arena;
+        QList<QString> made;
+        QList<QString> wanted;
+        // Past the end of several blocks, with texts too long to share one.
+        for (int length = 0; length < 1200; length += 7) {
+            wanted.append(QString(length, QChar(u'a' + length % 26)));
+            made.append(arena.copy(wanted.last()));
+        }
+        QCOMPARE(made, wanted);
+        QVERIFY(!made.first().isNull());
+        QVERIFY(made.first().isEmpty());
+        for (const QString &text : std::as_const(made))
+            QCOMPARE(text.utf16()[text.size()], u'\0');
     }
 };
 

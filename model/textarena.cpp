@@ -1,0 +1,52 @@
+#include "model/textarena.h"
+
+#include <algorithm>
+
+namespace {
+
+// About 16 KB: a few hundred fields share one allocation.
+constexpr qsizetype kBlockUnits = 8176;
+
+} // namespace
+
+TextArena::~TextArena()
+{
+    release();
+}
+
+QString TextArena::copy(QStringView text)
+{
+    return make(text.size(), [text](char16_t *out) { std::copy_n(text.utf16(), text.size(), out); });
+}
+
+char16_t *TextArena::room(qsizetype length)
+{
+    const qsizetype units = length + 1;
+    if (units > m_left) {
+        release();
+        auto [block, data] = QTypedArrayData<char16_t>::allocate(kBlockUnits);
+        Q_CHECK_PTR(data);
+        m_block = block;
+        m_next = data;
+        m_left = block->allocatedCapacity();
+    }
+    char16_t *at = m_next;
+    m_next += units;
+    m_left -= units;
+    return at;
+}
+
+QString TextArena::share(char16_t *at, qsizetype length)
+{
+    m_block->ref();
+    return QString(QStringPrivate(m_block, at, length));
+}
+
+void TextArena::release()
+{
+    if (m_block && !m_block->deref())
+        QTypedArrayData<char16_t>::deallocate(m_block);
+    m_block = nullptr;
+    m_next = nullptr;
+    m_left = 0;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// Many short strings made at once (the fields of a long file's lines), cut
+// from shared blocks instead of one allocation each. Each string holds a
+// reference to its block, so a block lives while any of its strings does;
+// writing to a string whose block is shared copies it first, as for any
+// shared QString, so every string behaves as a string of its own. Making and
+// freeing a long list then costs a few blocks instead of a call to the
+// allocator for every field.
+class TextArena final
+{
+public:
+    TextArena() = default;
+    ~TextArena();
+    TextArena(const TextArena &) = delete;
+    TextArena &operator=(const TextArena &) = delete;
+
+    // A string of length units written by fill(char16_t *out), which writes exactly length units.
+    template<typename Fill>
+    QString make(qsizetype length, Fill fill)
+    {
+        if (length <= 0)
+            return QString(reinterpret_cast<const QChar *>(u""), 0);
+        if (length > kLongest) {
+            QString text(length, Qt::Uninitialized);
+            fill(reinterpret_cast<char16_t *>(text.data()));
+            return text;
+        }
+        char16_t *at = room(length);
+        fill(at);
+        at[length] = u'\0'; // QString expects its units followed by a zero
+        return share(at, length);
+    }
+
+    QString copy(QStringView text);
+
+private:
+    // Longer texts get an allocation of their own: a block is not kept alive for little.
+    static constexpr qsizetype kLongest = 255;
+
+    char16_t *room(qsizetype length);
+    QString share(char16_t *at, qsizetype length);
+    void release();
+
+    QTypedArrayData<char16_t> *m_block = nullptr; // the arena's own reference
+    char16_t *m_next = nullptr;
+    qsizetype m_left = 0;
+};
