@@ -1,5 +1,9 @@
 #include "model/cp1250.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <array>
 
 namespace {
@@ -96,11 +100,61 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
+namespace {
+
+// The longest start of [p, end) that is plain ASCII and, with noBreaks, holds
+// no CR or LF, 8 units at a time; those units are written narrowed at out.
+// Texts of a file are mostly such runs; the rest takes the unit-by-unit way.
+const char16_t *copyPlainRun(char *&out, const char16_t *p, const char16_t *end, bool noBreaks)
+{
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(qint16(0xFF80));
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    while (end - p >= 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());
+        stop = _mm_xor_si128(stop, _mm_set1_epi16(-1)); // units of 0x80 and above
+        if (noBreaks)
+            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+        if (_mm_movemask_epi8(stop) != 0)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+        out += 8;
+        p += 8;
+    }
+#else
+    Q_UNUSED(out);
+    Q_UNUSED(end);
+    Q_UNUSED(noBreaks);
+#endif
+    return p;
+}
+
+} // namespace
+
+char *encodeInto(char *out, QStringView text)
+{
+    const char16_t *p = text.utf16();
+    const char16_t *const end = p + text.size();
+    while (p != end) {
+        p = copyPlainRun(out, p, end, false);
+        if (p == end)
+            break;
+        const char16_t u = *p++;
+        *out++ = u < 0x80 ? char(u) : encodeUnit(u);
+    }
+    return out;
+}
+
 char *encodeSingleLine(char *out, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
-    for (; p != end; ++p) {
+    while (p != end) {
+        p = copyPlainRun(out, p, end, true);
+        if (p == end)
+            break;
         const char16_t u = *p;
         if (u >= 0x80) {
             *out++ = encodeUnit(u);
@@ -111,6 +165,7 @@ char *encodeSingleLine(char *out, QStringView text)
         } else {
             *out++ = char(u);
         }
+        ++p;
     }
     return out;
 }

@@ -16,6 +16,8 @@ QByteArray encode(const QString &text);
 QChar decodeByte(char byte);
 // The byte of one UTF-16 code unit; '?' where the code page has none.
 char encodeUnit(char16_t unit);
+// Writes text at out, which has room for text.size() bytes; returns the end.
+char *encodeInto(char *out, QStringView text);
 // Writes text at out, which has room for text.size() bytes, with each line
 // break (CR LF, CR or LF) made one blank, as SingleLine::of does; returns the end.
 char *encodeSingleLine(char *out, QStringView text);

@@ -242,9 +242,7 @@ WriteResult writeWith(const QString &path, ReceiverMemory &memory, RecordList &l
     bytes += "\r\n";
     const qsizetype imageAt = bytes.size();
     bytes.resize(imageAt + encoded.image.size());
-    char *image = bytes.data() + imageAt;
-    for (const QChar c : std::as_const(encoded.image))
-        *image++ = c.unicode() < 0x80 ? char(c.unicode()) : Cp1250::encodeUnit(c.unicode());
+    Cp1250::encodeInto(bytes.data() + imageAt, encoded.image);
     bytes += "\r\n";
     // Kept records move to the front; the positions after them are written cleared.
     const UserRecord cleared;

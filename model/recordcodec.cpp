@@ -122,15 +122,33 @@ QString hexText(QStringView hex)
     return text;
 }
 
-void writeHexText(QString &textCode, int from, QStringView text)
+namespace {
+
+// The hexadecimal pairs of text (code page 1250, then "00" once it ends) over
+// the units of out; an odd last unit stays as it is.
+void writeHexUnits(QChar *out, qsizetype units, QStringView text)
 {
     static const char digits[] = "0123456789ABCDEF";
     qsizetype next = 0;
-    for (qsizetype i = from; i + 1 < textCode.size(); i += 2) {
+    for (qsizetype i = 0; i + 1 < units; i += 2) {
         const auto code = next < text.size() ? static_cast<unsigned char>(Cp1250::encodeUnit(text.at(next++).unicode())) : 0;
-        textCode[i] = QLatin1Char(digits[code >> 4]);
-        textCode[i + 1] = QLatin1Char(digits[code & 0x0F]);
+        out[i] = QLatin1Char(digits[code >> 4]);
+        out[i + 1] = QLatin1Char(digits[code & 0x0F]);
     }
+}
+
+} // namespace
+
+void writeHexText(QString &textCode, int from, QStringView text)
+{
+    if (from < 0 || from >= textCode.size())
+        return;
+    // Worked out aside and written only where it changes: an unchanged field keeps sharing its storage.
+    const QStringView old = QStringView(textCode).sliced(from);
+    QVarLengthArray<QChar, 128> units(old.size() / 2 * 2);
+    writeHexUnits(units.data(), units.size(), text);
+    if (QStringView(units.constData(), units.size()) != old.first(units.size()))
+        std::copy(units.cbegin(), units.cend(), textCode.data() + from);
 }
 
 namespace {
@@ -380,21 +398,32 @@ bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &re
     const int kept = int(result.sources.size());
     result.usedCount = device.eraseBlock == 2048 ? kept : count;
 
-    // Where each character comes from, worked out once: the field (index into
-    // kFieldLetters) and the 0-based place in it. A map that names no field or
-    // no position fails as soon as a record is built with it.
-    struct Source {
+    // Where the characters come from, worked out once: runs of places that take
+    // consecutive characters of one field (index into kFieldLetters, 0-based
+    // place). A map that names no field or no position fails as soon as a
+    // record is built with it.
+    struct Run {
         int field;
         int index;
+        qsizetype at;
+        qsizetype length;
     };
     const QString &map = device.encodeMap;
     const qsizetype groups = map.size() / 3;
-    QList<Source> sources;
-    sources.reserve(groups);
+    QList<Run> runs;
     bool mapOk = true;
     for (qsizetype g = 0; g < groups; ++g) {
-        sources.append({letterIndex(map.at(3 * g)), mapPosition(map, g) - 1});
-        mapOk = mapOk && sources.constLast().field >= 0 && sources.constLast().index >= 0;
+        const int field = letterIndex(map.at(3 * g));
+        const int index = mapPosition(map, g) - 1;
+        mapOk = mapOk && field >= 0 && index >= 0;
+        if (!runs.isEmpty()) {
+            Run &last = runs.last();
+            if (last.field == field && last.index + last.length == index && last.at + last.length == g) {
+                ++last.length;
+                continue;
+            }
+        }
+        runs.append({field, index, g, 1});
     }
 
     QString &image = result.image;
@@ -422,7 +451,8 @@ bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &re
         if (offset >= 0 && !cleared) {
             textCode.resize(record.textCode.size());
             std::copy(record.textCode.cbegin(), record.textCode.cend(), textCode.data());
-            writeHexText(textCode, offset, record.user1);
+            if (offset < textCode.size())
+                writeHexUnits(textCode.data() + offset, textCode.size() - offset, record.user1);
             text = &textCode;
         }
         const std::array<const QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
@@ -430,11 +460,14 @@ bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &re
         if (groups != (cleared ? device.emptyPattern.size() : record.raw.size()))
             return false;
         QChar *out = room(groups);
-        for (const Source &s : std::as_const(sources)) {
-            const QString &field = *fields[std::size_t(s.field)];
-            if (s.index >= field.size())
+        for (const Run &run : std::as_const(runs)) {
+            const QString &field = *fields[std::size_t(run.field)];
+            if (run.index + run.length > field.size())
                 return false;
-            *out++ = cleared ? QLatin1Char('0') : field.at(s.index);
+            if (cleared)
+                std::fill_n(out + run.at, run.length, QLatin1Char('0'));
+            else
+                std::copy_n(field.constData() + run.index, run.length, out + run.at);
         }
     }
     return true;
@@ -462,9 +495,12 @@ void applyEncoded(ReceiverType &device, RecordList &list, const Encoded &encoded
         UserRecord &record = list[k];
         if (offset >= 0)
             writeHexText(record.textCode, offset, record.user1);
-        // In place: a record read from a file owns its raw text.
-        record.raw.resize(length);
-        std::copy_n(encoded.image.constData() + qsizetype(k - 1) * length, length, record.raw.data());
+        // Written only where it changes: an unchanged raw text keeps sharing its storage.
+        const QStringView raw(encoded.image.constData() + qsizetype(k - 1) * length, length);
+        if (record.raw != raw) {
+            record.raw.resize(length);
+            std::copy_n(raw.data(), length, record.raw.data());
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/cp1250.h"
 #include "model/relayfunctions.h"
 #include "model/safefilewriter.h"
+#include "model/singleline.h"
 #include "recordfixture.h"
 #include "support/testpaths.h"
 #include "support/tinydisk.h"
@@ -641,6 +642,37 @@ private Q_SLOTS:
         QVERIFY(made.first().isEmpty());
         for (const QString &text : std::as_const(made))
             QCOMPARE(text.utf16()[text.size()], u'\0');
+    }
+
+    // Texts are narrowed 8 units at a time while they are plain ASCII: a line
+    // break or a character outside ASCII anywhere in or after such a run.
+    void textBytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString base = QStringLiteral("Gate 17 / Flat 12, Apartment 3");
+        const std::pair<const char *, QString> inserts[] = {
+            {"CR LF", QStringLiteral("\r\n")}, {"CR", QStringLiteral("\r")},   {"LF", QStringLiteral("\n")},
+            {"r caron", QStringLiteral("ř")}, {"e acute", QStringLiteral("é")}, {"euro", QStringLiteral("€")}, {"not in the code page", QStringLiteral("Ā")},
+            {"high unit", QString(QChar(0xFF80))}, {"DEL", QStringLiteral("\x7f")},
+        };
+        for (const auto &[name, insert] : inserts) {
+            for (const int at : {0, 1, 7, 8, 9, 15, 16, 17, 29, 30})
+                QTest::addRow("%s at %d", name, at) << QString(base).insert(at, insert);
+        }
+        QTest::addRow("empty") << QString();
+        QTest::addRow("plain") << base;
+        QTest::addRow("line ends only") << QStringLiteral("\r\n\r\n\n\r\r\n\n\n\n");
+    }
+
+    void textBytes()
+    {
+        QFETCH(QString, text);
+        QByteArray bytes(text.size(), '\0');
+        bytes.truncate(Cp1250::encodeInto(bytes.data(), text) - bytes.constData());
+        QCOMPARE(bytes, Cp1250::encode(text));
+        QByteArray line(text.size(), '\0');
+        line.truncate(Cp1250::encodeSingleLine(line.data(), text) - line.constData());
+        QCOMPARE(line, Cp1250::encode(SingleLine::of(text)));
     }
 };
 
