@@ -267,9 +267,11 @@ int main(int argc, char *argv[])
             ms.append((subscriber.lastArrival() - t0) / 1e6 - kPollDelayMs);
         }
         std::sort(ms.begin(), ms.end());
+        const auto at = [&ms](int percent) { return ms.at(qMin<qsizetype>(ms.size() - 1, ms.size() * percent / 100)); };
         if (!ms.isEmpty())
-            std::printf("latency beyond the %d ms poll delay over %lld events: median %.2f ms, p99 %.2f ms\n", kPollDelayMs,
-                        qlonglong(ms.size()), ms.at(ms.size() / 2), ms.at(qMin<qsizetype>(ms.size() - 1, ms.size() * 99 / 100)));
+            std::printf("latency beyond the %d ms poll delay over %lld events: median %.2f ms, p99 %.2f ms"
+                        " (fastest %.2f, p10 %.2f, p90 %.2f)\n",
+                        kPollDelayMs, qlonglong(ms.size()), ms.at(ms.size() / 2), at(99), ms.first(), at(10), at(90));
         s.process.terminate();
         s.process.waitForFinished(20000);
     }
