@@ -293,7 +293,7 @@ private:
     std::array<QString, 6> m_work; // the fields of the record being built
     std::array<QString, 6> m_last; // the fields of the record built before
     // The short texts met so far, by key; open addressing, 0 marks a free place
-    // (no key is 0: the length is part of it and a short text is not empty here).
+    // (the key of the empty text, which is not kept).
     struct ShortText {
         quint64 key = 0;
         QString text;
