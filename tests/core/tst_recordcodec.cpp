@@ -92,6 +92,50 @@ private Q_SLOTS:
         QCOMPARE(upload, QStringLiteral("0312ABC405003200"));
     }
 
+    // A long list whose short fields mostly differ, past what the decoder keeps
+    // of repeating texts: every record gets its own fields, the image encodes
+    // back unchanged, and a change to one record's field leaves the others be.
+    void longListOfDistinctFields()
+    {
+        const QString alphabet = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+        const auto letter = [&alphabet](int i) { return alphabet.at(i % alphabet.size()); };
+        constexpr int count = 3000;
+        ReceiverType device = maskDevice(count, 512);
+        QStringList raws;
+        // From 1: the record of 0 would be the empty pattern, which a save leaves out.
+        for (int k = 1; k <= count; ++k) {
+            raws << QStringLiteral("0") + letter(k) + letter(k / 3) + QStringLiteral("%1").arg(k, 5, 16, QLatin1Char('0')).toUpper()
+                    + letter(k) + letter(k / int(alphabet.size())) + QStringLiteral("%1").arg(k % 10000, 4, 10, QLatin1Char('0'))
+                    + QStringLiteral("00");
+        }
+        const QString image = raws.join(QString());
+        RecordList list;
+        QVERIFY(RecordCodec::decode(device, image, list));
+        const auto check = [&](int from) {
+            for (int k = from; k <= count; ++k) {
+                const QString &raw = raws.at(k - 1);
+                const UserRecord &r = list.at(k);
+                QCOMPARE(r.raw, raw);
+                QCOMPARE(r.functionCode, QStringLiteral("0") + raw.at(1));
+                QCOMPARE(r.button, raw.mid(2, 1));
+                QCOMPARE(r.code, raw.mid(3, 5));
+                QCOMPARE(r.channels, raw.mid(8, 2));
+                QCOMPARE(r.timeCode, raw.mid(10, 4));
+            }
+        };
+        check(1);
+        QString upload;
+        QVERIFY(RecordCodec::encode(device, list, upload));
+        QCOMPARE(upload, image);
+
+        UserRecord &first = list[1];
+        first.button[0] = QLatin1Char('#');
+        first.channels.append(QLatin1Char('!'));
+        first.timeCode.replace(0, 1, QStringLiteral("Z"));
+        first.raw[0] = QLatin1Char('9');
+        check(2);
+    }
+
     void compaction_data()
     {
         QTest::addColumn<int>("eraseBlock");
