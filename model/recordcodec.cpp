@@ -222,7 +222,8 @@ public:
         std::array<QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
                                            &record.channels, &record.timeCode, &record.textCode};
         for (std::size_t f = 0; f < fields.size(); ++f)
-            *fields[f] = shared(f, m_work[f]);
+            assignShared(*fields[f], m_lastBuilt ? fieldsOf(*m_lastBuilt)[f] : nullptr, m_work[f]);
+        m_lastBuilt = &record;
 
         resetComputerFields(record);
         if (m_textOffset >= 0) {
@@ -245,23 +246,30 @@ private:
         int length;
     };
 
-    QString shared(std::size_t f, const QString &text)
+    static std::array<const QString *, 6> fieldsOf(const UserRecord &r)
     {
-        QString &last = m_last[f];
-        if (!last.isNull() && same(last, text))
-            return last;
+        return {&r.code, &r.button, &r.functionCode, &r.channels, &r.timeCode, &r.textCode};
+    }
+
+    // Sets field to text, sharing the string of the record built before when it
+    // holds the same (last), else a short text's or a new one.
+    void assignShared(QString &field, const QString *last, const QString &text)
+    {
+        if (last && !last->isNull() && same(*last, text)) {
+            field = *last;
+            return;
+        }
         if (text.size() <= 3) {
             // Up to three UTF-16 units and the length make the key.
             quint64 key = quint64(text.size());
             for (qsizetype i = 0; i < text.size(); ++i)
                 key |= quint64(text.at(i).unicode()) << (16 * (i + 1));
             if (const QString *known = shortText(key, text)) {
-                last = *known;
-                return last;
+                field = *known;
+                return;
             }
         }
-        last = m_arena.copy(text);
-        return last;
+        field = m_arena.copy(text);
     }
 
     // The shared string of a short text, made on its first use; nullptr once the table is half full.
@@ -291,7 +299,8 @@ private:
     std::array<bool, 6> m_covered{}; // every place of the field is reached by a run
     std::array<QString, 6> m_zero;
     std::array<QString, 6> m_work; // the fields of the record being built
-    std::array<QString, 6> m_last; // the fields of the record built before
+    // The record built before; it stays where it is while the list is decoded.
+    const UserRecord *m_lastBuilt = nullptr;
     // The short texts met so far, by key; open addressing, 0 marks a free place
     // (the key of the empty text, which is not kept).
     struct ShortText {

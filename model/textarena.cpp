@@ -29,6 +29,11 @@ char16_t *TextArena::room(qsizetype length)
         m_block = block;
         m_next = data;
         m_left = block->allocatedCapacity();
+        // Every string takes two units at least: one reference per unit is more than
+        // the strings can take, and the arena keeps one beyond them.
+        m_reserved = int(m_left) + 1;
+        m_handed = 0;
+        m_block->ref_.storeRelaxed(m_reserved); // the block is nobody else's yet
     }
     char16_t *at = m_next;
     m_next += units;
@@ -38,15 +43,19 @@ char16_t *TextArena::room(qsizetype length)
 
 QString TextArena::share(char16_t *at, qsizetype length)
 {
-    m_block->ref();
+    ++m_handed;
     return QString(QStringPrivate(m_block, at, length));
 }
 
 void TextArena::release()
 {
-    if (m_block && !m_block->deref())
+    // Gives back the references no string took; the last one out frees the block.
+    const int unused = m_reserved - m_handed;
+    if (m_block && m_block->ref_.fetchAndSubOrdered(unused) == unused)
         QTypedArrayData<char16_t>::deallocate(m_block);
     m_block = nullptr;
+    m_reserved = 0;
+    m_handed = 0;
     m_next = nullptr;
     m_left = 0;
 }

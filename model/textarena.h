@@ -45,7 +45,13 @@ private:
     QString share(char16_t *at, qsizetype length);
     void release();
 
-    QTypedArrayData<char16_t> *m_block = nullptr; // the arena's own reference
+    // The block's count is raised once, by more than it can ever hand out;
+    // each string takes one of those references without an atomic operation,
+    // and the arena gives back the rest when it moves on. The count never
+    // reaches zero while the arena still cuts from the block.
+    QTypedArrayData<char16_t> *m_block = nullptr;
+    int m_reserved = 0; // references the arena added to the block
+    int m_handed = 0;   // of those, taken by strings
     char16_t *m_next = nullptr;
     qsizetype m_left = 0;
 };

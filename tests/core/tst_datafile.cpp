@@ -16,6 +16,7 @@
 #include <QFile>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -625,6 +626,39 @@ private Q_SLOTS:
             QCOMPARE(next, QStringLiteral("next text of the block"));
             QCOMPARE(text, expected);
         }
+    }
+
+    // Strings of several blocks let go in any order, on two threads, the arena
+    // gone first: each keeps its text until the last of its block is gone (the
+    // sanitizer build reports a block freed too early).
+    void arenaBlocksLiveAsLongAsTheirStrings()
+    {
+        QList<QString> kept;
+        QList<QString> wanted;
+        {
+            TextArena arena;
+            for (int i = 0; i < 6000; ++i) {
+                const QString text = QStringLiteral("text %1 ").arg(i).repeated(1 + i % 5);
+                const QString made = arena.copy(text);
+                if (i % 7 == 0) {
+                    kept.append(made);
+                    wanted.append(text);
+                }
+            }
+        }
+        QCOMPARE(kept, wanted);
+        QList<QString> elsewhere = kept.mid(0, kept.size() / 2);
+        QList<QString> here = kept.mid(kept.size() / 2);
+        kept.clear();
+        std::thread other([&elsewhere] {
+            while (!elsewhere.isEmpty())
+                elsewhere.removeLast();
+        });
+        for (qsizetype i = here.size() - 1; i >= 0; --i) {
+            QCOMPARE(here.at(i), wanted.at(wanted.size() / 2 + i));
+            here.removeLast();
+        }
+        other.join();
     }
 
     void arenaTextsOfEveryLength()
