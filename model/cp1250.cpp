@@ -100,23 +100,21 @@ QByteArray encode(const QString &text)
     return bytes;
 }
 
-namespace {
-
-// The longest start of [p, end) that is plain ASCII and, with noBreaks, holds
-// no CR or LF, 8 units at a time; those units are written narrowed at out.
-// Texts of a file are mostly such runs; the rest takes the unit-by-unit way.
-const char16_t *copyPlainRun(char *&out, const char16_t *p, const char16_t *end, bool noBreaks)
+const char16_t *narrowPlainRun(char *&out, const char16_t *p, const char16_t *end, PlainStops stops)
 {
 #if defined(__SSE2__)
     const __m128i high = _mm_set1_epi16(qint16(0xFF80));
     const __m128i cr = _mm_set1_epi16(u'\r');
     const __m128i lf = _mm_set1_epi16(u'\n');
+    const __m128i semicolon = _mm_set1_epi16(u';');
     while (end - p >= 8) {
         const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());
         stop = _mm_xor_si128(stop, _mm_set1_epi16(-1)); // units of 0x80 and above
-        if (noBreaks)
+        if (stops != PlainStops::None)
             stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
+        if (stops == PlainStops::LineBreaksAndSemicolons)
+            stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, semicolon));
         if (_mm_movemask_epi8(stop) != 0)
             break;
         _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
@@ -126,19 +124,17 @@ const char16_t *copyPlainRun(char *&out, const char16_t *p, const char16_t *end,
 #else
     Q_UNUSED(out);
     Q_UNUSED(end);
-    Q_UNUSED(noBreaks);
+    Q_UNUSED(stops);
 #endif
     return p;
 }
-
-} // namespace
 
 char *encodeInto(char *out, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     while (p != end) {
-        p = copyPlainRun(out, p, end, false);
+        p = narrowPlainRun(out, p, end, PlainStops::None);
         if (p == end)
             break;
         const char16_t u = *p++;
@@ -152,7 +148,7 @@ char *encodeSingleLine(char *out, QStringView text)
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
     while (p != end) {
-        p = copyPlainRun(out, p, end, true);
+        p = narrowPlainRun(out, p, end, PlainStops::LineBreaks);
         if (p == end)
             break;
         const char16_t u = *p;

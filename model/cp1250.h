@@ -16,6 +16,12 @@ QByteArray encode(const QString &text);
 QChar decodeByte(char byte);
 // The byte of one UTF-16 code unit; '?' where the code page has none.
 char encodeUnit(char16_t unit);
+// The ASCII characters that end a plain run besides those above 0x7F.
+enum class PlainStops { None, LineBreaks, LineBreaksAndSemicolons };
+// Writes the longest start of [p, end) that holds only ASCII characters and
+// none of stops at out, narrowed, 8 units at a time (fewer than 8 left are the
+// caller's); advances out and returns where the run ended.
+const char16_t *narrowPlainRun(char *&out, const char16_t *p, const char16_t *end, PlainStops stops);
 // Writes text at out, which has room for text.size() bytes; returns the end.
 char *encodeInto(char *out, QStringView text);
 // Writes text at out, which has room for text.size() bytes, with each line

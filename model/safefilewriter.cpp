@@ -153,8 +153,24 @@ bool SafeFileWriter::write(QByteArrayView bytes)
             return failErrno(ENOSPC);
         data += n;
         left -= n;
+        m_written += n;
     }
+    startWriteback();
     return true;
+}
+
+void SafeFileWriter::startWriteback()
+{
+#if defined(Q_OS_LINUX)
+    // A long file goes to the disk while the rest is still being made, so that
+    // the sync before the rename waits only for its tail. Only a start: the sync
+    // still makes sure of every byte and reports what failed.
+    constexpr qint64 kWritebackStep = 1024 * 1024;
+    if (m_written - m_writebackTo < kWritebackStep)
+        return;
+    (void)::sync_file_range(m_fd, m_writebackTo, m_written - m_writebackTo, SYNC_FILE_RANGE_WRITE);
+    m_writebackTo = m_written;
+#endif
 }
 
 bool SafeFileWriter::commit()

@@ -50,6 +50,7 @@ public:
     static void setInjectedFault(Fault fault);
 
 private:
+    void startWriteback();
     bool fail(const QString &reason);
     bool failErrno(int error);
 
@@ -57,6 +58,8 @@ private:
     QString m_tempPath;
     std::optional<unsigned> m_permissions;
     int m_fd = -1;
+    qint64 m_written = 0;      // bytes written to the temporary file
+    qint64 m_writebackTo = 0;  // the part whose writing to the disk was started early
     bool m_failed = false;
     bool m_committed = false;
     QString m_error;

@@ -180,9 +180,14 @@ char *writeQuotedText(char *out, QStringView text)
     char *p = out;
     *p++ = '"';
     const qsizetype size = text.size();
-    const QChar *chars = text.data();
+    const char16_t *const chars = text.utf16();
     for (qsizetype i = 0; i < size; ++i) {
-        const char16_t unit = chars[i].unicode();
+        if (size - i >= 8) {
+            i = Cp1250::narrowPlainRun(p, chars + i, chars + size, Cp1250::PlainStops::LineBreaksAndSemicolons) - chars;
+            if (i == size)
+                break;
+        }
+        const char16_t unit = chars[i];
         if (unit >= 0x80) {
             *p++ = Cp1250::encodeUnit(unit);
         } else if (unit == u';') {
@@ -190,7 +195,7 @@ char *writeQuotedText(char *out, QStringView text)
             *p++ = ';';
         } else if (unit == u'\r' || unit == u'\n') {
             p = std::copy(kBreak.begin(), kBreak.end(), p);
-            if (unit == u'\r' && i + 1 < size && chars[i + 1] == QLatin1Char('\n'))
+            if (unit == u'\r' && i + 1 < size && chars[i + 1] == u'\n')
                 ++i;
         } else {
             *p++ = static_cast<char>(unit);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -187,35 +188,51 @@ void SylkWriter::setFont(int choice, int size, int style)
         appendNumber(line, m_fontNumber);
         line += ";Y";
     }
+    m_generalFormatPiece = pieceOf(m_generalFormatLine);
+    m_dateTimeFormatPiece = pieceOf(m_dateTimeFormatLine);
+}
+
+SylkWriter::Piece SylkWriter::pieceOf(std::string_view text)
+{
+    Piece piece;
+    piece.size = std::min(text.size(), piece.bytes.size());
+    std::copy_n(text.data(), piece.size, piece.bytes.data());
+    return piece;
+}
+
+const std::array<SylkWriter::Piece, 2> &SylkWriter::addColumnPieces(int column)
+{
+    const auto at = std::size_t(column);
+    while (m_columnPieces.size() <= at) {
+        std::string number;
+        appendNumber(number, int(m_columnPieces.size()));
+        m_columnPieces.push_back({pieceOf(";X" + number + std::string(kCellLine)), pieceOf(";X" + number + ";K")});
+    }
+    return m_columnPieces[at];
 }
 
 char *SylkWriter::beginCell(int format, int row, int column, std::size_t valueRoom)
 {
-    // Both lines are written in place into room made for their longest form; the
-    // buffer keeps its size and only the used part counts, so making room costs no
-    // more than a comparison.
-    const std::string &formatLine = format == SylkFormat::kFormatDateTime ? m_dateTimeFormatLine : m_generalFormatLine;
-    const qsizetype need = m_used + qsizetype(formatLine.size() + kCellRoom + valueRoom);
+    // Both lines are written in place into room made for their longest form and
+    // the overhang of the last piece; the buffer keeps its size and only the used
+    // part counts, so making room costs no more than a comparison.
+    const Piece &formatLine = format == SylkFormat::kFormatDateTime ? m_dateTimeFormatPiece : m_generalFormatPiece;
+    const qsizetype need = m_used + qsizetype(formatLine.size + kCellRoom + valueRoom + sizeof(Piece::bytes));
     if (need > m_pending.size())
         m_pending.resize(std::max(need, 2 * m_pending.size()));
-    char *p = m_pending.data() + m_used;
     // The cells of a row follow one another: its number is written out once.
     if (row != m_row) {
         m_row = row;
-        m_rowDigits.clear();
-        appendNumber(m_rowDigits, row);
+        char digits[16];
+        m_rowPiece = pieceOf(std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, row).ptr - digits)));
     }
-    p = std::copy_n(formatLine.data(), formatLine.size(), p);
-    const char *const position = p;
-    p = std::copy_n(m_rowDigits.data(), m_rowDigits.size(), p);
-    *p++ = ';';
-    *p++ = 'X';
-    p = std::to_chars(p, p + kIntegerRoom, column).ptr;
-    const char *const positionEnd = p;
-    p = std::copy_n(kCellLine.data(), kCellLine.size(), p);
-    p = std::copy(position, positionEnd, p);
-    *p++ = ';';
-    *p++ = 'K';
+    const std::array<Piece, 2> &columnLines = columnPieces(column);
+    char *p = m_pending.data() + m_used;
+    const Piece *const pieces[] = {&formatLine, &m_rowPiece, &columnLines[0], &m_rowPiece, &columnLines[1]};
+    for (const Piece *piece : pieces) {
+        std::memcpy(p, piece->bytes.data(), sizeof piece->bytes);
+        p += piece->size;
+    }
     return p;
 }
 
@@ -224,8 +241,12 @@ void SylkWriter::endCell(char *valueEnd, const QString &error, int row, int colu
     *valueEnd++ = '\r';
     *valueEnd++ = '\n';
     m_used = valueEnd - m_pending.constData();
-    if (m_used < qsizetype(kFlushSize))
-        return;
+    if (m_used >= qsizetype(kFlushSize)) [[unlikely]]
+        flushFull(error, row, column);
+}
+
+void SylkWriter::flushFull(const QString &error, int row, int column)
+{
     if (const std::optional<QString> cause = flushPending())
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(*cause));
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 class QDateTime;
 class SafeFileWriter;
@@ -58,6 +60,8 @@ private:
     // Ends the cell's record at the end of its value and writes the collected
     // records once they fill a piece.
     void endCell(char *valueEnd, const QString &error, int row, int column);
+    // Writes the collected records once they fill a piece; a failure throws error.
+    void flushFull(const QString &error, int row, int column);
     // Writes the collected records into the target's temporary file (created on the
     // first call); the reason when that failed.
     std::optional<QString> flushPending();
@@ -69,8 +73,23 @@ private:
     // Records not yet in the target's temporary file: the first m_used bytes.
     QByteArray m_pending;
     qsizetype m_used = 0;
-    int m_row = 0; // the row whose number m_rowDigits holds
-    std::string m_rowDigits;
+    // Up to 32 bytes of a cell's lines, always copied whole: a cell is a few fixed
+    // moves, and the room made after the used part takes what overhangs.
+    struct Piece {
+        std::array<char, 32> bytes{};
+        std::size_t size = 0;
+    };
+    static Piece pieceOf(std::string_view text);
+    const std::array<Piece, 2> &columnPieces(int column)
+    {
+        const auto at = std::size_t(column);
+        return at < m_columnPieces.size() ? m_columnPieces[at] : addColumnPieces(column);
+    }
+    const std::array<Piece, 2> &addColumnPieces(int column);
+    int m_row = 0; // the row whose number m_rowPiece holds
+    Piece m_rowPiece;
+    // Per column: ";X<column> CR LF C;Y" between the row numbers, ";X<column>;K" before the value.
+    std::vector<std::array<Piece, 2>> m_columnPieces;
 
     QList<QByteArray> m_fonts;
     std::array<int, 256> m_widths{};
@@ -87,4 +106,6 @@ private:
     // The format line of a text or number cell and of a date-time cell up to its row.
     std::string m_generalFormatLine;
     std::string m_dateTimeFormatLine;
+    Piece m_generalFormatPiece;
+    Piece m_dateTimeFormatPiece;
 };

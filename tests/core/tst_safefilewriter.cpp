@@ -110,6 +110,35 @@ private Q_SLOTS:
         onlyFileIs(QStringLiteral("s.bin"));
     }
 
+    // A long file streamed in pieces, its early parts already on their way to the
+    // disk before the end: it arrives whole, and a failed sync still keeps the old file.
+    void longStreamedFile_data()
+    {
+        QTest::addColumn<bool>("syncFails");
+        QTest::newRow("written") << false;
+        QTest::newRow("sync fails") << true;
+    }
+
+    void longStreamedFile()
+    {
+        QFETCH(bool, syncFails);
+        const QString file = path(QStringLiteral("long.xls"));
+        put(file, "old");
+        QByteArray whole;
+        SafeFileWriter writer(file);
+        QVERIFY(writer.open());
+        for (int i = 0; i < 80; ++i) {
+            const QByteArray piece = QByteArray::number(i).rightJustified(8, '0').repeated(8192);
+            QVERIFY(writer.write(piece));
+            whole += piece;
+        }
+        if (syncFails)
+            SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Sync);
+        QCOMPARE(writer.commit(), !syncFails);
+        QCOMPARE(contents(file), syncFails ? QByteArray("old") : whole);
+        onlyFileIs(QStringLiteral("long.xls"));
+    }
+
     void refusesTargetsThatAreNotRegularFiles()
     {
         const QString fifo = path(QStringLiteral("pipe"));

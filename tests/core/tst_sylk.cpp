@@ -138,9 +138,18 @@ void TestSylk::cell_data()
     text("quotes unchanged", QStringLiteral("say \"hi\""), "\"say \"hi\"\"");
     text("code page 1250", QStringLiteral("Žluťoučký kůň"), "\"\x8Elu\x9Dou\xE8k\xFD k\xF9\xF2\"");
     text("lone line feed", QStringLiteral("a\nb"), "\"a\x1b :b\"");
+    // Texts of 8 characters and more are copied in runs: what ends a run, in and after one.
+    text("long plain text", QStringLiteral("Apartment 12, floor 3, gate B"), "\"Apartment 12, floor 3, gate B\"");
+    text("semicolon after a run", QStringLiteral("Apartment;12;;x"), "\"Apartment;;12;;;;x\"");
+    text("semicolon at the eighth", QStringLiteral("Apartmen;t 12"), "\"Apartmen;;t 12\"");
+    text("break after a run", QStringLiteral("Apartment\r\n12 floor 3"), "\"Apartment\x1b :12 floor 3\"");
+    text("accent after a run", QStringLiteral("Apartment Žofie Čermák"), "\"Apartment \x8E" "ofie \xC8" "erm\xE1k\"");
+    text("long trailing blanks", QStringLiteral("Apartment 12            \r\n"), "\"Apartment 12\"");
 
     QTest::newRow("position in both lines") << int(Text) << 3 << 2 << QStringLiteral("t") << 0.0
                                             << QByteArray("F;P0;FG0R;SM5;Y3;X2 \r\nC;Y3;X2;K\"t\"\r\n");
+    QTest::newRow("long position numbers") << int(Text) << 1234567 << 255 << QStringLiteral("t") << 0.0
+                                           << QByteArray("F;P0;FG0R;SM5;Y1234567;X255 \r\nC;Y1234567;X255;K\"t\"\r\n");
 
     const auto number = [](const char *name, double value, const QByteArray &content) {
         QTest::newRow(name) << int(Number) << 2 << 7 << QString() << value
