@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -206,6 +207,16 @@ private:
     QStringList m_texts;
     QStringList m_titles;
 };
+
+// A write fault injected for one command must meet only that command's writes.
+// The window stores its history and battery list on its own, a moment after
+// the start: waits until both are written.
+template <typename Window>
+bool settleListStores(Window &window)
+{
+    return window.online().history().store().finish(QDeadlineTimer(5000))
+        && window.online().battery().store().finish(QDeadlineTimer(5000));
+}
 
 #define VERIFY_SCRIPT(script) QVERIFY2((script).finished(), qPrintable((script).failure()))
 // The window opens its boxes from the event loop, after the device answered:

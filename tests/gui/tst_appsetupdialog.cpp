@@ -520,10 +520,8 @@ private Q_SLOTS:
         folder.writeFile(QStringLiteral("Tavrel.ini"), "[Setup]\r\nWelcome=0\r\nBackup=1\r\n");
         auto window = start(folder, {folder.path(QStringLiteral("Sample.tvd"))});
         QTRY_VERIFY_WITH_TIMEOUT(window->views().fileModel()->columnCount() > 0, 5000);
-        // The lists the start stored are written before any write is made to fail: only
-        // the settings' own writes are under test.
-        QVERIFY(window->online().history().store().finish(QDeadlineTimer(5000)));
-        QVERIFY(window->online().battery().store().finish(QDeadlineTimer(5000)));
+        // Only the settings' own writes are under test.
+        QVERIFY(settleListStores(*window));
         const QByteArray ini = folder.readFile(QStringLiteral("Tavrel.ini"));
         const QString iniPath = folder.settingsPath();
         if (readOnlyFile)

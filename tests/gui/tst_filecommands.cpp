@@ -5,6 +5,9 @@
 #include "model/datafilecommands.h"
 #include "model/recordcodec.h"
 #include "model/safefilewriter.h"
+#include "online/batterylist.h"
+#include "online/gui/onlineui.h"
+#include "online/history.h"
 #include "shell/gui/mainwindow/mainactions.h"
 #include "shell/gui/mainwindow/mainwindow.h"
 #include "shell/gui/records/recordviews.h"
@@ -277,6 +280,7 @@ private Q_SLOTS:
             rowsBefore << m_window->views().fileModel()->positionAt(row);
         const QByteArray fileBefore = m_folder->readFile(QStringLiteral("Sample.tvd"));
 
+        QVERIFY(settleListStores(*m_window));
         SafeFileWriter::setInjectedFault(fault);
         auto reset = qScopeGuard([] { SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::None); });
         ModalScript script;

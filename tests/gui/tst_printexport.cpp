@@ -3,10 +3,12 @@
 #include "guihelpers.h"
 
 #include "model/safefilewriter.h"
+#include "online/batterylist.h"
 #include "online/gui/batterypage.h"
 #include "online/gui/eventlistmodel.h"
 #include "online/gui/historypage.h"
 #include "online/gui/onlineui.h"
+#include "online/history.h"
 #include "shell/gui/mainwindow/mainactions.h"
 #include "shell/gui/mainwindow/mainwindow.h"
 #include "shell/gui/mainwindow/shellcommands.h"
@@ -419,6 +421,7 @@ private Q_SLOTS:
         QFETCH(bool, readOnlyTarget);
         const QString target = m_folder->path(QStringLiteral("old.xls"));
         m_folder->writeFile(QStringLiteral("old.xls"), "old sheet");
+        QVERIFY(settleListStores(*m_window));
         if (readOnlyTarget)
             QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner));
         else

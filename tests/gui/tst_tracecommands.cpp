@@ -6,6 +6,9 @@
 #include "link/gui/tracemessages.h"
 #include "link/linktrace.h"
 #include "model/safefilewriter.h"
+#include "online/batterylist.h"
+#include "online/gui/onlineui.h"
+#include "online/history.h"
 #include "settings/settingsfile.h"
 #include "shell/gui/mainwindow/mainactions.h"
 #include "shell/gui/mainwindow/mainwindow.h"
@@ -103,6 +106,7 @@ private Q_SLOTS:
         const QStringList before = QDir(folder.dir()).entryList(QDir::Files | QDir::Hidden);
         installed.trace.record(LinkTrace::Direction::Out, "U");
 
+        QVERIFY(settleListStores(*window));
         SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Sync);
         ModalScript script;
         script.chooseFile(path).answer(QMessageBox::Ok);
