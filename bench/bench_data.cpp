@@ -3,6 +3,7 @@
 // spreadsheet export of the file view, at N and 2N records to show the growth.
 
 #include "model/datafile.h"
+#include "model/heapreuse.h"
 #include "model/recordcodec.h"
 #include "model/relayfunctions.h"
 #include "model/rxdefinitions.h"
@@ -156,6 +157,7 @@ Figures run(const QString &typeId, int count, const QString &dir)
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString typeId = longestType();

@@ -10,6 +10,7 @@
 #include "loggertool/firmwareupload.h"
 #include "loggertool/loggerconnection.h"
 #include "loggertool/staterequest.h"
+#include "model/heapreuse.h"
 #include "sim/simloggerstation.h"
 
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ void report(const char *what, const std::vector<double> &ms, int requests, int r
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     int runs = 5;
     const QStringList args = app.arguments();

@@ -2,6 +2,7 @@
 // events each (the worst case tries every button strength and matches nothing),
 // and loading and saving such a monitoring file.
 
+#include "model/heapreuse.h"
 #include "monitor/monitor.h"
 #include "monitor/monitorfile.h"
 #include "monitor/monitorreception.h"
@@ -58,6 +59,7 @@ QList<MonitorMessage> messages(int count)
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     const int count = 1000;
     const QList<MonitorMessage> list = messages(count);

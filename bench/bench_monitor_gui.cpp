@@ -5,6 +5,7 @@
 // part of the figure. Prints figures; it never fails on timing.
 #include "link/receiverlink.h"
 #include "model/apppaths.h"
+#include "model/heapreuse.h"
 #include "monitor/gui/messagewindow.h"
 #include "monitor/gui/monitorhost.h"
 #include "monitor/gui/monitoringmode.h"
@@ -71,6 +72,7 @@ Stats statsOf(QList<double> times)
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     QApplication app(argc, argv);
     const std::optional<SimPreset> preset = SimPresets::find(kDataDir, QStringLiteral("RK8-M"));
     if (!preset) {

@@ -5,6 +5,7 @@
 // fixed 500 ms delay.
 
 #include "link/receiverlink.h"
+#include "model/heapreuse.h"
 #include "online/batterylist.h"
 #include "online/eventdecoding.h"
 #include "online/eventlistfile.h"
@@ -269,6 +270,7 @@ void pollFigures()
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench-XXXXXX")));
     historyFigures(dir.path());

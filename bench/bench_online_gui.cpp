@@ -4,6 +4,7 @@
 // handling (history and battery list stored), with a short history and with
 // one of 99,999 entries.
 
+#include "model/heapreuse.h"
 #include "online/batterylist.h"
 #include "online/eventlistfile.h"
 #include "online/gui/onlineevents.h"
@@ -145,6 +146,7 @@ void run(const char *title, int historyEntries)
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     run("short history", 0);

@@ -2,6 +2,7 @@
 // password parameters (a guess costs an attacker as much), and the spreadsheet
 // export of the history and the battery list at their largest (99,999 entries).
 
+#include "model/heapreuse.h"
 #include "settings/accountsfile.h"
 #include "settings/passwordhash.h"
 #include "settings/userlogin.h"
@@ -94,6 +95,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
 

@@ -3,6 +3,7 @@
 // Prints figures; it never fails on timing. With the argument "start", only
 // the start and the memory.
 #include "model/apppaths.h"
+#include "model/heapreuse.h"
 #include "model/textfile.h"
 #include "shell/gui/mainwindow/mainwindow.h"
 #include "shell/gui/records/recordviews.h"
@@ -91,6 +92,7 @@ Figures measure(int rounds, F &&step)
 
 int main(int argc, char *argv[])
 {
+    HeapReuse::keepFreedMemory();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

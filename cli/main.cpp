@@ -8,6 +8,7 @@
 #include "cli/monitorcommand.h"
 #include "cli/offlinecommands.h"
 #include "link/linktrace.h"
+#include "model/heapreuse.h"
 #include "settings/languagetable.h"
 #include "settings/settingsfile.h"
 #include "tavrelversion.h"
@@ -47,6 +48,8 @@ bool takeOption(QStringList &args, const QString &name, QString &value)
 
 int main(int argc, char *argv[])
 {
+    // Before anything is allocated: what a file operation frees serves the next.
+    HeapReuse::keepFreedMemory();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
 

@@ -6,6 +6,7 @@
 #include "loggertool/loggersettings.h"
 #include "loggertool/loggertexts.h"
 #include "loggertool/loggertranslation.h"
+#include "model/heapreuse.h"
 #include "settings/settingsfile.h"
 #include "sim/simloggerdemo.h"
 #include "tavrelversion.h"
@@ -21,6 +22,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything is allocated: what a file operation frees serves the next.
+    HeapReuse::keepFreedMemory();
     // Answered before any window system is needed.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

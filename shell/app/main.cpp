@@ -2,6 +2,7 @@
 #include "link/gui/tracemessages.h"
 #include "link/linktrace.h"
 #include "model/apppaths.h"
+#include "model/heapreuse.h"
 #include "settings/iniprofile.h"
 #include "settings/settingsfile.h"
 #include "shell/demosettings.h"
@@ -21,6 +22,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before anything is allocated: what a file operation frees serves the next.
+    HeapReuse::keepFreedMemory();
     // Answered before any window system is needed.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {

@@ -4,6 +4,7 @@
 
 #include "model/datafilecommands.h"
 #include "model/gui/messages.h"
+#include "model/heapreuse.h"
 #include "model/gui/newfiledialog.h"
 #include "model/gui/recordeditdialog.h"
 #include "monitor/gui/monitorfilecommands.h"
@@ -50,6 +51,8 @@ MainWindow::MainWindow(const AppPaths &paths, const QStringList &arguments, QWid
     setWindowTitle(QStringLiteral("Tavrel"));
     buildWindow();
     createObjects(arguments);
+    // Once the window is up: the start's temporaries are not needed again soon.
+    QTimer::singleShot(0, this, [] { HeapReuse::giveBackFreed(); });
 }
 
 MainWindow::~MainWindow()
