@@ -10,7 +10,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-#include <QThreadPool>
 
 #include <array>
 #include <optional>
@@ -150,18 +149,13 @@ Loaded<T> loadEntries(const QString &path, Parse parse)
     return loaded;
 }
 
-// Lets go of a list about to be replaced. A long one is freed on a pool thread
-// while its successor is read: letting go of every entry's strings is a good
-// part of what replacing a long list costs, and nothing needs to wait for it.
+// Lets go of a list about to be replaced, before its successor is read: the
+// new entries then take the memory the old ones held instead of fresh pages,
+// each of which costs a page fault.
 template<typename T>
 void releaseList(QList<T> &list)
 {
-    constexpr qsizetype kFreedElsewhereFrom = 4096;
-    if (list.size() < kFreedElsewhereFrom) {
-        list = QList<T>();
-        return;
-    }
-    QThreadPool::globalInstance()->start([held = std::exchange(list, QList<T>())]() mutable { held = QList<T>(); });
+    list = QList<T>();
 }
 
 // The bytes of the file: one line per entry with appendLine(bytes, entry).
