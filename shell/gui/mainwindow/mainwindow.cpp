@@ -4,9 +4,9 @@
 
 #include "model/datafilecommands.h"
 #include "model/gui/messages.h"
-#include "model/heapreuse.h"
 #include "model/gui/newfiledialog.h"
 #include "model/gui/recordeditdialog.h"
+#include "model/heapreuse.h"
 #include "monitor/gui/monitorfilecommands.h"
 #include "monitor/gui/monitoringmode.h"
 #include "monitor/gui/monitorui.h"
