@@ -1,7 +1,10 @@
 #include "model/safefilewriter.h"
 
+#include "model/backgroundsync.h"
+
 #include <QByteArray>
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
@@ -51,6 +54,37 @@ void syncFolder(const QByteArray &file)
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+int syncData(int fd)
+{
+    if (injected(SafeFileWriter::Fault::EarlySync))
+        return EIO;
+    return ::fdatasync(fd) == 0 ? 0 : errno;
+}
+
+// The rename over a long file frees its storage, which takes milliseconds per
+// ten megabytes. Held open, the old file is only unlinked by the rename, and
+// releaseReplaced lets it go on another thread once the new one is in place.
+constexpr off_t kReleaseLaterFrom = 1024 * 1024;
+
+int holdReplaced(const QByteArray &target)
+{
+    const int fd = ::open(target.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kReleaseLaterFrom) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void releaseReplaced(int fd)
+{
+    if (fd >= 0)
+        QThreadPool::globalInstance()->start([fd] { ::close(fd); });
 }
 
 } // namespace
@@ -155,22 +189,28 @@ bool SafeFileWriter::write(QByteArrayView bytes)
         left -= n;
         m_written += n;
     }
-    startWriteback();
+    syncAlong();
     return true;
 }
 
-void SafeFileWriter::startWriteback()
+void SafeFileWriter::syncAlong()
 {
-#if defined(Q_OS_LINUX)
     // A long file goes to the disk while the rest is still being made, so that
-    // the sync before the rename waits only for its tail. Only a start: the sync
-    // still makes sure of every byte and reports what failed.
+    // the sync before the rename waits only for its tail: the writing starts
+    // every megabyte, and a thread of its own syncs every two. The final sync
+    // still makes sure of every byte.
     constexpr qint64 kWritebackStep = 1024 * 1024;
+    constexpr qint64 kSyncStep = 2 * kWritebackStep;
     if (m_written - m_writebackTo < kWritebackStep)
         return;
+#if defined(Q_OS_LINUX)
     (void)::sync_file_range(m_fd, m_writebackTo, m_written - m_writebackTo, SYNC_FILE_RANGE_WRITE);
-    m_writebackTo = m_written;
 #endif
+    m_writebackTo = m_written;
+    if (!m_backgroundSync && m_written >= kSyncStep)
+        m_backgroundSync = std::make_unique<BackgroundSync>(m_fd, kSyncStep, syncData);
+    if (m_backgroundSync)
+        m_backgroundSync->grown(m_written);
 }
 
 bool SafeFileWriter::commit()
@@ -180,9 +220,16 @@ bool SafeFileWriter::commit()
         return false;
     }
     bool ok = true;
-    if (injected(Fault::Sync))
+    // An error an early sync met is reported once: a later sync may not see it again.
+    if (m_backgroundSync) {
+        const int early = m_backgroundSync->finish();
+        m_backgroundSync.reset();
+        if (early != 0)
+            ok = failErrno(early);
+    }
+    if (ok && injected(Fault::Sync))
         ok = failErrno(EIO);
-    else if (::fsync(m_fd) != 0)
+    else if (ok && ::fsync(m_fd) != 0)
         ok = failErrno(errno);
     // Write errors of a network or full file system may only show at close.
     if (::close(m_fd) != 0 && ok)
@@ -195,10 +242,14 @@ bool SafeFileWriter::commit()
             ok = fail(notRegular(m_path));
         else if (injected(Fault::Rename))
             ok = failErrno(EACCES);
-        else if (::rename(m_tempPath.toLocal8Bit().constData(), target.constData()) != 0)
-            ok = failErrno(errno);
-        if (ok)
-            syncFolder(target);
+        else {
+            const int replaced = holdReplaced(target);
+            if (::rename(m_tempPath.toLocal8Bit().constData(), target.constData()) != 0)
+                ok = failErrno(errno);
+            if (ok)
+                syncFolder(target);
+            releaseReplaced(replaced);
+        }
     }
     if (!ok) {
         cancel();
@@ -211,6 +262,7 @@ bool SafeFileWriter::commit()
 
 void SafeFileWriter::cancel()
 {
+    m_backgroundSync.reset(); // it syncs through the descriptor closed below
     if (m_fd >= 0) {
         ::close(m_fd);
         m_fd = -1;

@@ -3,7 +3,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class BackgroundSync;
 
 // Writes a file so that it is either complete or not there: the bytes go to a
 // temporary file beside the target, every write, the sync and the close are
@@ -16,8 +19,9 @@
 class SafeFileWriter final
 {
 public:
-    // Where a test makes every writer of the process fail.
-    enum class Fault { None, Open, Write, Sync, Rename };
+    // Where a test makes every writer of the process fail; EarlySync: the syncs
+    // made while a long file is still being written.
+    enum class Fault { None, Open, Write, Sync, Rename, EarlySync };
 
     // permissions: the mode of the new file; by default that of the file it
     // replaces, or 0666 less the umask for a new file. A writer given a mode
@@ -50,7 +54,7 @@ public:
     static void setInjectedFault(Fault fault);
 
 private:
-    void startWriteback();
+    void syncAlong();
     bool fail(const QString &reason);
     bool failErrno(int error);
 
@@ -59,7 +63,8 @@ private:
     std::optional<unsigned> m_permissions;
     int m_fd = -1;
     qint64 m_written = 0;      // bytes written to the temporary file
-    qint64 m_writebackTo = 0;  // the part whose writing to the disk was started early
+    std::unique_ptr<BackgroundSync> m_backgroundSync; // for a long file, once it is long
+    qint64 m_writebackTo = 0;
     bool m_failed = false;
     bool m_committed = false;
     QString m_error;

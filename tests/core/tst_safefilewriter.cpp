@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,32 +113,37 @@ private Q_SLOTS:
         onlyFileIs(QStringLiteral("s.bin"));
     }
 
-    // A long file streamed in pieces, its early parts already on their way to the
-    // disk before the end: it arrives whole, and a failed sync still keeps the old file.
+    // A long file streamed in pieces over a long old one, its early parts synced
+    // while the rest is written: it arrives whole, and a sync that fails, early or
+    // at the end, keeps the old file even when the syncs after it succeed.
     void longStreamedFile_data()
     {
-        QTest::addColumn<bool>("syncFails");
-        QTest::newRow("written") << false;
-        QTest::newRow("sync fails") << true;
+        QTest::addColumn<SafeFileWriter::Fault>("fault");
+        QTest::newRow("written") << SafeFileWriter::Fault::None;
+        QTest::newRow("final sync fails") << SafeFileWriter::Fault::Sync;
+        QTest::newRow("early syncs fail") << SafeFileWriter::Fault::EarlySync;
     }
 
     void longStreamedFile()
     {
-        QFETCH(bool, syncFails);
+        QFETCH(SafeFileWriter::Fault, fault);
         const QString file = path(QStringLiteral("long.xls"));
-        put(file, "old");
+        const QByteArray old = QByteArray("old ").repeated(400000);
+        put(file, old);
         QByteArray whole;
         SafeFileWriter writer(file);
         QVERIFY(writer.open());
+        SafeFileWriter::setInjectedFault(fault);
         for (int i = 0; i < 80; ++i) {
             const QByteArray piece = QByteArray::number(i).rightJustified(8, '0').repeated(8192);
             QVERIFY(writer.write(piece));
             whole += piece;
         }
-        if (syncFails)
-            SafeFileWriter::setInjectedFault(SafeFileWriter::Fault::Sync);
-        QCOMPARE(writer.commit(), !syncFails);
-        QCOMPARE(contents(file), syncFails ? QByteArray("old") : whole);
+        const bool fails = fault != SafeFileWriter::Fault::None;
+        QCOMPARE(writer.commit(), !fails);
+        if (fails)
+            QCOMPARE(writer.errorString(), QString::fromLocal8Bit(std::strerror(EIO)));
+        QCOMPARE(contents(file), fails ? old : whole);
         onlyFileIs(QStringLiteral("long.xls"));
     }
 
