@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,12 +31,13 @@ namespace {
 
 const QString kDataDir = QStringLiteral(TAVREL_DATA_DIR);
 
-// Processor time of this thread in milliseconds: what the work costs when the
-// machine is shared (wall time is what the goals are set in).
-double threadCpuMs()
+// Processor time of the process in milliseconds, its helper threads included:
+// what the work costs when the machine is shared (wall time is what the goals
+// are set in).
+double processCpuMs()
 {
     timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
@@ -52,10 +54,13 @@ Time measureBoth(const std::function<void()> &work, int runs = 5)
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer timer;
         timer.start();
-        const double c0 = threadCpuMs();
+        const double c0 = processCpuMs();
         work();
-        cpu.append(threadCpuMs() - c0);
         times.append(double(timer.nsecsElapsed()) / 1e6);
+        // What a run hands to the background (a replaced file being freed) ends
+        // before the next begins, as it does between a user's commands.
+        QThreadPool::globalInstance()->waitForDone();
+        cpu.append(processCpuMs() - c0);
     }
     std::sort(times.begin(), times.end());
     std::sort(cpu.begin(), cpu.end());
@@ -163,7 +168,7 @@ int main(int argc, char *argv[])
     const QString typeId = longestType();
     const int full = 9999;
     const int half = 4999;
-    std::printf("record type %s, median of 5 runs, milliseconds (processor time of the thread in brackets)\n",
+    std::printf("record type %s, median of 5 runs, milliseconds (processor time of the process in brackets)\n",
                 qPrintable(typeId));
     const Figures a = run(typeId, half, dir.path());
     const Figures b = run(typeId, full, dir.path());

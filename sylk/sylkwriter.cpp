@@ -41,7 +41,7 @@ const QString kTextError =
     QStringLiteral("Chyba zápisu  textové hodnoty do souboru %1 na řádku %2 a sloupci %3 - chyba:\r\n%4");
 const QString kCloseError = QStringLiteral("Soubor \"%1\" nelze uzavřít - chyba:\r\n%2");
 
-constexpr std::size_t kFlushSize = 64 * 1024;
+constexpr std::size_t kFlushSize = 256 * 1024;
 
 // The lines of a cell between its format line's position and its content line's.
 constexpr std::string_view kCellLine = " \r\nC;Y";
@@ -103,6 +103,7 @@ SylkWriter::SylkWriter(const QString &fileName)
         m_pending += ("F;W" + column + ' ' + column + ' ' + QByteArray::number(m_widths[c]) + "\r\n");
     }
     m_used = m_pending.size();
+    m_data = m_pending.data();
 }
 
 SylkWriter::~SylkWriter()
@@ -195,8 +196,9 @@ void SylkWriter::setFont(int choice, int size, int style)
 SylkWriter::Piece SylkWriter::pieceOf(std::string_view text)
 {
     Piece piece;
-    piece.size = std::min(text.size(), piece.bytes.size());
-    std::copy_n(text.data(), piece.size, piece.bytes.data());
+    const std::size_t size = std::min(text.size(), piece.bytes.size() - 1);
+    std::copy_n(text.data(), size, piece.bytes.data());
+    piece.bytes.back() = static_cast<char>(size);
     return piece;
 }
 
@@ -211,15 +213,21 @@ const std::array<SylkWriter::Piece, 2> &SylkWriter::addColumnPieces(int column)
     return m_columnPieces[at];
 }
 
-char *SylkWriter::beginCell(int format, int row, int column, std::size_t valueRoom)
+void SylkWriter::growPending(qsizetype size)
+{
+    m_pending.resize(std::max(size, 2 * m_pending.size()));
+    m_data = m_pending.data();
+}
+
+Q_ALWAYS_INLINE char *SylkWriter::beginCell(int format, int row, int column, std::size_t valueRoom)
 {
     // Both lines are written in place into room made for their longest form and
     // the overhang of the last piece; the buffer keeps its size and only the used
     // part counts, so making room costs no more than a comparison.
     const Piece &formatLine = format == SylkFormat::kFormatDateTime ? m_dateTimeFormatPiece : m_generalFormatPiece;
-    const qsizetype need = m_used + qsizetype(formatLine.size + kCellRoom + valueRoom + sizeof(Piece::bytes));
-    if (need > m_pending.size())
-        m_pending.resize(std::max(need, 2 * m_pending.size()));
+    const qsizetype need = m_used + qsizetype(formatLine.size() + kCellRoom + valueRoom + sizeof(Piece::bytes));
+    if (need > m_pending.size()) [[unlikely]]
+        growPending(need);
     // The cells of a row follow one another: its number is written out once.
     if (row != m_row) {
         m_row = row;
@@ -227,43 +235,47 @@ char *SylkWriter::beginCell(int format, int row, int column, std::size_t valueRo
         m_rowPiece = pieceOf(std::string_view(digits, std::size_t(std::to_chars(digits, digits + sizeof digits, row).ptr - digits)));
     }
     const std::array<Piece, 2> &columnLines = columnPieces(column);
-    char *p = m_pending.data() + m_used;
-    const Piece *const pieces[] = {&formatLine, &m_rowPiece, &columnLines[0], &m_rowPiece, &columnLines[1]};
-    for (const Piece *piece : pieces) {
-        std::memcpy(p, piece->bytes.data(), sizeof piece->bytes);
-        p += piece->size;
-    }
-    return p;
+    char *p = put(m_data + m_used, formatLine);
+    p = put(p, m_rowPiece);
+    p = put(p, columnLines[0]);
+    p = put(p, m_rowPiece);
+    return put(p, columnLines[1]);
 }
 
-void SylkWriter::endCell(char *valueEnd, const QString &error, int row, int column)
+Q_ALWAYS_INLINE void SylkWriter::endCell(char *valueEnd, const QString &error, int row, int column)
 {
     *valueEnd++ = '\r';
     *valueEnd++ = '\n';
-    m_used = valueEnd - m_pending.constData();
+    m_used = valueEnd - m_data;
     if (m_used >= qsizetype(kFlushSize)) [[unlikely]]
         flushFull(error, row, column);
 }
 
 void SylkWriter::flushFull(const QString &error, int row, int column)
 {
-    if (const std::optional<QString> cause = flushPending())
+    if (const std::optional<QString> cause = flushPending(WholePages))
         throw SylkError(error.arg(m_tempName).arg(row).arg(column).arg(*cause));
 }
 
-std::optional<QString> SylkWriter::flushPending()
+std::optional<QString> SylkWriter::flushPending(Flush flush)
 {
+    // The file grows by whole pages until its end: a write into the last page
+    // of the file would wait while the disk takes that page, and the writer
+    // syncs what it has along the way.
+    constexpr qsizetype kPage = 4096;
+    const qsizetype size = flush == WholePages ? m_used / kPage * kPage : m_used;
     std::optional<QString> failure;
     if (!m_target) {
         m_target = std::make_unique<SafeFileWriter>(m_fileName);
         if (!m_target->open())
             failure = m_target->errorString();
     }
-    if (!failure && !m_target->write(QByteArrayView(m_pending.constData(), m_used)))
+    if (!failure && !m_target->write(QByteArrayView(m_data, size)))
         failure = m_target->errorString();
-    // Dropped whatever happened: after a failure the target's temporary file takes
-    // no further write, so no later piece can leave a gap in it.
-    m_used = 0;
+    // Taken as written whatever happened: after a failure the target's temporary
+    // file takes no further write, so no later piece can leave a gap in it.
+    m_used -= size;
+    std::memmove(m_data, m_data + size, std::size_t(m_used));
     return failure;
 }
 
@@ -310,7 +322,8 @@ void SylkWriter::finish()
     m_pending.truncate(m_used);
     m_pending += "E\r\n";
     m_used = m_pending.size();
-    std::optional<QString> failure = flushPending();
+    m_data = m_pending.data();
+    std::optional<QString> failure = flushPending(All);
     if (!failure && !m_target->commit())
         failure = m_target->errorString();
     m_target.reset(); // a target that was not committed takes its temporary file with it

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,24 +63,35 @@ private:
     void endCell(char *valueEnd, const QString &error, int row, int column);
     // Writes the collected records once they fill a piece; a failure throws error.
     void flushFull(const QString &error, int row, int column);
+    // Makes the buffer hold at least size bytes.
+    void growPending(qsizetype size);
     // Writes the collected records into the target's temporary file (created on the
     // first call); the reason when that failed.
-    std::optional<QString> flushPending();
+    enum Flush { WholePages, All };
+    std::optional<QString> flushPending(Flush flush);
 
     QString m_fileName;
     QString m_tempName;
     std::unique_ptr<SafeFileWriter> m_target;
     bool m_finished = false;
-    // Records not yet in the target's temporary file: the first m_used bytes.
+    // Records not yet in the target's temporary file: the first m_used bytes of
+    // m_pending, whose bytes m_data points to.
     QByteArray m_pending;
+    char *m_data = nullptr;
     qsizetype m_used = 0;
-    // Up to 32 bytes of a cell's lines, always copied whole: a cell is a few fixed
-    // moves, and the room made after the used part takes what overhangs.
+    // Up to 31 bytes of a cell's lines, its size in the last byte, always copied
+    // whole: a cell is five fixed moves, and the room made after the used part
+    // takes what overhangs.
     struct Piece {
         std::array<char, 32> bytes{};
-        std::size_t size = 0;
+        std::size_t size() const { return static_cast<unsigned char>(bytes.back()); }
     };
     static Piece pieceOf(std::string_view text);
+    static char *put(char *out, const Piece &piece)
+    {
+        std::memcpy(out, piece.bytes.data(), sizeof piece.bytes);
+        return out + piece.size();
+    }
     const std::array<Piece, 2> &columnPieces(int column)
     {
         const auto at = std::size_t(column);
