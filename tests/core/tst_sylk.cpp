@@ -59,6 +59,7 @@ private Q_SLOTS:
     void positionZeroIsRefused();
     void replacesExistingFiles();
     void cellsKeepWriteOrder();
+    void longSheetArrivesWhole();
     void destructorFinishes();
     void cannotCreateTemporary();
     void cannotWriteTarget();
@@ -280,6 +281,28 @@ void TestSylk::cellsKeepWriteOrder()
                           "F;P0;FG0R;SM5;Y1;X1 \r\nC;Y1;X1;K\"a\"\r\n"));
 }
 
+// A sheet of a few megabytes goes out in pieces whose ends fall inside cells
+// and inside multi-byte texts; the file holds every cell once, in order.
+void TestSylk::longSheetArrivesWhole()
+{
+    const QString target = path(QStringLiteral("long.xls"));
+    QByteArray cells;
+    SylkWriter writer(target);
+    for (int row = 1; row <= 30000; ++row) {
+        const QString text = QStringLiteral("Řádek %1;").arg(row).repeated(row % 7 + 1);
+        writer.writeText(row, 2, text);
+        writer.writeNumber(row, 3, row);
+        QByteArray value = QByteArrayLiteral("\xd8\xe1" "dek ") + QByteArray::number(row) + ";;";
+        cells += "F;P0;FG0R;SM5;Y" + QByteArray::number(row) + ";X2 \r\nC;Y" + QByteArray::number(row) + ";X2;K\""
+            + value.repeated(row % 7 + 1) + "\"\r\n";
+        cells += "F;P0;FG0R;SM5;Y" + QByteArray::number(row) + ";X3 \r\nC;Y" + QByteArray::number(row) + ";X3;K"
+            + SylkFormat::numberText(row) + "\r\n";
+    }
+    writer.finish();
+    QVERIFY(cells.size() > 3 * 1024 * 1024);
+    QCOMPARE(readAll(target), expectedFile(cells));
+}
+
 void TestSylk::destructorFinishes()
 {
     const QString target = path(QStringLiteral("scope.xls"));
@@ -333,7 +356,7 @@ void TestSylk::failedSaveKeepsOldTarget_data()
                                                                       {"rename", SafeFileWriter::Fault::Rename}};
     for (const auto &[name, fault] : faults) {
         QTest::addRow("%s, one cell", name) << fault << 1;
-        QTest::addRow("%s, many pieces", name) << fault << 5000;
+        QTest::addRow("%s, many pieces", name) << fault << 20000;
     }
 }
 
