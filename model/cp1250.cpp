@@ -1,9 +1,5 @@
 #include "model/cp1250.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <array>
 
 namespace {
@@ -98,35 +94,6 @@ QByteArray encode(const QString &text)
         *out++ = reverseTable()[u];
     }
     return bytes;
-}
-
-const char16_t *narrowPlainRun(char *&out, const char16_t *p, const char16_t *end, PlainStops stops)
-{
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(qint16(0xFF80));
-    const __m128i cr = _mm_set1_epi16(u'\r');
-    const __m128i lf = _mm_set1_epi16(u'\n');
-    const __m128i semicolon = _mm_set1_epi16(u';');
-    while (end - p >= 8) {
-        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-        __m128i stop = _mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128());
-        stop = _mm_xor_si128(stop, _mm_set1_epi16(-1)); // units of 0x80 and above
-        if (stops != PlainStops::None)
-            stop = _mm_or_si128(stop, _mm_or_si128(_mm_cmpeq_epi16(units, cr), _mm_cmpeq_epi16(units, lf)));
-        if (stops == PlainStops::LineBreaksAndSemicolons)
-            stop = _mm_or_si128(stop, _mm_cmpeq_epi16(units, semicolon));
-        if (_mm_movemask_epi8(stop) != 0)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
-        out += 8;
-        p += 8;
-    }
-#else
-    Q_UNUSED(out);
-    Q_UNUSED(end);
-    Q_UNUSED(stops);
-#endif
-    return p;
 }
 
 char *encodeInto(char *out, QStringView text)

@@ -176,27 +176,26 @@ QByteArray numberText(double value)
 char *writeQuotedText(char *out, QStringView text)
 {
     // One pass: ";" doubles, a CR LF pair or a lone CR or LF (which would end the
-    // record line early) becomes ESC " :".
+    // record line early) becomes ESC " :". Plain ASCII goes 8 units at a time
+    // while 8 are left, then one by one.
     char *p = out;
     *p++ = '"';
-    const qsizetype size = text.size();
-    const char16_t *const chars = text.utf16();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (size - i >= 8) {
-            i = Cp1250::narrowPlainRun(p, chars + i, chars + size, Cp1250::PlainStops::LineBreaksAndSemicolons) - chars;
-            if (i == size)
-                break;
-        }
-        const char16_t unit = chars[i];
-        if (unit >= 0x80) {
+    const char16_t *c = text.utf16();
+    const char16_t *const end = c + text.size();
+    while (c != end) {
+        c = Cp1250::narrowPlainRun(p, c, end, Cp1250::PlainStops::LineBreaksAndSemicolons);
+        if (c == end)
+            break;
+        const char16_t unit = *c++;
+        if (unit >= 0x80) [[unlikely]] {
             *p++ = Cp1250::encodeUnit(unit);
         } else if (unit == u';') {
             *p++ = ';';
             *p++ = ';';
-        } else if (unit == u'\r' || unit == u'\n') {
+        } else if (unit == u'\r' || unit == u'\n') [[unlikely]] {
             p = std::copy(kBreak.begin(), kBreak.end(), p);
-            if (unit == u'\r' && i + 1 < size && chars[i + 1] == u'\n')
-                ++i;
+            if (unit == u'\r' && c != end && *c == u'\n')
+                ++c;
         } else {
             *p++ = static_cast<char>(unit);
         }
