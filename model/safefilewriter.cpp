@@ -83,8 +83,13 @@ int holdReplaced(const QByteArray &target)
 
 void releaseReplaced(int fd)
 {
-    if (fd >= 0)
-        QThreadPool::globalInstance()->start([fd] { ::close(fd); });
+    if (fd < 0)
+        return;
+    // After the pool has gone (a store during the program's exit) the caller frees it.
+    if (QThreadPool *pool = QThreadPool::globalInstance())
+        pool->start([fd] { ::close(fd); });
+    else
+        ::close(fd);
 }
 
 } // namespace
