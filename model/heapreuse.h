@@ -7,8 +7,9 @@
 // on the page.
 namespace HeapReuse {
 
-// Large blocks come from the heap, and the heap keeps what is freed up to a
-// bound. Called first thing in main(), before anything is allocated.
+// Large blocks come from the heap, the heap keeps what is freed up to a
+// bound, and the room it grows into first takes huge pages where the system
+// offers them. Called first thing in main(), before anything is allocated.
 void keepFreedMemory();
 
 // Hands the free pages of the heap back once, after a start whose temporaries
