@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -212,8 +213,13 @@ void SafeFileWriter::syncAlong()
     (void)::sync_file_range(m_fd, m_writebackTo, m_written - m_writebackTo, SYNC_FILE_RANGE_WRITE);
 #endif
     m_writebackTo = m_written;
-    if (!m_backgroundSync && m_written >= kSyncStep)
-        m_backgroundSync = std::make_unique<BackgroundSync>(m_fd, kSyncStep, syncData);
+    if (!m_backgroundSync && m_written >= kSyncStep) {
+        try {
+            m_backgroundSync = std::make_unique<BackgroundSync>(m_fd, kSyncStep, syncData);
+        } catch (const std::system_error &) {
+            // No thread to be had: the final sync alone makes sure of the file.
+        }
+    }
     if (m_backgroundSync)
         m_backgroundSync->grown(m_written);
 }
@@ -243,11 +249,11 @@ bool SafeFileWriter::commit()
     if (ok) {
         struct stat now {};
         const QByteArray target = m_path.toLocal8Bit();
-        if (::stat(target.constData(), &now) == 0 && !S_ISREG(now.st_mode))
+        if (::stat(target.constData(), &now) == 0 && !S_ISREG(now.st_mode)) {
             ok = fail(notRegular(m_path));
-        else if (injected(Fault::Rename))
+        } else if (injected(Fault::Rename)) {
             ok = failErrno(EACCES);
-        else {
+        } else {
             const int replaced = holdReplaced(target);
             if (::rename(m_tempPath.toLocal8Bit().constData(), target.constData()) != 0)
                 ok = failErrno(errno);

@@ -63,8 +63,8 @@ private:
     std::optional<unsigned> m_permissions;
     int m_fd = -1;
     qint64 m_written = 0;      // bytes written to the temporary file
+    qint64 m_writebackTo = 0;  // the part whose writing to the disk was started early
     std::unique_ptr<BackgroundSync> m_backgroundSync; // for a long file, once it is long
-    qint64 m_writebackTo = 0;
     bool m_failed = false;
     bool m_committed = false;
     QString m_error;

@@ -66,7 +66,8 @@ private:
     // Makes the buffer hold at least size bytes.
     void growPending(qsizetype size);
     // Writes the collected records into the target's temporary file (created on the
-    // first call); the reason when that failed.
+    // first call): up to the last whole page, the rest staying for the next piece,
+    // or all of them; the reason when that failed.
     enum Flush { WholePages, All };
     std::optional<QString> flushPending(Flush flush);
 
