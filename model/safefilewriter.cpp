@@ -180,6 +180,7 @@ bool SafeFileWriter::write(QByteArrayView bytes)
         return false;
     if (injected(Fault::Write) && !bytes.isEmpty())
         return failErrno(ENOSPC);
+    const qint64 before = m_written;
     const char *data = bytes.data();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -195,25 +196,18 @@ bool SafeFileWriter::write(QByteArrayView bytes)
         left -= n;
         m_written += n;
     }
-    syncAlong();
+    syncAlong(before);
     return true;
 }
 
-void SafeFileWriter::syncAlong()
+void SafeFileWriter::syncAlong(qint64 before)
 {
-    // A long file goes to the disk while the rest is still being made, so that
-    // the sync before the rename waits only for its tail: the writing starts
-    // every megabyte, and a thread of its own syncs every two. The final sync
-    // still makes sure of every byte.
-    constexpr qint64 kWritebackStep = 1024 * 1024;
-    constexpr qint64 kSyncStep = 2 * kWritebackStep;
-    if (m_written - m_writebackTo < kWritebackStep)
-        return;
-#if defined(Q_OS_LINUX)
-    (void)::sync_file_range(m_fd, m_writebackTo, m_written - m_writebackTo, SYNC_FILE_RANGE_WRITE);
-#endif
-    m_writebackTo = m_written;
-    if (!m_backgroundSync && m_written >= kSyncStep) {
+    // A file written in pieces goes to the disk while the rest is still being
+    // made, so that the sync before the rename waits only for its tail: a thread
+    // of its own syncs every megabyte. The final sync still makes sure of every
+    // byte. A file written in one piece has no rest to overlap with.
+    constexpr qint64 kSyncStep = 1024 * 1024;
+    if (!m_backgroundSync && before > 0 && m_written >= kSyncStep) {
         try {
             m_backgroundSync = std::make_unique<BackgroundSync>(m_fd, kSyncStep, syncData);
         } catch (const std::system_error &) {

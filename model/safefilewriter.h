@@ -54,7 +54,8 @@ public:
     static void setInjectedFault(Fault fault);
 
 private:
-    void syncAlong();
+    // After a write that began at before bytes.
+    void syncAlong(qint64 before);
     bool fail(const QString &reason);
     bool failErrno(int error);
 
@@ -63,7 +64,6 @@ private:
     std::optional<unsigned> m_permissions;
     int m_fd = -1;
     qint64 m_written = 0;      // bytes written to the temporary file
-    qint64 m_writebackTo = 0;  // the part whose writing to the disk was started early
     std::unique_ptr<BackgroundSync> m_backgroundSync; // for a long file, once it is long
     bool m_failed = false;
     bool m_committed = false;
