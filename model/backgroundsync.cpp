@@ -1,11 +1,9 @@
 #include "model/backgroundsync.h"
 
-#include <utility>
-
 BackgroundSync::BackgroundSync(int fd, qint64 step, SyncFunction sync)
     : m_fd(fd)
     , m_step(step)
-    , m_sync(std::move(sync))
+    , m_sync(sync)
     , m_thread([this] { run(); })
 {
 }

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 
 #include <condition_variable>
-#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -15,7 +14,7 @@ class BackgroundSync final
 {
 public:
     // sync: syncs the file's data, returning 0 or the error number.
-    using SyncFunction = std::function<int(int fd)>;
+    using SyncFunction = int (*)(int fd);
 
     BackgroundSync(int fd, qint64 step, SyncFunction sync);
     ~BackgroundSync();

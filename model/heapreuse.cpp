@@ -23,7 +23,8 @@ namespace {
 void growIntoHugePages()
 {
 #if defined(__GLIBC__) && defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    constexpr std::size_t kRoom = 24 * 1024 * 1024; // below the threshold above: from the heap
+    // Below the mapping threshold keepFreedMemory sets, so it comes from the heap.
+    constexpr std::size_t kRoom = 24 * 1024 * 1024;
     constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
     void *block = std::malloc(kRoom);
     if (!block)
