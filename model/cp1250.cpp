@@ -25,6 +25,12 @@ constexpr std::array<char16_t, 128> kHighHalf = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,
 };
 
+char16_t unitOf(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
+}
+
 // Byte for every UTF-16 code unit; '?' where the code page has none.
 const std::array<char, 0x10000> &reverseTable()
 {
@@ -63,17 +69,30 @@ QString decode(QByteArrayView bytes)
 
 char16_t *decodeInto(char16_t *out, QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80];
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+#if defined(__SSE2__)
+    // Plain ASCII, as most of a file is, widens 8 bytes at a time.
+    while (end - p >= 8) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+        if (_mm_movemask_epi8(eight) == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+            out += 8;
+            p += 8;
+            continue;
+        }
+        for (const char *const stop = p + 8; p != stop; ++p)
+            *out++ = unitOf(*p);
     }
+#endif
+    for (; p != end; ++p)
+        *out++ = unitOf(*p);
     return out;
 }
 
 QChar decodeByte(char byte)
 {
-    const auto b = static_cast<unsigned char>(byte);
-    return QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
+    return QChar(unitOf(byte));
 }
 
 char encodeUnit(char16_t unit)

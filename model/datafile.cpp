@@ -90,8 +90,19 @@ private:
     qsizetype m_at = 0;
 };
 
-// A number field of a comment line as parseDecimal reads its text; short fields
-// are decoded on the stack.
+// A number field that is not plain digits, as parseDecimal reads its text;
+// short fields are decoded on the stack.
+Q_NEVER_INLINE bool parseOtherDecimalBytes(QByteArrayView bytes, int &value)
+{
+    char16_t units[32];
+    if (bytes.size() > qsizetype(std::size(units)))
+        return parseDecimal(Cp1250::decode(bytes), value);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        units[i] = Cp1250::decodeByte(bytes.at(i)).unicode();
+    return parseDecimal(QStringView(units, bytes.size()), value);
+}
+
+// A number field of a comment line as parseDecimal reads its text.
 bool parseDecimalBytes(QByteArrayView bytes, int &value)
 {
     // Plain digits, as a store writes them, need no conversion.
@@ -107,22 +118,20 @@ bool parseDecimalBytes(QByteArrayView bytes, int &value)
             return true;
         }
     }
-    char16_t units[32];
-    if (bytes.size() > qsizetype(std::size(units)))
-        return parseDecimal(Cp1250::decode(bytes), value);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        units[i] = Cp1250::decodeByte(bytes.at(i)).unicode();
-    return parseDecimal(QStringView(units, bytes.size()), value);
+    return parseOtherDecimalBytes(bytes, value);
 }
 
 // Reads the comment and type lines of records 1..count into list; returns true
-// when every position and user number was well formed.
-bool readCommentLines(LineCursor &lines, int count, RecordList &list)
+// when every position and user number was well formed. With textOffset of a
+// type whose text field carries User1 (decoded without it), a record whose
+// line sets no User1 takes it from the text field.
+bool readCommentLines(LineCursor &lines, int count, RecordList &list, int textOffset = -1)
 {
     bool wellFormed = true;
     // Types, prefixes and many comments repeat from record to record.
     TextPool texts;
-    for (int i = 1; i <= count && !lines.atEnd() && i < list.size(); ++i) {
+    int i = 1;
+    for (; i <= count && !lines.atEnd() && i < list.size(); ++i) {
         UserRecord &record = list[i];
         const QByteArrayView comment = lines.next();
         int position = 0;
@@ -136,25 +145,35 @@ bool readCommentLines(LineCursor &lines, int count, RecordList &list)
             wellFormed = false;
         // Only the texts ended by "#" are fields: the user number, then User1 to User4.
         QString *users[] = {&record.user1, &record.user2, &record.user3, &record.user4};
-        qsizetype start = std::min<qsizetype>(4, comment.size());
-        for (int f = 0; f < 5; ++f) {
-            const qsizetype hash = comment.indexOf('#', start);
-            if (hash < 0)
+        const char *at = comment.data() + std::min<qsizetype>(4, comment.size());
+        const char *const end = comment.data() + comment.size();
+        int fields = 0;
+        for (; fields < 5 && at != end; ++fields) {
+            const auto *mark = static_cast<const char *>(std::memchr(at, '#', std::size_t(end - at)));
+            if (!mark)
                 break;
-            const QByteArrayView text = comment.sliced(start, hash - start);
-            if (f == 0) {
+            const QByteArrayView text(at, mark - at);
+            if (fields == 0) {
                 if (!parseDecimalBytes(text, record.userId))
                     wellFormed = false;
             } else {
-                *users[f - 1] = texts.take(text);
+                *users[fields - 1] = texts.take(text);
             }
-            start = hash + 1;
+            at = mark + 1;
         }
-        if (lines.atEnd())
+        if (fields < 2 && textOffset >= 0)
+            record.user1 = RecordCodec::userTextOf(record, textOffset);
+        if (lines.atEnd()) {
+            ++i;
             break;
+        }
         const QByteArrayView type = lines.next();
         record.codePrefix = texts.take(type.first(std::min<qsizetype>(2, type.size())));
         record.txType = type.size() > 3 ? texts.take(type.sliced(3)) : QString();
+    }
+    if (textOffset >= 0) {
+        for (; i < list.size(); ++i)
+            list[i].user1 = RecordCodec::userTextOf(list.at(i), textOffset);
     }
     return wellFormed;
 }
@@ -326,11 +345,13 @@ ReadResult read(const QString &path, const QString &rxDefPath, bool loggedIn, co
         while (memoryImage.size() < full)
             memoryImage += device.emptyPattern;
     }
-    if (!RecordCodec::decode(result.memory.receiverType, memoryImage, result.records)) {
+    // User1 of a type that keeps it in the text field comes from the comment line
+    // where the file has one: decoding it from the text field first would be in vain.
+    if (!RecordCodec::decode(result.memory.receiverType, memoryImage, result.records, RecordCodec::UserText::FromCaller)) {
         result.message = UserMessage::fromEntry(82, QStringLiteral("Rx.def"));
         return result;
     }
-    if (!readCommentLines(lines, count, result.records))
+    if (!readCommentLines(lines, count, result.records, RecordCodec::userTextOffset(device.typeId)))
         result.warning = entry(82);
     result.ok = true;
     return result;

@@ -122,6 +122,11 @@ QString hexText(QStringView hex)
     return text;
 }
 
+QString userTextOf(const UserRecord &record, int offset)
+{
+    return hexText(QStringView(record.textCode).sliced(std::min<qsizetype>(offset, record.textCode.size())));
+}
+
 namespace {
 
 // The hexadecimal pairs of text (code page 1250, then "00" once it ends) over
@@ -153,10 +158,14 @@ void writeHexText(QString &textCode, int from, QStringView text)
 
 namespace {
 
-// The same units, compared in one call: most texts compared here are short or differ early.
+// The same units, compared in one call: most texts compared here are short or
+// differ early. Empty texts are never handed to memcmp: the data of an empty
+// string may be a null pointer, and a vector load from it, even one that
+// loads nothing, costs the processor a slow assist.
 bool same(QStringView a, QStringView b)
 {
-    return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0;
+    return a.size() == b.size()
+        && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0);
 }
 
 // Builds the fields of records from their raw texts. Fields that repeat share one
@@ -165,8 +174,8 @@ bool same(QStringView a, QStringView b)
 class RecordBuilder
 {
 public:
-    RecordBuilder(const ReceiverType &device, const std::array<int, 6> &lengths)
-        : m_textOffset(userTextOffset(device.typeId))
+    RecordBuilder(const ReceiverType &device, const std::array<int, 6> &lengths, UserText userText)
+        : m_textOffset(userText == UserText::FromTextField ? userTextOffset(device.typeId) : -1)
     {
         m_groups = std::min(device.decodeMap.size() / 3, device.emptyPattern.size());
         // Characters that go to consecutive places of one field are copied as one run.
@@ -208,6 +217,9 @@ public:
             QString &work = m_work[f];
             if (work.size() != m_zero[f].size())
                 work.resize(m_zero[f].size());
+            // A field the type does not have stays empty, without an allocation each time.
+            if (work.isEmpty())
+                continue;
             out[f] = work.data();
             // Places no character of a whole raw text reaches stay "0".
             if (!m_covered[f] || available < m_groups)
@@ -221,8 +233,14 @@ public:
         }
         std::array<QString *, 6> fields = {&record.code, &record.button, &record.functionCode,
                                            &record.channels, &record.timeCode, &record.textCode};
-        for (std::size_t f = 0; f < fields.size(); ++f)
-            assignShared(*fields[f], m_lastBuilt ? fieldsOf(*m_lastBuilt)[f] : nullptr, m_work[f]);
+        if (m_lastBuilt) {
+            const std::array<const QString *, 6> last = fieldsOf(*m_lastBuilt);
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                assignShared(*fields[f], last[f], m_work[f]);
+        } else {
+            for (std::size_t f = 0; f < fields.size(); ++f)
+                assignShared(*fields[f], nullptr, m_work[f]);
+        }
         m_lastBuilt = &record;
 
         resetComputerFields(record);
@@ -315,14 +333,14 @@ private:
 
 } // namespace
 
-bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list)
+bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list, UserText userText)
 {
     const int count = std::max(device.recordCount, 0);
     const qsizetype length = device.emptyPattern.size();
     std::array<int, 6> lengths{};
     if (!fieldLengths(device.decodeMap, lengths, true))
         return false;
-    RecordBuilder builder(device, lengths);
+    RecordBuilder builder(device, lengths, userText);
 
     // Records that hold one of the two patterns are copies of one record built from it.
     UserRecord emptyRecord;

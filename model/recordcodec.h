@@ -8,10 +8,15 @@
 // Cutting a memory image into user records and building it back.
 namespace RecordCodec {
 
+// Where User1 of the types whose text field carries it (userTextOffset) comes
+// from: the text field, or a comment line read next that sets it anyway.
+enum class UserText { FromTextField, FromCaller };
+
 // Fills the list from memoryImage (recordCount records of the device's record length)
 // and sets usedCount. False when a decode map position is not a two-digit number;
 // the list is then incomplete and must not be shown.
-bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list);
+bool decode(ReceiverType &device, const QString &memoryImage, RecordList &list,
+            UserText userText = UserText::FromTextField);
 
 // Compacts the list and builds the upload image. False when a rebuilt record has
 // another length than its raw text; uploadData must then not be used, and the
@@ -48,5 +53,8 @@ void writeHexText(QString &textCode, int from, QStringView text);
 // Receiver types whose text field carries User1, and where in it it starts
 // (0-based character); -1 for the other types.
 int userTextOffset(const QString &typeId);
+
+// User1 as the text field of record holds it from character offset (userTextOffset).
+QString userTextOf(const UserRecord &record, int offset);
 
 } // namespace RecordCodec

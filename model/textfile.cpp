@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace TextFile {
@@ -54,14 +55,28 @@ ReadResult readBytes(const QString &path)
         result.reason = QStringLiteral("%1 is too large").arg(path);
         return result;
     }
-    // Read in pieces: a limit passed to read() would allocate the whole limit first, and
-    // a device that never ends must still stop at the limit.
-    QByteArray bytes;
-    bytes.reserve(file.size() + 1);
-    char chunk[65536];
-    qint64 got = 0;
-    while (bytes.size() <= kMaxFileSize && (got = file.read(chunk, sizeof chunk)) > 0)
-        bytes.append(chunk, got);
+    // Straight into the result, one byte beyond the size the file had: a file that
+    // grew meanwhile (or reports no size, as some system files do) is read on in
+    // growing room, and one that never ends still stops at the limit.
+    QByteArray bytes(file.size() + 1, Qt::Uninitialized);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes.size()) {
+            if (size > kMaxFileSize)
+                break;
+            bytes.resize(std::min<qsizetype>(2 * size + 4096, kMaxFileSize + 1));
+        }
+        const qint64 got = file.read(bytes.data() + size, bytes.size() - size);
+        if (got < 0) {
+            result.error = ReadError::CannotOpen;
+            result.reason = QStringLiteral("%1: %2").arg(path, file.errorString());
+            return result;
+        }
+        if (got == 0)
+            break;
+        size += qsizetype(got);
+    }
+    bytes.truncate(size);
     if (bytes.size() > kMaxFileSize) {
         result.error = ReadError::TooLarge;
         result.reason = QStringLiteral("%1 is too large").arg(path);

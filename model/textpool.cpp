@@ -2,6 +2,7 @@
 
 #include "model/cp1250.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -34,24 +35,42 @@ std::uint64_t load32(const char *p)
     return word;
 }
 
-// The texts are short: whole words at a time, the last one overlapping the
-// one before, and never a byte outside the text.
+// Both halves of the full product of a and b: every bit of each reaches every
+// bit of the result.
+std::uint64_t fold(std::uint64_t a, std::uint64_t b)
+{
+#if defined(__SIZEOF_INT128__)
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return std::uint64_t(product) ^ std::uint64_t(product >> 64);
+#else
+    return mix(a ^ mix(b));
+#endif
+}
+
+// The texts are short: up to 16 bytes are two overlapping words folded in
+// one product; longer ones are mixed word by word first. Never a byte outside
+// the text.
 std::uint64_t hashOf(QByteArrayView bytes)
 {
     const char *p = bytes.data();
     const qsizetype n = bytes.size();
-    std::uint64_t h = std::uint64_t(n) * kGolden;
+    std::uint64_t first;
+    std::uint64_t last;
     if (n >= 8) {
-        for (qsizetype i = 0; i + 8 < n; i += 8)
+        std::uint64_t h = std::uint64_t(n) * kGolden;
+        for (qsizetype i = 0; i + 16 < n; i += 8)
             h = mix(h ^ load64(p + i)) + kGolden;
-        h = mix(h ^ load64(p + n - 8)) + kGolden;
+        first = load64(p + std::max<qsizetype>(0, n - 16)) ^ h;
+        last = load64(p + n - 8);
     } else if (n >= 4) {
-        h = mix(h ^ (load32(p) << 32 | load32(p + n - 4))) + kGolden;
+        first = load32(p);
+        last = load32(p + n - 4);
     } else {
         const auto byte = [&](qsizetype i) { return std::uint64_t(static_cast<unsigned char>(p[i])); };
-        h = mix(h ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1))) + kGolden;
+        first = byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1);
+        last = 0;
     }
-    return mix(h);
+    return fold(first ^ 0xa0761d6478bd642full, last ^ 0xe7037ed1a0b428dbull ^ std::uint64_t(n));
 }
 
 // Short texts compare in a few word loads instead of a call.

@@ -426,6 +426,141 @@ private Q_SLOTS:
         QCOMPARE(read.memory.memoryImage.size(), 120 * 16);
     }
 
+    // A type whose text field carries User1: a comment line that holds User1
+    // sets it, any other record takes it from its text field, whether its line
+    // stops short, is missing, or the receiver holds more records than the file.
+    void userTextFromCommentOrTextField_data()
+    {
+        QTest::addColumn<QString>("typeId");
+        QTest::addColumn<QString>("cut"); // what is done to the comment lines of records 1..3
+        QTest::addColumn<int>("loggedInCount"); // 0: not logged in
+        QTest::addColumn<QString>("fromComments"); // the records whose User1 the comment gives
+        for (const QString &typeId : {QStringLiteral("VR1BOX-K"), QStringLiteral("VR8BOX-K")}) {
+            const QByteArray type = typeId.toLatin1();
+            QTest::addRow("%s, whole file", type.constData()) << typeId << QString() << 0 << QStringLiteral("123");
+            QTest::addRow("%s, line 2 without User1", type.constData()) << typeId << QStringLiteral("short 2") << 0 << QStringLiteral("13");
+            QTest::addRow("%s, line 2 without any mark", type.constData()) << typeId << QStringLiteral("bare 2") << 0 << QStringLiteral("13");
+            QTest::addRow("%s, ends after comment 2", type.constData()) << typeId << QStringLiteral("end after comment 2") << 0 << QStringLiteral("12");
+            QTest::addRow("%s, ends after type 1", type.constData()) << typeId << QStringLiteral("end after type 1") << 0 << QStringLiteral("1");
+            QTest::addRow("%s, no comment lines", type.constData()) << typeId << QStringLiteral("end after image") << 0 << QString();
+            QTest::addRow("%s, logged in, receiver longer", type.constData()) << typeId << QString() << 5 << QStringLiteral("123");
+        }
+    }
+
+    void userTextFromCommentOrTextField()
+    {
+        QFETCH(QString, typeId);
+        QFETCH(QString, cut);
+        QFETCH(int, loggedInCount);
+        QFETCH(QString, fromComments);
+        ReceiverMemory memory;
+        memory.receiverType = shippedDevice(typeId);
+        memory.receiverType.recordCount = 3;
+        RecordList list;
+        RecordCodec::newRecordList(memory.receiverType, list);
+        fill(memory.receiverType, list, 2); // record 3 stays empty
+        const QString file = path(typeId + QStringLiteral("-user.tvd"));
+        QVERIFY(DataFile::write(file, memory, list).ok);
+
+        // The comments say "Note" where the text fields say "Gate".
+        QStringList lines = TextFile::read(file).lines;
+        QCOMPARE(lines.size(), 3 + 2 * 3);
+        for (int k = 0; k < 3; ++k)
+            lines[3 + 2 * k].replace(QStringLiteral("#Gate "), QStringLiteral("#Note ")).replace(QStringLiteral("##"), QStringLiteral("#Note 3#"));
+        if (cut == QStringLiteral("short 2"))
+            lines[5] = QStringLiteral("2   6#");
+        else if (cut == QStringLiteral("bare 2"))
+            lines[5] = QStringLiteral("2");
+        else if (cut == QStringLiteral("end after comment 2"))
+            lines = lines.mid(0, 6);
+        else if (cut == QStringLiteral("end after type 1"))
+            lines = lines.mid(0, 5);
+        else if (cut == QStringLiteral("end after image"))
+            lines = lines.mid(0, 3);
+        writeLines(typeId + QStringLiteral("-user.tvd"), lines);
+
+        ReceiverType receiver = memory.receiverType;
+        receiver.recordCount = loggedInCount;
+        const DataFile::ReadResult read = DataFile::read(file, rxDef(), loggedInCount > 0, receiver);
+        QVERIFY(read.ok);
+        const int count = loggedInCount > 0 ? loggedInCount : 3;
+        QCOMPARE(read.records.size(), count + 1);
+        // What the text fields alone give.
+        ReceiverType device = read.memory.receiverType;
+        RecordList fromTextFields;
+        QVERIFY(RecordCodec::decode(device, read.memory.memoryImage, fromTextFields));
+        for (int k = 1; k <= count; ++k) {
+            const QString user1 = read.records.at(k).user1;
+            if (fromComments.contains(QChar(u'0' + k))) {
+                QCOMPARE(user1, QStringLiteral("Note %1").arg(k));
+            } else {
+                QCOMPARE(user1, fromTextFields.at(k).user1);
+                QVERIFY(!user1.startsWith(QStringLiteral("Note")));
+            }
+        }
+        QCOMPARE(fromTextFields.at(1).user1, QStringLiteral("Gate 1"));
+    }
+
+    // A file is read whole at any size up to the limit, and refused beyond it,
+    // also when it reports no size at all as system files do.
+    void fileBytesWholeUpToTheLimit_data()
+    {
+        QTest::addColumn<qint64>("size"); // -1: a system file that reports size 0
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("empty") << qint64(0) << true;
+        QTest::newRow("one byte") << qint64(1) << true;
+        QTest::newRow("64 KB") << qint64(65536) << true;
+        QTest::newRow("64 KB and one") << qint64(65537) << true;
+        QTest::newRow("at the limit") << TextFile::kMaxFileSize << true;
+        QTest::newRow("past the limit") << TextFile::kMaxFileSize + 1 << false;
+        QTest::newRow("reports no size") << qint64(-1) << true;
+    }
+
+    void fileBytesWholeUpToTheLimit()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, ok);
+        QString file = QStringLiteral("/proc/self/maps");
+        QByteArray expected;
+        if (size >= 0) {
+            file = path(QStringLiteral("sized.bin"));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            // Mostly a hole; a mark at each end shows the whole file arrived.
+            if (size > 0) {
+                QVERIFY(out.resize(size));
+                QVERIFY(out.seek(0) && out.putChar('<'));
+                QVERIFY(out.seek(size - 1) && out.putChar('>'));
+            }
+            out.close();
+        } else {
+            QFile maps(file);
+            QVERIFY(maps.open(QIODevice::ReadOnly));
+            QCOMPARE(maps.size(), 0);
+            expected = maps.readAll();
+            QVERIFY(expected.size() > 100);
+        }
+        const TextFile::ReadResult read = TextFile::readBytes(file);
+        QCOMPARE(read.ok(), ok);
+        if (!ok) {
+            QCOMPARE(read.error, TextFile::ReadError::TooLarge);
+            QVERIFY(read.reason.contains(file));
+            return;
+        }
+        if (size < 0) {
+            // The list of mappings changes as the test allocates: compare the start.
+            QVERIFY(read.bytes.size() > 100);
+            QCOMPARE(read.bytes.left(60), expected.left(60));
+            QVERIFY(read.bytes.endsWith('\n'));
+            return;
+        }
+        QCOMPARE(read.bytes.size(), size);
+        if (size > 0) {
+            QCOMPARE(read.bytes.front(), size == 1 ? '>' : '<'); // one byte: the second mark overwrote the first
+            QCOMPARE(read.bytes.back(), '>');
+        }
+    }
+
     void failedEncodingKeepsOldFile()
     {
         const QString file = writeLines(QStringLiteral("keep.tvd"), {QStringLiteral("old content")});
