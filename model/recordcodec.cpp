@@ -158,14 +158,24 @@ void writeHexText(QString &textCode, int from, QStringView text)
 
 namespace {
 
-// The same units, compared in one call: most texts compared here are short or
-// differ early. Empty texts are never handed to memcmp: the data of an empty
-// string may be a null pointer, and a vector load from it, even one that
-// loads nothing, costs the processor a slow assist.
+// The same units. Short texts (most fields) compare unit by unit: the
+// library's compare reads them with wide loads that reach past their end (or
+// from the null data of an empty string), and where that is a page not yet
+// touched the processor takes a slow assist for every compare. Long ones (the
+// raw texts) compare in one call.
 bool same(QStringView a, QStringView b)
 {
-    return a.size() == b.size()
-        && (a.isEmpty() || std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0);
+    if (a.size() != b.size())
+        return false;
+    const char16_t *x = a.utf16();
+    const char16_t *y = b.utf16();
+    if (a.size() > 16)
+        return std::memcmp(x, y, std::size_t(a.size()) * sizeof(char16_t)) == 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (x[i] != y[i])
+            return false;
+    }
+    return true;
 }
 
 // Builds the fields of records from their raw texts. Fields that repeat share one

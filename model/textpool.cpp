@@ -73,14 +73,27 @@ std::uint64_t hashOf(QByteArrayView bytes)
     return fold(first ^ 0xa0761d6478bd642full, last ^ 0xe7037ed1a0b428dbull ^ std::uint64_t(n));
 }
 
-// Short texts compare in a few word loads instead of a call.
+// Short texts compare in a few word loads of their own bytes instead of a
+// call: the library's compare reads short texts with wide loads that reach
+// past their end, and where that is a page not yet touched the processor
+// takes a slow assist for every compare.
 bool sameBytes(const char *a, const char *b, qsizetype n)
 {
-    if (n >= 8 && n <= 16)
+    if (n > 32)
+        return std::memcmp(a, b, std::size_t(n)) == 0;
+    if (n > 16) {
+        return load64(a) == load64(b) && load64(a + 8) == load64(b + 8) && load64(a + n - 16) == load64(b + n - 16)
+            && load64(a + n - 8) == load64(b + n - 8);
+    }
+    if (n >= 8)
         return load64(a) == load64(b) && load64(a + n - 8) == load64(b + n - 8);
-    if (n >= 4 && n < 8)
+    if (n >= 4)
         return load32(a) == load32(b) && load32(a + n - 4) == load32(b + n - 4);
-    return std::memcmp(a, b, std::size_t(n)) == 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
 }
 
 // Never 0, the mark of a free place.

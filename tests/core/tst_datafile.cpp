@@ -639,8 +639,8 @@ private Q_SLOTS:
     void pooledTexts_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray letters = "Petr Dvo\xf8\xe1k, Flat 12 / Gate";
-        for (const int length : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31})
+        const QByteArray letters = "Petr Dvo\xf8\xe1k, Flat 12 / Gate 7, Brno-\x8e" "abov\xf8" "esky";
+        for (const int length : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24, 31, 32, 33, 40, 48})
             QTest::addRow("%d bytes", length) << letters.left(length);
     }
 
