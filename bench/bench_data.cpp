@@ -67,6 +67,11 @@ Time measureBoth(const std::function<void()> &work, int runs = 5)
     return {times.at(times.size() / 2), cpu.at(cpu.size() / 2)};
 }
 
+double measure(const std::function<void()> &work, int runs = 5)
+{
+    return measureBoth(work, runs).wall;
+}
+
 // The type with the longest record in Rx.def.
 QString longestType()
 {
@@ -83,105 +88,74 @@ QString longestType()
     return best;
 }
 
-// Everything one record count needs, made once: the list, its data file, the
-// records read back and the file view over them.
-class Workload
-{
-public:
-    Workload(const QString &typeId, int count, const QString &dir)
-        : m_typeId(typeId)
-        , m_file(dir + QStringLiteral("/bench-%1.tvd").arg(count))
-        , m_export(dir + QStringLiteral("/bench-%1.xls").arg(count))
-        , m_functions(kDataDir + QStringLiteral("/RxFncUS.def"))
-    {
-        RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), typeId, m_memory.receiverType);
-        m_memory.receiverType.recordCount = count;
-        m_functions.load(typeId);
-        RecordCodec::newRecordList(m_memory.receiverType, m_list);
-        for (int k = 1; k <= count; ++k) {
-            UserRecord &r = m_list[k];
-            r.empty = false;
-            r.code = QStringLiteral("%1").arg((k * 7919) % 0xFFFFF, 5, 16, QLatin1Char('0')).toUpper();
-            r.button = QString::number(k % 9 + 1);
-            if (!r.functionCode.isEmpty())
-                r.functionCode.back() = QLatin1Char('1' + k % 3);
-            for (int i = 0; i < r.timeCode.size(); ++i)
-                r.timeCode[i] = QLatin1Char("0123456789ABCDEF"[(k + i) % 16]);
-            r.user1 = QStringLiteral("Gate %1").arg(k % 500);
-            r.user2 = QStringLiteral("Apartment %1, floor %2").arg(k).arg(k % 12);
-            r.user3 = QStringLiteral("Čermák Žofie");
-            r.userId = k;
-            r.txType = QStringLiteral("Keyfob %1 buttons").arg(k % 4 + 1);
-            r.codePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
-        }
-    }
-
-    void save() { DataFile::write(m_file, m_memory, m_list); }
-    void open() { m_read = DataFile::read(m_file, kDataDir + QStringLiteral("/Rx.def"), false, ReceiverType()); }
-    bool opened() const { return m_read.ok; }
-
-    // The records of the opened file, decoded once more for the steps below.
-    void prepareViews()
-    {
-        decode();
-        m_cells = std::make_shared<const RecordCells>(m_functions, m_typeId, m_memory.receiverType.relayCount);
-        const FileViewLayout defaults =
-            m_functions.perRelay() ? FileViewLayout::defaultMulti() : FileViewLayout::defaultSingle();
-        const QList<int> kinds = FileViewLayout::fromSettings(defaults.columns(), m_functions.singleRelay, 5).shownKinds();
-        QStringList headers;
-        for (const int kind : kinds)
-            headers.append(RecordCells::fileHeader(kind, QStringList(310, QStringLiteral("T")), {}));
-        m_view = std::make_unique<RecordTableModel>(RecordTableModel::Kind::File, m_decoded);
-        m_view->fillFile(m_cells, kinds, headers, 1, true);
-    }
-    void decode() { RecordCodec::decode(m_read.memory.receiverType, m_read.memory.memoryImage, m_decoded); }
-    void encode() { RecordCodec::encode(m_read.memory.receiverType, m_decoded, m_upload); }
-    void sort(int kind) { FileViewSort::rowOrder(m_decoded, *m_cells, kind, kind % 2 == 0); }
-    void exportView()
-    {
-        SylkWriter writer(m_export);
-        GridExport::writeRecordView(writer, *m_view);
-        writer.finish();
-    }
-
-    qint64 dataBytes() const { return QFileInfo(m_file).size(); }
-    qint64 exportBytes() const { return QFileInfo(m_export).size(); }
-
-private:
-    QString m_typeId;
-    QString m_file;
-    QString m_export;
-    ReceiverMemory m_memory;
-    RelayFunctions m_functions;
-    RecordList m_list;
-    DataFile::ReadResult m_read;
-    RecordList m_decoded;
-    QString m_upload;
-    std::shared_ptr<const RecordCells> m_cells;
-    std::unique_ptr<RecordTableModel> m_view;
+struct Figures {
+    Time open, save, exportXls;
+    qint64 dataBytes = 0, exportBytes = 0;
+    double decode = 0, encode = 0;
+    QList<std::pair<int, double>> sorts;
 };
 
-// The runs of the two record counts alternate, so that a machine whose speed
-// changes from moment to moment (a shared one) slows both alike and the ratio
-// between them stays true.
-std::pair<Time, Time> measurePair(const std::function<void()> &half, const std::function<void()> &full, int runs = 5)
+Figures run(const QString &typeId, int count, const QString &dir)
 {
-    std::pair<QList<double>, QList<double>> wall;
-    std::pair<QList<double>, QList<double>> cpu;
-    const auto once = [](const std::function<void()> &work, QList<double> &wallTimes, QList<double> &cpuTimes) {
-        const Time time = measureBoth(work, 1);
-        wallTimes.append(time.wall);
-        cpuTimes.append(time.cpu);
-    };
-    for (int i = 0; i < runs; ++i) {
-        once(half, wall.first, cpu.first);
-        once(full, wall.second, cpu.second);
+    Figures f;
+    ReceiverMemory memory;
+    RxDefinitions::loadForDataFile(kDataDir + QStringLiteral("/Rx.def"), typeId, memory.receiverType);
+    memory.receiverType.recordCount = count;
+    RelayFunctions functions(kDataDir + QStringLiteral("/RxFncUS.def"));
+    functions.load(typeId);
+
+    RecordList list;
+    RecordCodec::newRecordList(memory.receiverType, list);
+    for (int k = 1; k <= count; ++k) {
+        UserRecord &r = list[k];
+        r.empty = false;
+        r.code = QStringLiteral("%1").arg((k * 7919) % 0xFFFFF, 5, 16, QLatin1Char('0')).toUpper();
+        r.button = QString::number(k % 9 + 1);
+        if (!r.functionCode.isEmpty())
+            r.functionCode.back() = QLatin1Char('1' + k % 3);
+        for (int i = 0; i < r.timeCode.size(); ++i)
+            r.timeCode[i] = QLatin1Char("0123456789ABCDEF"[(k + i) % 16]);
+        r.user1 = QStringLiteral("Gate %1").arg(k % 500);
+        r.user2 = QStringLiteral("Apartment %1, floor %2").arg(k).arg(k % 12);
+        r.user3 = QStringLiteral("Čermák Žofie");
+        r.userId = k;
+        r.txType = QStringLiteral("Keyfob %1 buttons").arg(k % 4 + 1);
+        r.codePrefix = QStringLiteral("C%1").arg(k % 4 + 1);
     }
-    const auto median = [](QList<double> &times) {
-        std::sort(times.begin(), times.end());
-        return times.at(times.size() / 2);
-    };
-    return {{median(wall.first), median(cpu.first)}, {median(wall.second), median(cpu.second)}};
+    const QString file = dir + QStringLiteral("/bench.tvd");
+    f.save = measureBoth([&] { DataFile::write(file, memory, list); });
+    f.dataBytes = QFileInfo(file).size();
+
+    DataFile::ReadResult read;
+    f.open = measureBoth([&] { read = DataFile::read(file, kDataDir + QStringLiteral("/Rx.def"), false, ReceiverType()); });
+    if (!read.ok) {
+        std::fprintf(stderr, "reading the benchmark file failed\n");
+        return f;
+    }
+    RecordList decoded;
+    f.decode = measure([&] { RecordCodec::decode(read.memory.receiverType, read.memory.memoryImage, decoded); });
+    QString upload;
+    f.encode = measure([&] { RecordCodec::encode(read.memory.receiverType, decoded, upload); });
+
+    const auto cells = std::make_shared<const RecordCells>(functions, typeId, memory.receiverType.relayCount);
+    for (const int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 21, 41}) {
+        f.sorts.append({kind, measure([&] { FileViewSort::rowOrder(decoded, *cells, kind, kind % 2 == 0); })});
+    }
+
+    const FileViewLayout defaults = functions.perRelay() ? FileViewLayout::defaultMulti() : FileViewLayout::defaultSingle();
+    const QList<int> kinds = FileViewLayout::fromSettings(defaults.columns(), functions.singleRelay, 5).shownKinds();
+    QStringList headers;
+    for (const int kind : kinds)
+        headers.append(RecordCells::fileHeader(kind, QStringList(310, QStringLiteral("T")), {}));
+    RecordTableModel view(RecordTableModel::Kind::File, decoded);
+    view.fillFile(cells, kinds, headers, 1, true);
+    f.exportXls = measureBoth([&] {
+        SylkWriter writer(dir + QStringLiteral("/bench.xls"));
+        GridExport::writeRecordView(writer, view);
+        writer.finish();
+    });
+    f.exportBytes = QFileInfo(dir + QStringLiteral("/bench.xls")).size();
+    return f;
 }
 
 } // namespace
@@ -194,48 +168,28 @@ int main(int argc, char *argv[])
     const QString typeId = longestType();
     const int full = 9999;
     const int half = 4999;
-    std::printf("record type %s, median of 5 runs, the two counts' runs alternating, milliseconds (processor time of "
-                "the process in brackets)\n",
+    std::printf("record type %s, median of 5 runs, milliseconds (processor time of the process in brackets)\n",
                 qPrintable(typeId));
-    Workload a(typeId, half, dir.path());
-    Workload b(typeId, full, dir.path());
-    const auto pair = [&a, &b](void (Workload::*step)()) {
-        return measurePair([&a, step] { (a.*step)(); }, [&b, step] { (b.*step)(); });
-    };
-    const auto save = pair(&Workload::save);
-    const auto open = pair(&Workload::open);
-    if (!a.opened() || !b.opened()) {
-        std::fprintf(stderr, "reading the benchmark file failed\n");
-        return 1;
-    }
-    a.prepareViews();
-    b.prepareViews();
-    const auto decode = pair(&Workload::decode);
-    const auto encode = pair(&Workload::encode);
-    QList<std::pair<int, std::pair<Time, Time>>> sorts;
-    for (const int kind : {0, 1, 2, 3, 4, 5, 6, 7, 8, 21, 41})
-        sorts.append({kind, measurePair([&a, kind] { a.sort(kind); }, [&b, kind] { b.sort(kind); })});
-    const auto exportXls = pair(&Workload::exportView);
-
+    const Figures a = run(typeId, half, dir.path());
+    const Figures b = run(typeId, full, dir.path());
     std::printf("%-28s %10s %10s %8s\n", "operation", "4999 rec", "9999 rec", "ratio");
-    const auto row = [](const char *name, const std::pair<Time, Time> &t) {
-        std::printf("%-28s %10.2f %10.2f %8.2f\n", name, t.first.wall, t.second.wall,
-                    t.first.wall > 0 ? t.second.wall / t.first.wall : 0.0);
+    const auto row = [](const char *name, double x, double y) {
+        std::printf("%-28s %10.2f %10.2f %8.2f\n", name, x, y, x > 0 ? y / x : 0.0);
     };
-    const auto timed = [](const char *name, const std::pair<Time, Time> &t) {
-        std::printf("%-28s %10.2f %10.2f %8.2f   (%.2f, %.2f)\n", name, t.first.wall, t.second.wall,
-                    t.first.wall > 0 ? t.second.wall / t.first.wall : 0.0, t.first.cpu, t.second.cpu);
+    const auto timed = [](const char *name, Time x, Time y) {
+        std::printf("%-28s %10.2f %10.2f %8.2f   (%.2f, %.2f)\n", name, x.wall, y.wall, x.wall > 0 ? y.wall / x.wall : 0.0,
+                    x.cpu, y.cpu);
     };
-    timed("open (read + decode)", open);
-    timed("save (encode + write + sync)", save);
-    row("decode", decode);
-    row("encode", encode);
-    for (const auto &[kind, times] : std::as_const(sorts)) {
-        const QByteArray name = "file view order, kind " + QByteArray::number(kind);
-        row(name.constData(), times);
+    timed("open (read + decode)", a.open, b.open);
+    timed("save (encode + write + sync)", a.save, b.save);
+    row("decode", a.decode, b.decode);
+    row("encode", a.encode, b.encode);
+    for (qsizetype i = 0; i < a.sorts.size(); ++i) {
+        const QByteArray name = "file view order, kind " + QByteArray::number(a.sorts.at(i).first);
+        row(name.constData(), a.sorts.at(i).second, b.sorts.at(i).second);
     }
-    timed("SYLK export of file view", exportXls);
-    std::printf("file sizes, bytes: data file %lld / %lld, export %lld / %lld\n", a.dataBytes(), b.dataBytes(),
-                a.exportBytes(), b.exportBytes());
+    timed("SYLK export of file view", a.exportXls, b.exportXls);
+    std::printf("file sizes, bytes: data file %lld / %lld, export %lld / %lld\n", a.dataBytes, b.dataBytes,
+                a.exportBytes, b.exportBytes);
     return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <QtGlobal>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,23 +23,17 @@ namespace {
 void growIntoHugePages()
 {
 #if defined(__GLIBC__) && defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
-    // Below the mapping threshold keepFreedMemory sets, so each comes from the heap.
-    constexpr std::size_t kBlock = 30 * 1024 * 1024;
+    // Below the mapping threshold keepFreedMemory sets, so it comes from the heap.
+    constexpr std::size_t kRoom = 24 * 1024 * 1024;
     constexpr std::uintptr_t kHugePage = 2 * 1024 * 1024;
-    void *first = std::malloc(kBlock);
-    void *second = first ? std::malloc(kBlock) : nullptr;
-    if (!second) {
-        std::free(first);
+    void *block = std::malloc(kRoom);
+    if (!block)
         return;
-    }
-    const auto low = std::min(reinterpret_cast<std::uintptr_t>(first), reinterpret_cast<std::uintptr_t>(second));
-    const auto high = std::max(reinterpret_cast<std::uintptr_t>(first), reinterpret_cast<std::uintptr_t>(second)) + kBlock;
-    const std::uintptr_t begin = (low + kHugePage - 1) & ~(kHugePage - 1);
-    const std::uintptr_t end = high & ~(kHugePage - 1);
+    const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(block) + kRoom) & ~(kHugePage - 1);
     if (end > begin)
         (void)madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-    std::free(second);
-    std::free(first);
+    std::free(block);
 #endif
 }
 
@@ -53,7 +46,7 @@ void keepFreedMemory()
     // the heap instead of mappings of their own that are unmapped when freed.
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
     // The free top of the heap goes back to the system only beyond 64 MB.
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
 #endif
     growIntoHugePages();
 }
