@@ -119,12 +119,17 @@ char *encodeInto(char *out, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
+    const std::array<char, 0x10000> &table = reverseTable();
     while (p != end) {
-        p = narrowPlainRun(out, p, end, PlainStops::None);
-        if (p == end)
-            break;
-        const char16_t u = *p++;
-        *out++ = u < 0x80 ? char(u) : encodeUnit(u);
+        // Eight units at a time while they are plain; the rest, and what stops a run, one by one.
+        if (end - p >= 8) {
+            const char16_t *const run = narrowPlainRun(out, p, end, PlainStops::None);
+            if (run != p) {
+                p = run;
+                continue;
+            }
+        }
+        *out++ = table[*p++];
     }
     return out;
 }
@@ -133,21 +138,23 @@ char *encodeSingleLine(char *out, QStringView text)
 {
     const char16_t *p = text.utf16();
     const char16_t *const end = p + text.size();
+    const std::array<char, 0x10000> &table = reverseTable();
     while (p != end) {
-        p = narrowPlainRun(out, p, end, PlainStops::LineBreaks);
-        if (p == end)
-            break;
-        const char16_t u = *p;
-        if (u >= 0x80) {
-            *out++ = encodeUnit(u);
-        } else if (u == u'\r' || u == u'\n') {
+        if (end - p >= 8) {
+            const char16_t *const run = narrowPlainRun(out, p, end, PlainStops::LineBreaks);
+            if (run != p) {
+                p = run;
+                continue;
+            }
+        }
+        const char16_t u = *p++;
+        if (u == u'\r' || u == u'\n') {
             *out++ = ' ';
-            if (u == u'\r' && p + 1 != end && p[1] == u'\n')
+            if (u == u'\r' && p != end && *p == u'\n')
                 ++p;
         } else {
-            *out++ = char(u);
+            *out++ = table[u];
         }
-        ++p;
     }
     return out;
 }

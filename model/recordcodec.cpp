@@ -136,7 +136,8 @@ void writeHexUnits(QChar *out, qsizetype units, QStringView text)
     static const char digits[] = "0123456789ABCDEF";
     qsizetype next = 0;
     for (qsizetype i = 0; i + 1 < units; i += 2) {
-        const auto code = next < text.size() ? static_cast<unsigned char>(Cp1250::encodeUnit(text.at(next++).unicode())) : 0;
+        const char16_t unit = next < text.size() ? text.at(next++).unicode() : 0;
+        const auto code = static_cast<unsigned char>(unit < 0x80 ? char(unit) : Cp1250::encodeUnit(unit));
         out[i] = QLatin1Char(digits[code >> 4]);
         out[i + 1] = QLatin1Char(digits[code & 0x0F]);
     }
@@ -464,13 +465,14 @@ bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &re
     }
 
     QString &image = result.image;
-    image.clear();
-    image.reserve(qsizetype(count) * std::max({device.emptyPattern.size(), device.erasedPattern.size(), groups}));
-    // Makes room for n more characters; the capacity reserved above is never exceeded.
-    const auto room = [&image](qsizetype n) {
-        const qsizetype at = image.size();
-        image.resize(at + n);
-        return image.data() + at;
+    // Sized once for the longest records and cut to what was written at the end.
+    image.resize(qsizetype(count) * std::max({device.emptyPattern.size(), device.erasedPattern.size(), groups}));
+    QChar *const start = image.data();
+    qsizetype filled = 0;
+    const auto room = [start, &filled](qsizetype n) {
+        QChar *const at = start + filled;
+        filled += n;
+        return at;
     };
     const int offset = userTextOffset(device.typeId);
     QString textCode; // the text field with User1 written in, reused from record to record
@@ -507,6 +509,7 @@ bool encodeImage(const ReceiverType &device, const RecordList &list, Encoded &re
                 std::copy_n(field.constData() + run.index, run.length, out + run.at);
         }
     }
+    image.truncate(filled);
     return true;
 }
 
