@@ -284,8 +284,9 @@ private:
     // holds the same (last), else a short text's or a new one.
     void assignShared(QString &field, const QString *last, const QString &text)
     {
+        // Copied, then moved in: both inline, where an assignment is a call.
         if (last && !last->isNull() && same(*last, text)) {
-            field = *last;
+            field = QString(*last);
             return;
         }
         if (text.size() <= 3) {
@@ -294,7 +295,7 @@ private:
             for (qsizetype i = 0; i < text.size(); ++i)
                 key |= quint64(text.at(i).unicode()) << (16 * (i + 1));
             if (const QString *known = shortText(key, text)) {
-                field = *known;
+                field = QString(*known);
                 return;
             }
         }

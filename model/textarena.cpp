@@ -41,12 +41,6 @@ char16_t *TextArena::room(qsizetype length)
     return at;
 }
 
-QString TextArena::share(char16_t *at, qsizetype length)
-{
-    ++m_handed;
-    return QString(QStringPrivate(m_block, at, length));
-}
-
 void TextArena::release()
 {
     // Gives back the references no string took; the last one out frees the block.

@@ -29,7 +29,16 @@ public:
             fill(reinterpret_cast<char16_t *>(text.data()));
             return text;
         }
-        char16_t *at = room(length);
+        // Most texts fit in the block at hand: no call for them.
+        const qsizetype units = length + 1;
+        char16_t *at;
+        if (units <= m_left) [[likely]] {
+            at = m_next;
+            m_next += units;
+            m_left -= units;
+        } else {
+            at = room(length);
+        }
         fill(at);
         at[length] = u'\0'; // QString expects its units followed by a zero
         return share(at, length);
@@ -42,7 +51,11 @@ private:
     static constexpr qsizetype kLongest = 255;
 
     char16_t *room(qsizetype length);
-    QString share(char16_t *at, qsizetype length);
+    QString share(char16_t *at, qsizetype length)
+    {
+        ++m_handed;
+        return QString(QStringPrivate(m_block, at, length));
+    }
     void release();
 
     // The block's count is raised once, by more than it can ever hand out;
