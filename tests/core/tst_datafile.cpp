@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -559,6 +560,22 @@ private Q_SLOTS:
             QCOMPARE(read.bytes.front(), size == 1 ? '>' : '<'); // one byte: the second mark overwrote the first
             QCOMPARE(read.bytes.back(), '>');
         }
+    }
+
+    // A file whose reading fails part way is refused with the reason, never
+    // taken as the bytes that arrived before (reading a process's memory file
+    // from its start fails at once: nothing is mapped there).
+    void failedReadIsRefused()
+    {
+        const QString file = QStringLiteral("/proc/self/mem");
+        QVERIFY(QFileInfo(file).isFile());
+        const TextFile::ReadResult read = TextFile::readBytes(file);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error, TextFile::ReadError::CannotOpen);
+        QVERIFY2(read.reason.startsWith(file + QStringLiteral(": ")), qPrintable(read.reason));
+        const DataFile::ReadResult data = DataFile::read(file, rxDef(), false, ReceiverType());
+        QVERIFY(!data.ok);
+        QCOMPARE(data.message.entry, 80);
     }
 
     void failedEncodingKeepsOldFile()
