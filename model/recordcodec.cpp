@@ -160,10 +160,10 @@ void writeHexText(QString &textCode, int from, QStringView text)
 namespace {
 
 // The same units. Short texts (most fields) compare unit by unit: the
-// library's compare reads them with wide loads that reach past their end (or
-// from the null data of an empty string), and where that is a page not yet
-// touched the processor takes a slow assist for every compare. Long ones (the
-// raw texts) compare in one call.
+// library's compare reads short operands with wide masked loads, and from the
+// null data of an empty string such a load costs the processor a slow assist
+// on every compare (a millisecond per open of ten thousand records). Long ones
+// (the raw texts) compare in one call.
 bool same(QStringView a, QStringView b)
 {
     if (a.size() != b.size())

@@ -74,9 +74,8 @@ std::uint64_t hashOf(QByteArrayView bytes)
 }
 
 // Short texts compare in a few word loads of their own bytes instead of a
-// call: the library's compare reads short texts with wide loads that reach
-// past their end, and where that is a page not yet touched the processor
-// takes a slow assist for every compare.
+// call (see RecordCodec's same() for what the library's compare costs on short
+// operands).
 bool sameBytes(const char *a, const char *b, qsizetype n)
 {
     if (n > 32)
