@@ -59,11 +59,7 @@ QString decode(QByteArrayView bytes)
     if (high < 0x80 && !bytes.isEmpty())
         return QString::fromLatin1(bytes);
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = QChar(b < 0x80 ? char16_t(b) : kHighHalf[b - 0x80]);
-    }
+    decodeInto(reinterpret_cast<char16_t *>(text.data()), bytes);
     return text;
 }
 
